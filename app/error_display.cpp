@@ -1,0 +1,25 @@
+#include "app/error_display.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+
+namespace velorin {
+
+void ShowError(const std::exception& error) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                    QString::fromUtf8(error.what()) + QLatin1Char('.'), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+void RunGuarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+}
+
+} // namespace velorin

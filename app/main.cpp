@@ -1,0 +1,9 @@
+#include "app/main_window.h"
+#include <QApplication>
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velorin"));
+    velorin::TFicha window;
+    window.show();
+    return app.exec();
+}

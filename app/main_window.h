@@ -1,0 +1,122 @@
+// The main window: the month grid, the four navigation buttons, the logo and the
+// menu bar from which every command starts. Its title is always the grid's date
+// in the locale's long date format.
+#pragma once
+
+#include "month/month_grid.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+
+namespace velorin {
+
+class FontDialog;
+class ColorDialog;
+class SettingsStore;
+
+class TFicha : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFicha(QWidget* parent = nullptr);
+    ~TFicha() override;
+
+    // Controls, named as the window lays them out (each also carries its name as objectName).
+    QWidget* AreaCentral = nullptr;
+    QWidget* PanelSup = nullptr;
+    QWidget* PanelInf = nullptr;
+    MonthGrid* Calendario = nullptr;
+    QPushButton* BAnAnt = nullptr;
+    QPushButton* BMesAnt = nullptr;
+    QPushButton* BMesSig = nullptr;
+    QPushButton* BAnSig = nullptr;
+    QFrame* RecLogo = nullptr;
+    QLabel* Logotipo = nullptr;
+
+    // Menu: submenus and their items.
+    QMenu* Calendario1 = nullptr;
+    QMenu* Opciones1 = nullptr;
+    QMenu* Ayuda1 = nullptr;
+    QAction* Color1 = nullptr;
+    QAction* Salir1 = nullptr;
+    QAction* Cambiarao1 = nullptr;
+    QAction* CamFuen = nullptr;
+    QAction* Fdepoca = nullptr;
+    QAction* OcLogo = nullptr;
+    QAction* RegulaTam = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Acercade1 = nullptr;
+
+    // The font and colour dialogs, made when first opened.
+    FontDialog* Dfuentes = nullptr;
+    ColorDialog* Dcolor = nullptr;
+
+    // Handlers. Each may throw; callers reach them through Guarded(), which shows
+    // the error box.
+    void FormCreate();
+    void CalendarioChange();
+    void Salir1Click();
+    bool FormCloseQuery();
+
+    // Navigation.
+    void BAnAntClick();
+    void BMesAntClick();
+    void BMesSigClick();
+    void BAnSigClick();
+
+    // Appearance.
+    void CamFuenClick();
+    void DfuentesApply();
+    void Color1Click();
+    void OcLogoClick();
+    void RegulaTamClick();
+
+    // Dialogs and period lettering.
+    void Cambiarao1Click();
+    void Acercade1Click();
+    void LogotipoDblClick();
+    void FdepocaClick();
+
+    // The settings load (run by FormCreate) and save (run by FormCloseQuery).
+    void LoadSettings();
+    void SaveSettings();
+
+    // Writes the caption from the grid's date.
+    void UpdateTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void NavigationClick(int code);
+};
+
+// The program's windows and the main unit's shared state, alive for the whole run.
+extern TFicha* Ficha;
+class TFCambAnio;
+class TAcercaDE;
+extern TFCambAnio* FCambAnio;
+extern TAcercaDE* AcercaDE;
+extern SettingsStore* SettingsFile;
+extern bool PeriodLetteringOn;
+extern bool ResizeAllowed;
+extern QString SavedFontName;
+
+// Moves the main window's grid: 1 year back, 2 month back, 3 month forward,
+// 4 year forward; any other code does nothing.
+void MoveCalendar(int code);
+// Sets the grid's face from the era of the year on show.
+void ApplyPeriodLettering();
+
+} // namespace velorin

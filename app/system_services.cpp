@@ -1,0 +1,71 @@
+#include "app/system_services.h"
+
+#include <QLocale>
+
+#include <array>
+
+namespace velorin::host {
+namespace {
+
+QString ReadLongDateFormat() {
+    const QString format = QLocale::system().dateFormat(QLocale::LongFormat);
+    return format.isEmpty() ? QStringLiteral("MMMM d, yyyy") : format;
+}
+
+QString& CurrentLongDateFormat() {
+    static QString format = ReadLongDateFormat();
+    return format;
+}
+
+// The names are taken once, at start; a later change of the regional settings
+// reaches only the format.
+const QLocale& StartupLocale() {
+    static const QLocale locale = QLocale::system();
+    return locale;
+}
+
+std::function<QDate()>& TestClock() {
+    static std::function<QDate()> clock;
+    return clock;
+}
+
+} // namespace
+
+QString LongDateFormat() { return CurrentLongDateFormat(); }
+
+void RereadLongDateFormat() { CurrentLongDateFormat() = ReadLongDateFormat(); }
+
+QString FormatLongDate(DateValue date) {
+    return StartupLocale().toString(ToQDate(date), CurrentLongDateFormat());
+}
+
+const QStringList& ShortDayNames() {
+    static const QStringList names = [] {
+        static constexpr std::array<const char*, 7> kFallback = {"Sun", "Mon", "Tue", "Wed",
+                                                                  "Thu", "Fri", "Sat"};
+        QStringList result;
+        for (int index = 0; index < 7; ++index) {
+            // QLocale counts 1 = Monday .. 7 = Sunday.
+            const QString name = StartupLocale().dayName(index == 0 ? 7 : index, QLocale::ShortFormat);
+            result << (name.isEmpty() ? QString::fromLatin1(kFallback[index]) : name);
+        }
+        return result;
+    }();
+    return names;
+}
+
+QDate ToQDate(DateValue date) {
+    const DateParts parts = DecodeDate(date);
+    return QDate(parts.year, parts.month, parts.day);
+}
+
+DateValue FromQDate(const QDate& date) { return EncodeDate(date.year(), date.month(), date.day()); }
+
+DateValue Today() {
+    const QDate today = TestClock() ? TestClock()() : QDate::currentDate();
+    return FromQDate(today);
+}
+
+void SetClockForTesting(std::function<QDate()> clock) { TestClock() = std::move(clock); }
+
+} // namespace velorin::host

@@ -1,0 +1,1 @@
+#include "dialogs/change_year_dialog.h"

@@ -1,0 +1,1 @@
+#include "dialogs/color_dialog.h"

@@ -1,0 +1,1 @@
+#include "dialogs/font_dialog.h"

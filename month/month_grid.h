@@ -1,0 +1,84 @@
+// The month grid: one month in seven weekday columns under a header row, one day
+// selected. It holds the date the whole program works on and announces every
+// change through OnChange, once, after laying the month out again.
+#pragma once
+
+#include "month/date_core.h"
+#include "month/tcolor.h"
+
+#include <QDate>
+#include <QWidget>
+
+#include <memory>
+
+namespace velorin {
+
+class MonthGridModel;
+
+class MonthGrid : public QWidget {
+    Q_OBJECT
+public:
+    // Starts on host::Today(), UseCurrentDate true, StartOfWeek 0; fires nothing.
+    explicit MonthGrid(QWidget* parent = nullptr);
+    ~MonthGrid() override;
+
+    // Date parts (month and day start at 1). The setters ignore a value below 1, a
+    // month above 12, a day beyond the shown month and the present value; a date
+    // that cannot be formed throws ConvertError and changes nothing.
+    int Year() const;
+    int Month() const;
+    int Day() const;
+    void SetYear(int year);
+    void SetMonth(int month);
+    void SetDay(int day);
+    DateValue SelectedDate() const;
+
+    // One year or month back or forward; see the model for the 29 February and
+    // 31st rules. Past either end of the range they throw ConvertError, except
+    // YearBack in year 1, which changes nothing.
+    void YearBack();
+    void YearForward();
+    void MonthBack();
+    void MonthForward();
+
+    int StartOfWeek() const;
+    void SetStartOfWeek(int weekday);
+    bool UseCurrentDate() const;
+    void SetUseCurrentDate(bool use);
+
+    // Background of the week rows and of the leftover strip.
+    TColor Color() const;
+    void SetColor(TColor color);
+    // Colour of all cell text but the highlighted cell's. The face, size and style
+    // are the widget's font(); SetFontName cuts a face to 31 characters and ignores
+    // an empty one.
+    TColor FontColor() const;
+    void SetFontColor(TColor color);
+    void SetFontName(const QString& face);
+
+    const MonthGridModel& Model() const;
+
+signals:
+    void OnChange();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    std::unique_ptr<MonthGridModel> model_;
+    TColor color_ = kDefaultGridColor;
+    TColor fontColor_ = 0;
+    // (further private members as the implementation needs)
+};
+
+} // namespace velorin

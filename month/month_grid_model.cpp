@@ -1,0 +1,1 @@
+#include "month/month_grid_model.h"

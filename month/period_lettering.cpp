@@ -1,0 +1,6 @@
+// STUB: replaced by period lettering.
+#include "app/main_window.h"
+namespace velorin {
+void ApplyPeriodLettering() {}
+void TFicha::FdepocaClick() {}
+}

@@ -1,0 +1,20 @@
+// The stored colour value: 0 or more is RGB laid out as 0x00BBGGRR (red in the
+// low byte); a negative value names a system colour by the index in its low byte.
+#pragma once
+
+#include <QColor>
+
+#include <cstdint>
+
+namespace velorin {
+
+using TColor = std::int32_t;
+
+inline constexpr TColor kDefaultGridColor = 16579836; // 0xFCFCFC
+
+// The colour it paints as now; a system colour follows the application palette.
+QColor ToQColor(TColor color);
+// An RGB TColor (0x00BBGGRR) from a QColor; alpha is dropped.
+TColor FromQColor(const QColor& color);
+
+} // namespace velorin
