@@ -17,9 +17,8 @@ void TFicha::FormCreate() {}
 void TFicha::CalendarioChange() {}
 void TFicha::Salir1Click() { close(); }
 bool TFicha::FormCloseQuery() { return true; }
-void TFicha::Cambiarao1Click() {}
-void TFicha::Acercade1Click() {}
-void TFicha::LogotipoDblClick() {}
+QSize TFicha::OuterSize() const { return frameGeometry().size(); }
+void TFicha::SetOuterSize(const QSize& s) { resize(s); }
 void TFicha::UpdateTitle() {}
 void TFicha::closeEvent(QCloseEvent* e) { QMainWindow::closeEvent(e); }
 void TFicha::changeEvent(QEvent* e) { QMainWindow::changeEvent(e); }

@@ -6,6 +6,7 @@
 #include "month/month_grid.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 
 class QAction;
@@ -90,6 +91,13 @@ public:
 
     // Writes the caption from the grid's date.
     void UpdateTitle();
+
+    // The window's outer size, its frame included as the window manager reports it
+    // (with no window manager, the window's own size). SetOuterSize brings a size no
+    // screen can show within the window's minimum and the screen's available area;
+    // before the first show it is applied once the frame is known.
+    QSize OuterSize() const;
+    void SetOuterSize(const QSize& size);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
