@@ -1,4 +1,113 @@
 #include "dialogs/about_box.h"
+
 #include "app/main_window.h"
-void velorin::TFicha::Acercade1Click() {}
-void velorin::TFicha::LogotipoDblClick() {}
+#include "app/system_services.h"
+#include "dialogs/change_year_dialog.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace velorin {
+namespace {
+
+QFont PixelFont(const QString& face, int pixels) {
+    QFont font(face);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRect& box, const QFont& font) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(box);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+TAcercaDE::TAcercaDE(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("AcercaDE"));
+    setWindowTitle(QStringLiteral("About..."));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+    BuildControls();
+    setFixedSize(376, 270);
+}
+
+void TAcercaDE::BuildControls() {
+    Area = new QFrame(this);
+    Area->setObjectName(QStringLiteral("Area"));
+    Area->setGeometry(10, 8, 363, 217);
+    // Outer bevel lowered, inner raised.
+    Area->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Area->setLineWidth(1);
+
+    Imagen = new QLabel(Area);
+    Imagen->setObjectName(QStringLiteral("Imagen"));
+    Imagen->setGeometry(9, 8, 98, 82);
+    Imagen->setScaledContents(true);
+    const QPixmap logo(QStringLiteral(":/velorin/logo.png"));
+    if (!logo.isNull())
+        Imagen->setPixmap(logo);
+
+    const QFont text13 = PixelFont(QStringLiteral("MS Sans Serif"), 13);
+    Producto = Label(Area, "Producto", QStringLiteral("Velorin"), QRect(112, 13, 182, 24),
+                     PixelFont(QStringLiteral("Parade"), 21));
+    Version = Label(Area, "Version", QStringLiteral("Version 1.0"), QRect(118, 39, 66, 16), text13);
+    Credito = Label(Area, "Credito",
+                    QStringLiteral("A month calendar for the desktop, by the Velorin developers."),
+                    QRect(8, 104, 341, 57), text13);
+    Credito->setWordWrap(true);
+    Credito->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    EtFechaActual = Label(Area, "EtFechaActual", QStringLiteral("Actual Date:"), QRect(9, 170, 80, 19),
+                          PixelFont(QStringLiteral("Parade"), 16));
+    QPalette black = EtFechaActual->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    EtFechaActual->setPalette(black);
+    Fecha = Label(Area, "Fecha", QString(21, QLatin1Char(' ')), QRect(110, 173, 74, 16), text13);
+
+    BOK = new QPushButton(QStringLiteral("OK"), this);
+    BOK->setObjectName(QStringLiteral("BOK"));
+    BOK->setGeometry(160, 236, 75, 25);
+    BOK->setDefault(true);
+    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAcercaDE::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        CentreOnScreen(*this);
+    }
+    FormShow();
+}
+
+void TAcercaDE::FormShow() {
+    Fecha->setText(host::FormatLongDate(host::Today()));
+    // The label grows with its text from its left edge, as wide as the date needs.
+    Fecha->resize(std::max(74, Fecha->sizeHint().width()), Fecha->height());
+}
+
+void TAcercaDE::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFicha::Acercade1Click() { AcercaDE->exec(); }
+
+void TFicha::LogotipoDblClick() { AcercaDE->exec(); }
+
+} // namespace velorin

@@ -1,10 +1,41 @@
-// STUB: replaced by the real dialog.
+// The About box: the product, its version and today's date. Created hidden at
+// start, shown modally by "About..." and by a double click on the logo.
 #pragma once
+
 #include <QDialog>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
 namespace velorin {
+
 class TAcercaDE : public QDialog {
     Q_OBJECT
 public:
-    explicit TAcercaDE(QWidget* parent = nullptr) : QDialog(parent) {}
+    explicit TAcercaDE(QWidget* parent = nullptr);
+
+    // Controls, named as the window lays them out (each also carries its name as objectName).
+    QFrame* Area = nullptr;
+    QLabel* Imagen = nullptr;
+    QLabel* Producto = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* Credito = nullptr;
+    QLabel* EtFechaActual = nullptr;
+    QLabel* Fecha = nullptr;
+    QPushButton* BOK = nullptr;
+
+    // Today's date from the clock of this moment into Fecha; runs on every show.
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // No button is the cancel button: Esc leaves the box open.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildControls();
+    bool placed_ = false;
 };
-}
+
+} // namespace velorin

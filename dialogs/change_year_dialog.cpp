@@ -1,3 +1,225 @@
 #include "dialogs/change_year_dialog.h"
+
+#include "app/error_display.h"
 #include "app/main_window.h"
-void velorin::TFicha::Cambiarao1Click() {}
+#include "month/date_core.h"
+#include "settings/settings_store.h"
+
+#include <QFocusEvent>
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string_view>
+
+namespace velorin {
+namespace {
+
+QFont PixelFont(const QString& face, int pixels) {
+    QFont font(face);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The standard glyphs of the OK and Cancel kinds of picture button, 18 x 18: a
+// green check mark and a red cross. The disabled look comes from QIcon.
+QIcon Glyph(bool ok) {
+    QPixmap picture(18, 18);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (ok) {
+        painter.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF tick[] = {{3, 9.5}, {7, 13.5}, {15, 4}};
+        painter.drawPolyline(tick, 3);
+    } else {
+        painter.setPen(QPen(QColor(192, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(4, 4), QPointF(14, 14));
+        painter.drawLine(QPointF(14, 4), QPointF(4, 14));
+    }
+    return QIcon(picture);
+}
+
+QFrame* Panel(QWidget* parent, const char* name) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+
+// A character the keyboard types, as opposed to a key that only edits or moves
+// (Delete, the arrows), which never reach the filter.
+bool IsTyped(QChar c) { return c != QChar(0x7F); }
+
+bool IsPrintable(QChar c) { return c.unicode() >= 0x20 && c != QChar(0x7F); }
+
+} // namespace
+
+YearEdit::YearEdit(QWidget* parent) : QLineEdit(parent) {
+    // Every typed character comes as a key press, where the filter sees it.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void YearEdit::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    // With Ctrl or Alt held the keyboard types no character: those keys are
+    // commands (Ctrl+V, Ctrl+A) and the buttons' access keys.
+    if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QString kept;
+    for (QChar c : typed) {
+        if (IsTyped(c) && KeyPress)
+            KeyPress(c);
+        if (!c.isNull())
+            kept += c;
+    }
+    if (kept.isEmpty()) {
+        event->accept();
+        return;
+    }
+    const auto printable = std::count_if(kept.begin(), kept.end(), IsPrintable);
+    if (printable > 0 && text().size() - selectedText().size() + printable > TypedLimit) {
+        event->accept();
+        return;
+    }
+    if (kept == typed) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent filtered(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
+                       static_cast<quint16>(event->count()));
+    QLineEdit::keyPressEvent(&filtered);
+    event->setAccepted(filtered.isAccepted());
+}
+
+void YearEdit::focusInEvent(QFocusEvent* event) {
+    // QLineEdit selects the whole text when Tab or a shortcut brings the focus;
+    // this box keeps its text and caret as they were.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: {
+        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&plain);
+        break;
+    }
+    default:
+        QLineEdit::focusInEvent(event);
+        break;
+    }
+}
+
+TFCambAnio::TFCambAnio(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FCambAnio"));
+    setWindowTitle(QStringLiteral("Change year..."));
+    // Sizeable, with the system menu and close box only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+    BuildControls();
+    // Outer 387 x 236 less the frame.
+    resize(379, 202);
+}
+
+void TFCambAnio::BuildControls() {
+    AreaCliente = Panel(this, "AreaCliente");
+    PanelInf = Panel(this, "PanelInf");
+    PanelInf->setFixedHeight(55);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(AreaCliente, 1);
+    layout->addWidget(PanelInf);
+
+    BCancelar = new QPushButton(Glyph(false), QStringLiteral("&Cancel"), PanelInf);
+    BCancelar->setObjectName(QStringLiteral("BCancelar"));
+    BCancelar->setGeometry(217, 9, 104, 39);
+    BAceptar = new QPushButton(Glyph(true), QStringLiteral("&Accept"), PanelInf);
+    BAceptar->setObjectName(QStringLiteral("BAceptar"));
+    BAceptar->setGeometry(55, 9, 102, 38);
+    BAceptar->setDefault(true);
+    for (QPushButton* button : {BCancelar, BAceptar})
+        button->setIconSize(QSize(18, 18));
+
+    EtAnio = new QLabel(QStringLiteral("Go to year:"), AreaCliente);
+    EtAnio->setObjectName(QStringLiteral("EtAnio"));
+    EtAnio->setGeometry(32, 42, 138, 33);
+    EtAnio->setFont(PixelFont(QStringLiteral("Standout"), 27));
+
+    EdAnio = new YearEdit(AreaCliente);
+    EdAnio->setObjectName(QStringLiteral("EdAnio"));
+    EdAnio->setGeometry(204, 39, 147, 38);
+    EdAnio->setFont(PixelFont(QStringLiteral("Arrus BT"), 24));
+    EdAnio->setText(QStringLiteral("1999"));
+    EdAnio->KeyPress = &TFCambAnio::EdAnioKeyPress;
+
+    setTabOrder(BCancelar, BAceptar);
+    setTabOrder(BAceptar, EdAnio);
+
+    // The OK kind gives the dialog its result before the click handler runs, so
+    // the dialog closes after an error box all the same.
+    connect(BAceptar, &QPushButton::clicked, this, [this] {
+        setResult(QDialog::Accepted);
+        RunGuarded([this] { BAceptarClick(); });
+        accept();
+    });
+    connect(BCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFCambAnio::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        CentreOnScreen(*this);
+    }
+    FormShow();
+}
+
+void TFCambAnio::FormShow() {
+    EdAnio->setFocus();
+    EdAnio->setText(QString::number(Ficha->Calendario->Year()));
+}
+
+void TFCambAnio::EdAnioKeyPress(QChar& key) {
+    if (key.unicode() > u'9')
+        key = QChar();
+}
+
+void TFCambAnio::BAceptarClick() {
+    const QString text = EdAnio->text();
+    const QByteArray bytes = text.toUtf8();
+    const auto year = ParseInteger(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!year)
+        throw ConvertError("'" + text.toStdString() + "' is not a valid integer value");
+    Ficha->Calendario->SetYear(*year);
+}
+
+void CentreOnScreen(QWidget& window) {
+    QScreen* screen = Ficha != nullptr ? Ficha->screen() : window.screen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = window.frameGeometry().size();
+    window.move(area.x() + (area.width() - outer.width()) / 2,
+                area.y() + (area.height() - outer.height()) / 2);
+}
+
+void TFicha::Cambiarao1Click() {
+    FCambAnio->exec();
+    // Whatever the result: the year may have changed.
+    if (PeriodLetteringOn)
+        ApplyPeriodLettering();
+}
+
+} // namespace velorin
