@@ -1,0 +1,313 @@
+#!/usr/bin/env python3
+"""Draws Velorin's pictures: the program icon, the logo and the button glyphs.
+
+Every picture is 16-colour pixel art in the classic 16-colour palette, written as
+a 4-bit palette PNG. A glyph strip holds two square images side by side, the
+normal and the disabled one; its bottom-left pixel has the colour that the
+program draws transparent.
+
+    python3 make_pictures.py [--out DIR]
+
+writes images/*.png (the pictures the program carries) and icons/ (the program
+icon at 16 to 256 pixels and as SVG, for desktop installation) under DIR, which
+defaults to this script's directory. The output is byte-for-byte repeatable.
+"""
+
+import argparse
+import os
+import struct
+import zlib
+
+# The classic 16-colour palette, indexed as the letters below name them.
+PALETTE = [
+    (0x00, 0x00, 0x00),  # k black
+    (0x80, 0x00, 0x00),  # m maroon
+    (0x00, 0x80, 0x00),  # g green
+    (0x80, 0x80, 0x00),  # o olive: the glyphs' transparent colour
+    (0x00, 0x00, 0x80),  # n navy
+    (0x80, 0x00, 0x80),  # p purple
+    (0x00, 0x80, 0x80),  # t teal
+    (0xC0, 0xC0, 0xC0),  # s silver
+    (0x80, 0x80, 0x80),  # d dark grey
+    (0xFF, 0x00, 0x00),  # r red
+    (0x00, 0xFF, 0x00),  # l lime
+    (0xFF, 0xFF, 0x00),  # y yellow
+    (0x00, 0x00, 0xFF),  # b blue
+    (0xFF, 0x00, 0xFF),  # f fuchsia
+    (0x00, 0xFF, 0xFF),  # a aqua
+    (0xFF, 0xFF, 0xFF),  # w white
+]
+LETTERS = "kmgonptsdrlybfaw"
+INDEX = {letter: i for i, letter in enumerate(LETTERS)}
+INDEX["."] = INDEX["o"]  # background of the glyphs
+
+BLACK, GREEN, OLIVE, PURPLE = INDEX["k"], INDEX["g"], INDEX["o"], INDEX["p"]
+SILVER, GREY, RED, LIME = INDEX["s"], INDEX["d"], INDEX["r"], INDEX["l"]
+YELLOW, WHITE, MAROON, NAVY = INDEX["y"], INDEX["w"], INDEX["m"], INDEX["n"]
+
+
+def canvas(width, height, fill):
+    return [[fill] * width for _ in range(height)]
+
+
+def from_rows(rows):
+    width = len(rows[0])
+    assert all(len(row) == width for row in rows), "ragged picture"
+    return [[INDEX[c] for c in row] for row in rows]
+
+
+def mirrored(picture):
+    return [list(reversed(row)) for row in picture]
+
+
+def outlined(shape, size, fill, outline):
+    """Paints a set of (x, y) cells, its edge cells in `outline`."""
+    picture = canvas(size, size, OLIVE)
+    for x, y in shape:
+        edge = any((x + dx, y + dy) not in shape for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+        picture[y][x] = outline if edge else fill
+    return picture
+
+
+def thick_line(shape, x0, y0, x1, y1, radius):
+    """Adds to `shape` the cells within `radius` of the segment (x0, y0)-(x1, y1)."""
+    steps = 64
+    for i in range(steps + 1):
+        cx = x0 + (x1 - x0) * i / steps
+        cy = y0 + (y1 - y0) * i / steps
+        for y in range(int(cy - radius) - 1, int(cy + radius) + 2):
+            for x in range(int(cx - radius) - 1, int(cx + radius) + 2):
+                if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= radius * radius:
+                    shape.add((x, y))
+
+
+def disabled(picture):
+    """The disabled look: the shape in dark grey over a white copy one pixel down and right."""
+    size = len(picture)
+    result = canvas(len(picture[0]), size, OLIVE)
+    for y, row in enumerate(picture):
+        for x, colour in enumerate(row):
+            if colour != OLIVE and x + 1 < len(row) and y + 1 < size:
+                result[y + 1][x + 1] = WHITE
+    for y, row in enumerate(picture):
+        for x, colour in enumerate(row):
+            if colour != OLIVE:
+                result[y][x] = GREY
+    return result
+
+
+def strip(normal):
+    """Normal and disabled image side by side."""
+    grey = disabled(normal)
+    return [a + b for a, b in zip(normal, grey)]
+
+
+def arrow_right():
+    """A green arrow pointing right, tip at column 14, centred between rows 7 and 8."""
+    shape = set()
+    for y in range(5, 11):
+        for x in range(1, 10):
+            shape.add((x, y))
+    for x in range(9, 15):
+        half = 14.5 - x + 0.5  # rows the head covers at this column, either side of 7.5
+        for y in range(16):
+            if abs(y + 0.5 - 8) <= half:
+                shape.add((x, y))
+    picture = outlined(shape, 16, GREEN, BLACK)
+    for x in range(2, 10):  # light along the shaft's top
+        if picture[6][x] == GREEN:
+            picture[6][x] = LIME
+    return picture
+
+
+# A hand pointing right: the index finger out, three fingers curled, a blue cuff.
+HAND_RIGHT = from_rows([
+    "................",
+    "................",
+    "................",
+    ".....kkkk.......",
+    "....kwwwwkkkkkk.",
+    "kk.kwwwwwwwwwwwk",
+    "bkkwwwwwwkkkkkk.",
+    "bkwwwwwwwwk.....",
+    "bkwwwwwkkk......",
+    "bkwwwwwwwwk.....",
+    "bkwwwwwkkk......",
+    "bkwwwwwwwk......",
+    "bkkswwwkk.......",
+    "kk.kkkkk........",
+    "................",
+    "................",
+])
+
+
+def check_mark():
+    shape = set()
+    thick_line(shape, 3.5, 9.5, 7.0, 13.5, 1.6)
+    thick_line(shape, 7.0, 13.5, 14.5, 3.5, 1.6)
+    picture = canvas(18, 18, OLIVE)
+    for x, y in shape:
+        if 0 <= x < 18 and 0 <= y < 18:
+            lit = (x - 1, y) not in shape or (x, y - 1) not in shape
+            picture[y][x] = LIME if lit else GREEN
+    return picture
+
+
+def cross():
+    shape = set()
+    thick_line(shape, 4.0, 4.0, 14.0, 14.0, 1.6)
+    thick_line(shape, 14.0, 4.0, 4.0, 14.0, 1.6)
+    picture = canvas(18, 18, OLIVE)
+    for x, y in shape:
+        if 0 <= x < 18 and 0 <= y < 18:
+            shaded = (x + 1, y) not in shape or (x, y + 1) not in shape
+            picture[y][x] = MAROON if shaded else RED
+    return picture
+
+
+def logo():
+    """A yellow sun and a crescent moon on purple, 33 x 18."""
+    width, height = 33, 18
+    picture = canvas(width, height, PURPLE)
+
+    def inside(x, y, cx, cy, r):
+        return (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r
+
+    for y in range(height):
+        for x in range(width):
+            # Sun: a disc with four straight and four diagonal rays.
+            dx, dy = x + 0.5 - 9.5, y + 0.5 - 9.0
+            reach = dx * dx + dy * dy
+            straight = (abs(dx) < 0.6 or abs(dy) < 0.6) and reach <= 7.6 ** 2
+            diagonal = abs(abs(dx) - abs(dy)) < 0.6 and 5.0 ** 2 <= reach <= 6.8 ** 2
+            if inside(x, y, 9.5, 9.0, 4.2) or straight or diagonal:
+                picture[y][x] = YELLOW
+            # Moon: a disc less a disc shifted up and right, shaded along the inner edge.
+            if inside(x, y, 24.0, 9.0, 6.0) and not inside(x, y, 26.6, 7.6, 5.0):
+                picture[y][x] = SILVER if inside(x, y, 26.6, 7.6, 6.2) else WHITE
+    for x, y in ((30, 2), (29, 15), (17, 2), (31, 11)):  # stars
+        picture[y][x] = WHITE
+    return picture
+
+
+def app_icon():
+    """A calendar leaf: red binding, white page, a grid of days and one marked day."""
+    picture = canvas(16, 16, NAVY)  # NAVY only as a placeholder for transparent
+    for y in range(1, 16):
+        for x in range(1, 15):
+            picture[y][x] = WHITE
+    for x in range(1, 15):
+        picture[1][x] = BLACK
+        picture[15][x] = BLACK
+    for y in range(1, 16):
+        picture[y][1] = BLACK
+        picture[y][14] = BLACK
+    for y in range(2, 5):
+        for x in range(2, 14):
+            picture[y][x] = RED
+    for x in (4, 7, 10):  # rings of the binding
+        picture[0][x] = GREY
+        picture[1][x] = GREY
+        picture[2][x] = SILVER
+    for row in range(3):
+        for col in range(4):
+            x, y = 3 + col * 3, 6 + row * 3
+            colour = RED if (row, col) == (1, 2) else GREY
+            picture[y][x] = colour
+            picture[y][x + 1] = colour
+            picture[y + 1][x] = colour
+            picture[y + 1][x + 1] = colour
+    return picture
+
+
+def png(picture, transparent=None):
+    """A 4-bit palette PNG; `transparent` is the palette index shown see-through, if any."""
+    height, width = len(picture), len(picture[0])
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = bytearray()
+    for row in picture:
+        raw.append(0)  # filter: none
+        padded = row + [0] * (width % 2)
+        for i in range(0, len(padded), 2):
+            raw.append(padded[i] << 4 | padded[i + 1])
+    result = b"\x89PNG\r\n\x1a\n"
+    result += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 4, 3, 0, 0, 0))
+    result += chunk(b"PLTE", b"".join(bytes(rgb) for rgb in PALETTE))
+    if transparent is not None:
+        result += chunk(b"tRNS", bytes(255 if i != transparent else 0 for i in range(transparent + 1)))
+    result += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    result += chunk(b"IEND", b"")
+    return result
+
+
+def scaled(picture, factor):
+    return [[c for c in row for _ in range(factor)] for row in picture for _ in range(factor)]
+
+
+def svg(picture, transparent):
+    """The picture as crisp squares, one rectangle per run of a colour in a row."""
+    height, width = len(picture), len(picture[0])
+    lines = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+        f'viewBox="0 0 {width} {height}" shape-rendering="crispEdges">',
+    ]
+    for y, row in enumerate(picture):
+        x = 0
+        while x < width:
+            colour, run = row[x], 1
+            while x + run < width and row[x + run] == colour:
+                run += 1
+            if colour != transparent:
+                r, g, b = PALETTE[colour]
+                lines.append(f'  <rect x="{x}" y="{y}" width="{run}" height="1" fill="#{r:02x}{g:02x}{b:02x}"/>')
+            x += run
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
+def pictures():
+    """File name to PNG bytes, for everything the program carries."""
+    hand = strip(HAND_RIGHT)
+    assert len(hand[0]) == 32
+    return {
+        "app_icon.png": png(app_icon(), transparent=NAVY),
+        "logo.png": png(logo()),
+        "year_back.png": png(strip(mirrored(arrow_right()))),
+        "month_back.png": png(strip(mirrored(HAND_RIGHT))),
+        "month_forward.png": png(strip(HAND_RIGHT)),
+        "year_forward.png": png(strip(arrow_right())),
+        "ok.png": png(strip(check_mark())),
+        "cancel.png": png(strip(cross())),
+    }
+
+
+def icons():
+    """File name to bytes, the program icon for desktop installation."""
+    icon = app_icon()
+    result = {f"velorin-{16 * f}.png": png(scaled(icon, f), transparent=NAVY) for f in (1, 2, 3, 4, 8, 16)}
+    result["velorin.svg"] = svg(icon, NAVY).encode()
+    return result
+
+
+def write_all(directory, files):
+    os.makedirs(directory, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(directory, name), "wb") as out:
+            out.write(data)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=os.path.dirname(os.path.abspath(__file__)))
+    args = parser.parse_args()
+    write_all(os.path.join(args.out, "images"), pictures())
+    write_all(os.path.join(args.out, "icons"), icons())
+
+
+if __name__ == "__main__":
+    main()
