@@ -1,9 +1,27 @@
-// STUB: the main window is being written.
 #include "app/main_window.h"
-#include "settings/settings_store.h"
-#include "dialogs/change_year_dialog.h"
-#include "dialogs/about_box.h"
+
+#include "app/error_display.h"
+#include "app/system_services.h"
+#include "resources/pictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <array>
+
 namespace velorin {
+
 TFicha* Ficha = nullptr;
 TFCambAnio* FCambAnio = nullptr;
 TAcercaDE* AcercaDE = nullptr;
@@ -11,19 +29,314 @@ SettingsStore* SettingsFile = nullptr;
 bool PeriodLetteringOn = false;
 bool ResizeAllowed = false;
 QString SavedFontName;
-TFicha::TFicha(QWidget* parent) : QMainWindow(parent) { Ficha = this; Calendario = new MonthGrid(this); setCentralWidget(Calendario); }
-TFicha::~TFicha() { if (Ficha == this) Ficha = nullptr; }
-void TFicha::FormCreate() {}
-void TFicha::CalendarioChange() {}
-void TFicha::Salir1Click() { close(); }
-bool TFicha::FormCloseQuery() { return true; }
-QSize TFicha::OuterSize() const { return frameGeometry().size(); }
-void TFicha::SetOuterSize(const QSize& s) { resize(s); }
-void TFicha::UpdateTitle() {}
-void TFicha::closeEvent(QCloseEvent* e) { QMainWindow::closeEvent(e); }
-void TFicha::changeEvent(QEvent* e) { QMainWindow::changeEvent(e); }
-bool TFicha::eventFilter(QObject* o, QEvent* e) { return QMainWindow::eventFilter(o, e); }
-void TFicha::BuildControls() {}
-void TFicha::BuildMenu() {}
-void TFicha::NavigationClick(int) {}
+
+namespace {
+
+// The designed client area, below the menu bar, at 96 dpi.
+constexpr QSize kDesignedClientSize{474, 346};
+constexpr int kBottomPanelHeight = 49;
+constexpr int kTopPanelHeight = 21;
+// Below this no window is useful; a hand-edited size is brought up to it.
+constexpr QSize kMinimumOuterSize{160, 120};
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
 }
+
+QFont PixelFont(const char* face, int pixelHeight, bool bold = false) {
+    QFont font{QLatin1String(face)};
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+QFrame* Panel(QWidget* parent, const char* name, int bevelWidth) {
+    auto* panel = Named(new QFrame(parent), name);
+    panel->setFrameStyle(bevelWidth > 0 ? QFrame::Panel | QFrame::Raised : QFrame::NoFrame);
+    panel->setLineWidth(bevelWidth);
+    return panel;
+}
+
+struct ButtonDesign {
+    const char* name;
+    const char* caption;
+    const char* glyph;
+    QRect geometry;
+    bool glyphOnRight;
+};
+
+} // namespace
+
+TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
+    // The handlers reach this window through Ficha, so it is set before any of them runs.
+    Ficha = this;
+    setObjectName(QStringLiteral("Ficha"));
+    setWindowTitle(QStringLiteral("Velorin"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(PixelFont("MS Sans Serif", 11));
+    BuildControls();
+    BuildMenu();
+    SetOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            Guarded([this] { FormCloseQuery(); }));
+    FormCreate();
+}
+
+TFicha::~TFicha() {
+    if (Ficha == this)
+        Ficha = nullptr;
+}
+
+void TFicha::BuildControls() {
+    auto* scroll = Named(new QScrollArea(this), "ClientScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* client = Named(new QWidget, "Client");
+    client->setMinimumHeight(kBottomPanelHeight);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+
+    AreaCentral = Panel(client, "AreaCentral", 1);
+    auto* centralLayout = new QVBoxLayout(AreaCentral);
+    centralLayout->setContentsMargins(1, 1, 1, 1);
+    centralLayout->setSpacing(0);
+    PanelSup = Panel(AreaCentral, "PanelSup", 0);
+    PanelSup->setFixedHeight(kTopPanelHeight);
+    Calendario = Named(new MonthGrid(AreaCentral), "Calendario");
+    Calendario->SetColor(kDefaultGridColor);
+    Calendario->setFont(PixelFont("Stylus", 21));
+    Calendario->SetStartOfWeek(0);
+    centralLayout->addWidget(PanelSup);
+    centralLayout->addWidget(Calendario, 1);
+
+    PanelInf = Panel(client, "PanelInf", 2);
+    PanelInf->setFixedHeight(kBottomPanelHeight);
+    clientLayout->addWidget(AreaCentral, 1);
+    clientLayout->addWidget(PanelInf);
+    scroll->setWidget(client);
+    setCentralWidget(scroll);
+
+    static constexpr std::array<ButtonDesign, 4> kButtons{{
+        {"BAnAnt", "Year", "year_back", QRect(22, 7, 75, 36), false},
+        {"BMesAnt", "Month", "month_back", QRect(114, 7, 79, 36), false},
+        {"BMesSig", " Month", "month_forward", QRect(280, 8, 81, 36), true},
+        {"BAnSig", "Year", "year_forward", QRect(369, 8, 75, 34), true},
+    }};
+    std::array<QPushButton*, 4> buttons{};
+    for (std::size_t index = 0; index < kButtons.size(); ++index) {
+        const ButtonDesign& design = kButtons[index];
+        auto* button = Named(new QPushButton(QLatin1String(design.caption), PanelInf), design.name);
+        button->setGeometry(design.geometry);
+        button->setFont(PixelFont("Palatia", 16, true));
+        button->setIcon(GlyphIcon(QLatin1String(design.glyph)));
+        button->setIconSize(QSize(16, 16));
+        // The focused button acts as the default one: Enter presses it.
+        button->setAutoDefault(true);
+        if (design.glyphOnRight)
+            button->setLayoutDirection(Qt::RightToLeft);
+        button->installEventFilter(this);
+        buttons[index] = button;
+    }
+    BAnAnt = buttons[0];
+    BMesAnt = buttons[1];
+    BMesSig = buttons[2];
+    BAnSig = buttons[3];
+    connect(BAnAnt, &QPushButton::clicked, this, Guarded([this] { BAnAntClick(); }));
+    connect(BMesAnt, &QPushButton::clicked, this, Guarded([this] { BMesAntClick(); }));
+    connect(BMesSig, &QPushButton::clicked, this, Guarded([this] { BMesSigClick(); }));
+    connect(BAnSig, &QPushButton::clicked, this, Guarded([this] { BAnSigClick(); }));
+
+    RecLogo = Panel(PanelInf, "RecLogo", 1);
+    RecLogo->setGeometry(213, 6, 46, 38);
+    Logotipo = Named(new QLabel(PanelInf), "Logotipo");
+    Logotipo->setGeometry(215, 9, 41, 33);
+    Logotipo->setPixmap(LogoPixmap());
+    Logotipo->setScaledContents(true);
+    Logotipo->setToolTip(QStringLiteral("Haga doble click aquí"));
+    Logotipo->setToolTipDuration(2500);
+    Logotipo->installEventFilter(this);
+
+    // The bottom panel comes first in the tab order, then the grid.
+    setTabOrder(BAnAnt, BMesAnt);
+    setTabOrder(BMesAnt, BMesSig);
+    setTabOrder(BMesSig, BAnSig);
+    setTabOrder(BAnSig, Calendario);
+    BAnAnt->setFocus();
+
+    connect(Calendario, &MonthGrid::OnChange, this, Guarded([this] { CalendarioChange(); }));
+}
+
+void TFicha::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MenuPrin"));
+    const auto item = [this](QMenu* menu, const char* name, const char* caption,
+                             const QKeySequence& shortcut, void (TFicha::*handler)()) {
+        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, Guarded([this, handler] { (this->*handler)(); }));
+        return action;
+    };
+    const auto separator = [](QMenu* menu, const char* name) {
+        menu->addSeparator()->setObjectName(QLatin1String(name));
+    };
+
+    Calendario1 = Named(bar->addMenu(QStringLiteral("&Almanac")), "Calendario1");
+    Color1 = item(Calendario1, "Color1", "Color...", QKeySequence(Qt::CTRL | Qt::Key_C),
+                  &TFicha::Color1Click);
+    separator(Calendario1, "N3");
+    Salir1 = item(Calendario1, "Salir1", "Quit", QKeySequence(Qt::Key_F10), &TFicha::Salir1Click);
+
+    Opciones1 = Named(bar->addMenu(QStringLiteral("&Options")), "Opciones1");
+    Cambiarao1 = item(Opciones1, "Cambiarao1", "C&hange year...", QKeySequence(Qt::Key_F2),
+                      &TFicha::Cambiarao1Click);
+    separator(Opciones1, "N1");
+    CamFuen = item(Opciones1, "CamFuen", "&Change font...", QKeySequence(Qt::Key_F3),
+                   &TFicha::CamFuenClick);
+    Fdepoca = item(Opciones1, "Fdepoca", "&Age Letter", QKeySequence(Qt::CTRL | Qt::Key_E),
+                   &TFicha::FdepocaClick);
+    Fdepoca->setCheckable(true);
+    Fdepoca->setEnabled(false);
+    separator(Opciones1, "N4");
+    OcLogo = item(Opciones1, "OcLogo", "Hide Logo", QKeySequence(Qt::CTRL | Qt::Key_O),
+                  &TFicha::OcLogoClick);
+    RegulaTam = item(Opciones1, "RegulaTam", "Resize window", QKeySequence(Qt::CTRL | Qt::Key_V),
+                     &TFicha::RegulaTamClick);
+    RegulaTam->setCheckable(true);
+
+    // A disabled blank item that pushes "&Help" to the right.
+    N2 = bar->addAction(QString(62, QLatin1Char(' ')));
+    N2->setObjectName(QStringLiteral("N2"));
+    N2->setEnabled(false);
+
+    Ayuda1 = Named(bar->addMenu(QStringLiteral("&Help")), "Ayuda1");
+    Acercade1 = item(Ayuda1, "Acercade1", "About...", QKeySequence(), &TFicha::Acercade1Click);
+}
+
+void TFicha::FormCreate() {
+    LoadSettings();
+    UpdateTitle();
+}
+
+void TFicha::UpdateTitle() { setWindowTitle(host::FormatLongDate(Calendario->SelectedDate())); }
+
+void TFicha::CalendarioChange() { UpdateTitle(); }
+
+void TFicha::Salir1Click() { close(); }
+
+bool TFicha::FormCloseQuery() {
+    SaveSettings();
+    return true;
+}
+
+void TFicha::closeEvent(QCloseEvent* event) {
+    // A save that fails shows its error; the window closes all the same, since the
+    // user asked to quit.
+    bool canClose = true;
+    RunGuarded([&] { canClose = FormCloseQuery(); });
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFicha::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        host::RereadLongDateFormat();
+    QMainWindow::changeEvent(event);
+}
+
+bool TFicha::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Logotipo && event->type() == QEvent::MouseButtonDblClick) {
+        RunGuarded([this] { LogotipoDblClick(); });
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const std::array<QPushButton*, 4> buttons{BAnAnt, BMesAnt, BMesSig, BAnSig};
+    const auto found = std::find(buttons.begin(), buttons.end(), watched);
+    if (found == buttons.end())
+        return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    // Arrow keys move among the panel's buttons, wrapping around.
+    const int index = int(found - buttons.begin());
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        step = 1;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        step = 3;
+        break;
+    default:
+        return false;
+    }
+    buttons[std::size_t((index + step) % 4)]->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+QSize TFicha::OuterSize() const { return frameGeometry().size(); }
+
+void TFicha::SetOuterSize(const QSize& size) {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
+    requestedOuterSize_ = size.expandedTo(kMinimumOuterSize).boundedTo(available);
+    const QSize frame = frameApplied_ ? frameGeometry().size() - geometry().size() : QSize();
+    ApplyWindowSize(requestedOuterSize_ - frame);
+}
+
+void TFicha::ApplyWindowSize(const QSize& size) {
+    if (ResizeAllowed) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(size);
+    } else {
+        setFixedSize(size);
+    }
+}
+
+void TFicha::CentreOnScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect outer = frameGeometry();
+    outer.moveCenter(screen->availableGeometry().center());
+    move(outer.topLeft());
+}
+
+bool TFicha::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!shownOnce_) {
+            shownOnce_ = true;
+            CentreOnScreen();
+        }
+        [[fallthrough]];
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        // The outer size asked for includes the window manager's frame, known only
+        // once the window is on screen: apply the size again when it first shows.
+        if (shownOnce_ && !frameApplied_ && frameGeometry().size() != geometry().size()) {
+            frameApplied_ = true;
+            ApplyWindowSize(requestedOuterSize_ - (frameGeometry().size() - geometry().size()));
+            CentreOnScreen();
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+} // namespace velorin

@@ -100,6 +100,7 @@ public:
     void SetOuterSize(const QSize& size);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,6 +109,13 @@ private:
     void BuildControls();
     void BuildMenu();
     void NavigationClick(int code);
+    // Sets the window's own size (menu bar and client, no frame), fixed unless resizing is allowed.
+    void ApplyWindowSize(const QSize& size);
+    void CentreOnScreen();
+
+    QSize requestedOuterSize_;
+    bool shownOnce_ = false;
+    bool frameApplied_ = false;
 };
 
 // The program's windows and the main unit's shared state, alive for the whole run.
