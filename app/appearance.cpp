@@ -1,9 +1,92 @@
-// STUB: replaced by the appearance commands.
+// The appearance commands of the main window: the grid's font (with a live Apply)
+// and background colour, recorded on OK; the logo toggle; the resizable border.
+#include "app/error_display.h"
 #include "app/main_window.h"
+#include "dialogs/color_dialog.h"
+#include "dialogs/font_dialog.h"
+#include "settings/font_points.h"
+#include "settings/settings_store.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
 namespace velorin {
-void TFicha::CamFuenClick() {}
-void TFicha::DfuentesApply() {}
-void TFicha::Color1Click() {}
-void TFicha::OcLogoClick() {}
-void TFicha::RegulaTamClick() {}
+
+namespace {
+
+// The grid font's size in points, as recorded; 0 when its height is left to the platform.
+int RecordedPoints(const QFont& font) {
+    if (font.pixelSize() <= 0)
+        return 0;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return PointsFromPixelHeight(font.pixelSize(), dpi);
 }
+
+} // namespace
+
+void TFicha::CamFuenClick() {
+    if (!Dfuentes) {
+        Dfuentes = new FontDialog(this);
+        connect(Dfuentes, &FontDialog::Apply, this, Guarded([this] { DfuentesApply(); }));
+    }
+    Dfuentes->Load(Calendario->font(), Calendario->FontColor());
+    if (Dfuentes->exec() != QDialog::Accepted)
+        return; // Cancel: whatever Apply gave the grid stays, nothing is recorded.
+
+    Calendario->setFont(Dfuentes->Font());
+    Calendario->SetFontColor(Dfuentes->Color());
+    // Recorded from the grid, in this order; a failed write ends the command and the
+    // grid keeps its new font.
+    const QFont font = Calendario->font();
+    const QString section = QStringLiteral("Fuentes");
+    SettingsFile->WriteText(section, QStringLiteral("Fuente"), font.family().left(MaxFaceLength));
+    SettingsFile->WriteNumber(section, QStringLiteral("Tamanio"), RecordedPoints(font));
+    SettingsFile->WriteNumber(section, QStringLiteral("Color"), Calendario->FontColor());
+    SettingsFile->WriteFlag(section, QStringLiteral("Negrita"), font.weight() > QFont::Normal);
+    SettingsFile->WriteFlag(section, QStringLiteral("Italica"), font.italic());
+}
+
+void TFicha::DfuentesApply() {
+    Calendario->setFont(Dfuentes->Font());
+    Calendario->SetFontColor(Dfuentes->Color());
+}
+
+void TFicha::Color1Click() {
+    if (!Dcolor)
+        Dcolor = new ColorDialog(this);
+    // A system colour goes in as the RGB it paints as now.
+    Dcolor->SetColor(FromQColor(ToQColor(Calendario->Color())));
+    if (Dcolor->exec() != QDialog::Accepted)
+        return;
+    Calendario->SetColor(Dcolor->Color());
+    // Start-up reads this as "Color": keys match without regard to case.
+    SettingsFile->WriteNumber(QStringLiteral("Color"), QStringLiteral("color"), Dcolor->Color());
+}
+
+void TFicha::OcLogoClick() {
+    // The image decides; its frame follows it.
+    const bool shown = Logotipo->isVisibleTo(this);
+    Logotipo->setVisible(!shown);
+    RecLogo->setVisible(!shown);
+    OcLogo->setText(shown ? QStringLiteral("Mostrar logotipo") : QStringLiteral("Ocultar logotipo"));
+}
+
+void TFicha::RegulaTamClick() {
+    ResizeAllowed = !ResizeAllowed;
+    RegulaTam->setChecked(ResizeAllowed);
+    // Only the size limits change: the window keeps its outer size, its position and
+    // its flags (no maximize button). Below the bottom panel's height the client
+    // area scrolls.
+    if (ResizeAllowed) {
+        setMinimumSize(1, 1);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size());
+    }
+}
+
+} // namespace velorin

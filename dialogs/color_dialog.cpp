@@ -1,1 +1,385 @@
 #include "dialogs/color_dialog.h"
+
+#include "dialogs/dialog_placement.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace velorin {
+
+namespace {
+
+constexpr int kMaxHue = 359;
+constexpr int kMaxLevel = 255;
+// Lightness of the hue and saturation field: the pure colours.
+constexpr int kFieldLuminance = 128;
+
+template <typename Widget>
+Widget* Named(Widget* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+// Basic colour `index` of 48, laid out 6 rows by 8 columns: seven hues from light
+// (top) to dark (bottom), and a column of greys from white to black.
+QColor BasicColor(int index) {
+    constexpr std::array<int, 7> kHues{0, 30, 60, 120, 180, 240, 300};
+    constexpr std::array<int, 6> kLightness{224, 176, 128, 96, 64, 32};
+    constexpr std::array<int, 6> kGreys{255, 192, 160, 128, 64, 0};
+    const int row = index / 8;    // [0, 5]
+    const int column = index % 8; // [0, 7]
+    if (column == 7)
+        return QColor(kGreys[std::size_t(row)], kGreys[std::size_t(row)], kGreys[std::size_t(row)]);
+    return QColor::fromHsl(kHues[std::size_t(column)], kMaxLevel, kLightness[std::size_t(row)]).toRgb();
+}
+
+void PaintSwatch(QPushButton* button, const QColor& color) {
+    QPixmap pixmap(button->iconSize());
+    pixmap.fill(color);
+    button->setIcon(QIcon(pixmap));
+}
+
+int Scale(int position, int extent, int maximum) { // [0, maximum] for position in [0, extent)
+    return std::clamp(position, 0, extent - 1) * maximum / std::max(1, extent - 1);
+}
+
+} // namespace
+
+// Hue across (0 at the left), saturation up (full at the top), at mid lightness.
+class HueSaturationField : public QWidget {
+public:
+    explicit HueSaturationField(QWidget* parent = nullptr) : QWidget(parent) {
+        setFixedSize(200, 160);
+        setCursor(Qt::CrossCursor);
+    }
+    std::function<void(int hue, int saturation)> OnPick;
+
+    void Mark(int hue, int saturation) {
+        hue_ = hue;
+        saturation_ = saturation;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (image_.size() != size())
+            image_ = Render(size());
+        QPainter painter(this);
+        painter.drawImage(0, 0, image_);
+        const int x = hue_ * (width() - 1) / kMaxHue;
+        const int y = (kMaxLevel - saturation_) * (height() - 1) / kMaxLevel;
+        painter.setPen(Qt::black);
+        painter.drawLine(x - 6, y, x - 2, y);
+        painter.drawLine(x + 2, y, x + 6, y);
+        painter.drawLine(x, y - 6, x, y - 2);
+        painter.drawLine(x, y + 2, x, y + 6);
+    }
+    void mousePressEvent(QMouseEvent* event) override { Pick(event->position().toPoint()); }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() & Qt::LeftButton)
+            Pick(event->position().toPoint());
+    }
+
+private:
+    static QImage Render(const QSize& size) {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            const int saturation = kMaxLevel - Scale(y, size.height(), kMaxLevel);
+            for (int x = 0; x < size.width(); ++x) {
+                const int hue = Scale(x, size.width(), kMaxHue);
+                image.setPixel(x, y, QColor::fromHsl(hue, saturation, kFieldLuminance).rgb());
+            }
+        }
+        return image;
+    }
+    void Pick(const QPoint& at) {
+        if (OnPick)
+            OnPick(Scale(at.x(), width(), kMaxHue), kMaxLevel - Scale(at.y(), height(), kMaxLevel));
+    }
+
+    QImage image_;
+    int hue_ = 0;
+    int saturation_ = 0;
+};
+
+// Lightness of the current hue and saturation, white at the top, black at the bottom.
+class LuminanceBar : public QWidget {
+public:
+    explicit LuminanceBar(QWidget* parent = nullptr) : QWidget(parent) {
+        setFixedSize(24, 160);
+    }
+    std::function<void(int luminance)> OnPick;
+
+    void Mark(int hue, int saturation, int luminance) {
+        hue_ = hue;
+        saturation_ = saturation;
+        luminance_ = luminance;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const int barWidth = width() - 8;
+        for (int y = 0; y < height(); ++y) {
+            const int luminance = kMaxLevel - Scale(y, height(), kMaxLevel);
+            painter.setPen(QColor::fromHsl(hue_, saturation_, luminance));
+            painter.drawLine(0, y, barWidth - 1, y);
+        }
+        const int y = (kMaxLevel - luminance_) * (height() - 1) / kMaxLevel;
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::black);
+        painter.drawPolygon(QPolygon({QPoint(barWidth + 1, y), QPoint(width() - 1, y - 4),
+                                      QPoint(width() - 1, y + 4)}));
+    }
+    void mousePressEvent(QMouseEvent* event) override { Pick(event->position().toPoint()); }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() & Qt::LeftButton)
+            Pick(event->position().toPoint());
+    }
+
+private:
+    void Pick(const QPoint& at) {
+        if (OnPick)
+            OnPick(kMaxLevel - Scale(at.y(), height(), kMaxLevel));
+    }
+
+    int hue_ = 0;
+    int saturation_ = 0;
+    int luminance_ = 0;
+};
+
+ColorDialog::ColorDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Dcolor"));
+    setWindowTitle(QStringLiteral("Color"));
+    keptCustom_.fill(QColor(Qt::white));
+    shownCustom_ = keptCustom_;
+    current_ = ToQColor(color_);
+    BuildControls();
+}
+
+void ColorDialog::BuildControls() {
+    swatches_ = new QButtonGroup(this);
+    const auto swatch = [this](const QString& name) {
+        auto* button = Named(new QPushButton, name);
+        button->setFixedSize(26, 20);
+        button->setIconSize(QSize(18, 12));
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::TabFocus);
+        swatches_->addButton(button);
+        return button;
+    };
+    auto* basicGrid = new QGridLayout;
+    basicGrid->setSpacing(3);
+    for (int index = 0; index < kBasicCount; ++index) {
+        QPushButton* button = swatch(QStringLiteral("Basic%1").arg(index));
+        PaintSwatch(button, BasicColor(index));
+        basicGrid->addWidget(button, index / 8, index % 8);
+        BasicColors[std::size_t(index)] = button;
+    }
+    auto* customGrid = new QGridLayout;
+    customGrid->setSpacing(3);
+    for (int index = 0; index < kCustomCount; ++index) {
+        QPushButton* button = swatch(QStringLiteral("Custom%1").arg(index));
+        customGrid->addWidget(button, index / 8, index % 8);
+        CustomColors[std::size_t(index)] = button;
+    }
+    PaintSlots();
+    connect(swatches_, &QButtonGroup::buttonClicked, this, &ColorDialog::SwatchClicked);
+
+    // The custom-colour part is always open, so its switch stays disabled.
+    auto* define = Named(new QPushButton(QStringLiteral("&Define Custom Colors >>")), QStringLiteral("DefineCustom"));
+    define->setEnabled(false);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("&Basic colors:")));
+    left->addLayout(basicGrid);
+    left->addSpacing(8);
+    left->addWidget(new QLabel(QStringLiteral("&Custom colors:")));
+    left->addLayout(customGrid);
+    left->addStretch();
+    left->addWidget(define);
+
+    Field = Named(new HueSaturationField, QStringLiteral("Field"));
+    Luminance = Named(new LuminanceBar, QStringLiteral("Luminance"));
+    Field->OnPick = [this](int hue, int saturation) {
+        ShowHsl(hue, saturation, luminance_);
+    };
+    Luminance->OnPick = [this](int luminance) { ShowHsl(hue_, saturation_, luminance); };
+
+    const auto spin = [](const char* name, int maximum) {
+        auto* box = Named(new QSpinBox, QLatin1String(name));
+        box->setRange(0, maximum);
+        return box;
+    };
+    Hue = spin("Hue", kMaxHue);
+    Sat = spin("Sat", kMaxLevel);
+    Lum = spin("Lum", kMaxLevel);
+    Red = spin("Red", kMaxLevel);
+    Green = spin("Green", kMaxLevel);
+    Blue = spin("Blue", kMaxLevel);
+    for (QSpinBox* box : {Hue, Sat, Lum}) {
+        connect(box, &QSpinBox::valueChanged, this,
+                [this] { ShowHsl(Hue->value(), Sat->value(), Lum->value()); });
+    }
+    for (QSpinBox* box : {Red, Green, Blue}) {
+        connect(box, &QSpinBox::valueChanged, this,
+                [this] { ShowRgb(QColor(Red->value(), Green->value(), Blue->value())); });
+    }
+
+    Preview = Named(new QLabel, QStringLiteral("Preview"));
+    Preview->setFixedSize(70, 44);
+    Preview->setAutoFillBackground(true);
+    Preview->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* previewCaption = new QLabel(QStringLiteral("Color|Solid"));
+    previewCaption->setAlignment(Qt::AlignHCenter);
+
+    auto* values = new QGridLayout;
+    const auto row = [values](int line, int column, const char* caption, QSpinBox* box) {
+        auto* label = new QLabel(QLatin1String(caption));
+        label->setBuddy(box);
+        values->addWidget(label, line, column, Qt::AlignRight);
+        values->addWidget(box, line, column + 1);
+    };
+    row(0, 0, "Hu&e:", Hue);
+    row(1, 0, "&Sat:", Sat);
+    row(2, 0, "&Lum:", Lum);
+    row(0, 2, "&Red:", Red);
+    row(1, 2, "&Green:", Green);
+    row(2, 2, "Bl&ue:", Blue);
+
+    AddCustom = Named(new QPushButton(QStringLiteral("&Add to Custom Colors")), QStringLiteral("AddCustom"));
+    connect(AddCustom, &QPushButton::clicked, this, &ColorDialog::AddCustomClicked);
+
+    auto* picker = new QHBoxLayout;
+    picker->addWidget(Field);
+    picker->addWidget(Luminance);
+    auto* previewColumn = new QVBoxLayout;
+    previewColumn->addWidget(Preview);
+    previewColumn->addWidget(previewCaption);
+    auto* lower = new QHBoxLayout;
+    lower->addLayout(previewColumn);
+    lower->addLayout(values);
+    auto* right = new QVBoxLayout;
+    right->addLayout(picker);
+    right->addLayout(lower);
+    right->addWidget(AddCustom);
+
+    auto* buttons = new QDialogButtonBox;
+    OkButton = Named(buttons->addButton(QDialogButtonBox::Ok), QStringLiteral("OkButton"));
+    CancelButton = Named(buttons->addButton(QDialogButtonBox::Cancel), QStringLiteral("CancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &ColorDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ColorDialog::reject);
+
+    auto* panes = new QHBoxLayout;
+    panes->addLayout(left);
+    panes->addSpacing(12);
+    panes->addLayout(right);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(panes);
+    top->addWidget(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ColorDialog::SetColor(TColor color) { color_ = FromQColor(ToQColor(color)); }
+
+QColor ColorDialog::CustomColor(int slot) const { return keptCustom_.at(std::size_t(slot)); }
+
+void ColorDialog::ShowColor(const QColor& color, int hue, int saturation, int luminance) {
+    current_ = color;
+    hue_ = hue;
+    saturation_ = saturation;
+    luminance_ = luminance;
+    const std::array<std::pair<QSpinBox*, int>, 6> boxes{{{Hue, hue},
+                                                          {Sat, saturation},
+                                                          {Lum, luminance},
+                                                          {Red, color.red()},
+                                                          {Green, color.green()},
+                                                          {Blue, color.blue()}}};
+    for (const auto& [box, value] : boxes) {
+        const QSignalBlocker block(box);
+        box->setValue(value);
+    }
+    Field->Mark(hue, saturation);
+    Luminance->Mark(hue, saturation, luminance);
+    QPalette palette = Preview->palette();
+    palette.setColor(QPalette::Window, color);
+    Preview->setPalette(palette);
+}
+
+void ColorDialog::ShowRgb(const QColor& color) {
+    // A grey has no hue: keep the field's mark where it was.
+    const int hue = color.hslHue() < 0 ? hue_ : color.hslHue();
+    ShowColor(color, hue, color.hslSaturation(), color.lightness());
+}
+
+void ColorDialog::ShowHsl(int hue, int saturation, int luminance) {
+    ShowColor(QColor::fromHsl(hue, saturation, luminance).toRgb(), hue, saturation, luminance);
+}
+
+void ColorDialog::SwatchClicked(QAbstractButton* button) {
+    const auto custom = std::find(CustomColors.begin(), CustomColors.end(), button);
+    if (custom != CustomColors.end()) {
+        nextCustom_ = int(custom - CustomColors.begin());
+        ShowRgb(shownCustom_[std::size_t(nextCustom_)]);
+        return;
+    }
+    const auto basic = std::find(BasicColors.begin(), BasicColors.end(), button);
+    if (basic != BasicColors.end())
+        ShowRgb(BasicColor(int(basic - BasicColors.begin())));
+}
+
+void ColorDialog::AddCustomClicked() {
+    // Into the chosen slot, or the next one after the last addition.
+    shownCustom_[std::size_t(nextCustom_)] = current_;
+    PaintSlots();
+    nextCustom_ = (nextCustom_ + 1) % kCustomCount;
+}
+
+void ColorDialog::PaintSlots() {
+    for (int index = 0; index < kCustomCount; ++index)
+        PaintSwatch(CustomColors[std::size_t(index)], shownCustom_[std::size_t(index)]);
+}
+
+void ColorDialog::accept() {
+    color_ = FromQColor(current_);
+    keptCustom_ = shownCustom_;
+    QDialog::accept();
+}
+
+void ColorDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Every opening starts from the slots kept by the last OK and from Color().
+    shownCustom_ = keptCustom_;
+    PaintSlots();
+    nextCustom_ = 0;
+    const QColor color = ToQColor(color_);
+    swatches_->setExclusive(false);
+    for (QAbstractButton* button : swatches_->buttons())
+        button->setChecked(false);
+    swatches_->setExclusive(true);
+    for (int index = 0; index < kBasicCount; ++index) {
+        if (BasicColor(index) == color)
+            BasicColors[std::size_t(index)]->setChecked(true);
+    }
+    ShowRgb(color);
+    PlaceDialog(this);
+}
+
+} // namespace velorin

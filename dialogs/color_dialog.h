@@ -1,10 +1,86 @@
-// STUB: replaced by the real dialog.
+// The colour dialog of the grid's background: basic colours, sixteen custom-colour
+// slots and the custom-colour part (a hue and saturation field, a luminance bar,
+// HSL and RGB boxes) always shown; any RGB colour can be chosen. The custom slots
+// start white in every run, are kept only when the dialog is left with OK, and are
+// never stored anywhere.
 #pragma once
+
+#include "month/tcolor.h"
+
+#include <QColor>
 #include <QDialog>
+
+#include <array>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
 namespace velorin {
+
+class HueSaturationField;
+class LuminanceBar;
+
 class ColorDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ColorDialog(QWidget* parent = nullptr) : QDialog(parent) {}
+    static constexpr int kBasicCount = 48;
+    static constexpr int kCustomCount = 16;
+
+    explicit ColorDialog(QWidget* parent = nullptr);
+
+    // The dialog's colour: white until set; what the dialog opens on, and after OK
+    // the chosen colour. A system colour is taken as the RGB it paints as now.
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    // Custom slot `slot` (0-based, < kCustomCount) as kept by the last OK.
+    QColor CustomColor(int slot) const;
+
+    // Controls, for the tests: each also carries its name as objectName.
+    std::array<QPushButton*, kBasicCount> BasicColors{};   // "Basic0".."Basic47"
+    std::array<QPushButton*, kCustomCount> CustomColors{}; // "Custom0".."Custom15"
+    HueSaturationField* Field = nullptr;
+    LuminanceBar* Luminance = nullptr;
+    QSpinBox* Hue = nullptr;
+    QSpinBox* Sat = nullptr;
+    QSpinBox* Lum = nullptr;
+    QSpinBox* Red = nullptr;
+    QSpinBox* Green = nullptr;
+    QSpinBox* Blue = nullptr;
+    QLabel* Preview = nullptr;
+    QPushButton* AddCustom = nullptr;
+    QPushButton* OkButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+public slots:
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    // Shows `color` everywhere; hue, saturation and luminance as given, since a
+    // grey or black has no hue of its own to keep.
+    void ShowColor(const QColor& color, int hue, int saturation, int luminance);
+    void ShowRgb(const QColor& color);
+    void ShowHsl(int hue, int saturation, int luminance);
+    void SwatchClicked(QAbstractButton* button);
+    void AddCustomClicked();
+    void PaintSlots();
+
+    TColor color_ = 0xFFFFFF;
+    QColor current_;
+    int hue_ = 0;
+    int saturation_ = 0;
+    int luminance_ = 255;
+    std::array<QColor, kCustomCount> keptCustom_;
+    std::array<QColor, kCustomCount> shownCustom_;
+    int nextCustom_ = 0;
+    QButtonGroup* swatches_ = nullptr;
 };
-}
+
+} // namespace velorin

@@ -1,10 +1,89 @@
-// STUB: replaced by the real dialog.
+// The font dialog of the grid: face, style, size (8 to 28 points), effects
+// (underline, strike-out, a colour from the sixteen standard ones), a sample, and
+// OK, Cancel and Apply. Apply takes the current selection into Font() and Color()
+// and emits Apply() without closing; OK takes it and accepts.
 #pragma once
+
+#include "month/tcolor.h"
+
 #include <QDialog>
+#include <QFont>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
 namespace velorin {
+
+inline constexpr int MinFontSize = 8;
+inline constexpr int MaxFontSize = 28;
+// A face name holds at most this many characters.
+inline constexpr int MaxFaceLength = 31;
+
 class FontDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit FontDialog(QWidget* parent = nullptr) : QDialog(parent) {}
+    // The list of faces is read from the font database here, so make the dialog
+    // only when it is first opened.
+    explicit FontDialog(QWidget* parent = nullptr);
+
+    // Shows `font` and `color` as the selection; Font() and Color() return them
+    // until the next Apply or OK. A size outside MinFontSize..MaxFontSize shows an
+    // empty size box, which keeps the loaded height.
+    void Load(const QFont& font, TColor color);
+
+    // The font taken at the last Load, Apply or OK: the loaded font with the face,
+    // pixel height, bold, italic, underline and strike-out of the selection.
+    QFont Font() const { return font_; }
+    TColor Color() const { return color_; }
+
+    // The selected size in points, or 0 while the size box is empty.
+    int SelectedPoints() const;
+
+    // Controls, for the tests: each also carries its name as objectName.
+    QLineEdit* FaceEdit = nullptr;
+    QListWidget* FaceList = nullptr;
+    QListWidget* StyleList = nullptr;
+    QLineEdit* SizeEdit = nullptr;
+    QListWidget* SizeList = nullptr;
+    QCheckBox* Underline = nullptr;
+    QCheckBox* StrikeOut = nullptr;
+    QComboBox* ColorList = nullptr;
+    QLabel* Sample = nullptr;
+    QPushButton* OkButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* ApplyButton = nullptr;
+
+    // Styles in StyleList's row order.
+    enum StyleRow { Regular = 0, Italic = 1, Bold = 2, BoldItalic = 3 };
+
+signals:
+    // The Apply button was pressed; Font() and Color() already hold the selection.
+    void Apply();
+
+public slots:
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void FillFaces();
+    // Takes the selection into font_ and color_; false (and a message) when the
+    // size box holds no size in range.
+    bool TakeSelection();
+    QFont SelectedFont() const;
+    TColor SelectedColor() const;
+    void SelectColor(TColor color);
+    void UpdateSample();
+    void ApplyClicked();
+
+    QFont font_;
+    TColor color_ = 0;
 };
-}
+
+} // namespace velorin
