@@ -1,40 +1,318 @@
-// STUB: replaced by the real grid.
 #include "month/month_grid.h"
-#include "month/month_grid_model.h"
+
 #include "app/system_services.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <optional>
+
+// No model call made from an event handler here can throw: selecting a cell only
+// compares cells, and the cell-chosen step writes a day of the shown month.
+// Exceptions from OnChange's receivers are theirs to guard.
+
 namespace velorin {
-MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent), model_(std::make_unique<MonthGridModel>()) { model_->date = host::Today(); }
+namespace {
+
+constexpr int kEdge = 2;      // sunken client edge, pixels per side
+constexpr int kLineWidth = 1; // GridLineWidth
+constexpr int kStepMilliseconds = 60;
+constexpr TColor kSilver = 0xC0C0C0;
+
+std::optional<GridKey> GridKeyFor(int key) {
+    switch (key) {
+    case Qt::Key_Left: return GridKey::Left;
+    case Qt::Key_Right: return GridKey::Right;
+    case Qt::Key_Up: return GridKey::Up;
+    case Qt::Key_Down: return GridKey::Down;
+    case Qt::Key_Home: return GridKey::Home;
+    case Qt::Key_End: return GridKey::End;
+    case Qt::Key_PageUp: return GridKey::PageUp;
+    case Qt::Key_PageDown: return GridKey::PageDown;
+    default: return std::nullopt;
+    }
+}
+
+// Floor division, so that points left of or above the client area map below 0.
+int FloorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+} // namespace
+
+MonthGrid::MonthGrid(QWidget* parent)
+    : QWidget(parent), model_(std::make_unique<MonthGridModel>(&host::Today)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    model_->SetOnRepaint([this] { update(); });
+    model_->SetOnChange([this] { emit OnChange(); });
+    ApplyResizeRule();
+}
+
 MonthGrid::~MonthGrid() = default;
-int MonthGrid::Year() const { return DecodeDate(model_->date).year; }
-int MonthGrid::Month() const { return DecodeDate(model_->date).month; }
-int MonthGrid::Day() const { return DecodeDate(model_->date).day; }
-void MonthGrid::SetYear(int) {}
-void MonthGrid::SetMonth(int) {}
-void MonthGrid::SetDay(int) {}
-DateValue MonthGrid::SelectedDate() const { return model_->date; }
-void MonthGrid::YearBack() {}
-void MonthGrid::YearForward() {}
-void MonthGrid::MonthBack() {}
-void MonthGrid::MonthForward() { model_->date += 31; emit OnChange(); }
-int MonthGrid::StartOfWeek() const { return 0; }
-void MonthGrid::SetStartOfWeek(int) {}
-bool MonthGrid::UseCurrentDate() const { return true; }
-void MonthGrid::SetUseCurrentDate(bool) {}
+
+int MonthGrid::Year() const { return model_->Year(); }
+int MonthGrid::Month() const { return model_->Month(); }
+int MonthGrid::Day() const { return model_->Day(); }
+void MonthGrid::SetYear(int year) { model_->SetYear(year); }
+void MonthGrid::SetMonth(int month) { model_->SetMonth(month); }
+void MonthGrid::SetDay(int day) { model_->SetDay(day); }
+DateValue MonthGrid::SelectedDate() const { return model_->SelectedDate(); }
+void MonthGrid::YearBack() { model_->YearBack(); }
+void MonthGrid::YearForward() { model_->YearForward(); }
+void MonthGrid::MonthBack() { model_->MonthBack(); }
+void MonthGrid::MonthForward() { model_->MonthForward(); }
+int MonthGrid::StartOfWeek() const { return model_->StartOfWeek(); }
+
+void MonthGrid::SetStartOfWeek(int weekday) {
+    if (weekday >= 0 && weekday <= 6) // a weekday index or nothing
+        model_->SetStartOfWeek(weekday);
+}
+
+bool MonthGrid::UseCurrentDate() const { return model_->UseCurrentDate(); }
+void MonthGrid::SetUseCurrentDate(bool use) { model_->SetUseCurrentDate(use); }
 TColor MonthGrid::Color() const { return color_; }
-void MonthGrid::SetColor(TColor c) { color_ = c; update(); }
+
+void MonthGrid::SetColor(TColor color) {
+    color_ = color;
+    update();
+}
+
 TColor MonthGrid::FontColor() const { return fontColor_; }
-void MonthGrid::SetFontColor(TColor c) { fontColor_ = c; update(); }
-void MonthGrid::SetFontName(const QString&) {}
+
+void MonthGrid::SetFontColor(TColor color) {
+    fontColor_ = color;
+    update();
+}
+
+void MonthGrid::SetFontName(const QString& face) {
+    if (face.isEmpty())
+        return;
+    QFont changed = font();
+    changed.setFamily(face.left(31)); // the face name field holds 31 characters
+    setFont(changed);
+}
+
 const MonthGridModel& MonthGrid::Model() const { return *model_; }
-void MonthGrid::paintEvent(QPaintEvent*) {}
-void MonthGrid::resizeEvent(QResizeEvent*) {}
-void MonthGrid::mousePressEvent(QMouseEvent*) {}
-void MonthGrid::mouseMoveEvent(QMouseEvent*) {}
-void MonthGrid::mouseReleaseEvent(QMouseEvent*) {}
-void MonthGrid::mouseDoubleClickEvent(QMouseEvent*) {}
-void MonthGrid::keyPressEvent(QKeyEvent*) {}
-void MonthGrid::timerEvent(QTimerEvent*) {}
-void MonthGrid::focusInEvent(QFocusEvent*) {}
-void MonthGrid::focusOutEvent(QFocusEvent*) {}
+
+QSize MonthGrid::sizeHint() const { return {472, 274}; }
+
+QRect MonthGrid::ClientRect() const { return rect().adjusted(kEdge, kEdge, -kEdge, -kEdge); }
+
+QRect MonthGrid::CellRect(int column, int row) const {
+    return {kEdge + column * (columnWidth_ + kLineWidth), kEdge + row * (rowHeight_ + kLineWidth),
+            columnWidth_, rowHeight_};
+}
+
+void MonthGrid::ApplyResizeRule() {
+    const QRect client = ClientRect();
+    // Truncating division; a client area narrower than the lines leaves empty cells.
+    columnWidth_ = std::max(0, (client.width() - (kGridColumns - 1) * kLineWidth) / kGridColumns);
+    rowHeight_ = std::max(0, (client.height() - (kGridRows - 1) * kLineWidth) / kGridRows);
+}
+
+bool MonthGrid::WeekCellAt(QPoint pos, GridCell& cell) const {
+    // A line belongs to the cell before it.
+    const int column = FloorDiv(pos.x() - kEdge, columnWidth_ + kLineWidth);
+    const int row = FloorDiv(pos.y() - kEdge, rowHeight_ + kLineWidth);
+    if (column < 0 || column >= kGridColumns || row < kFirstWeekRow || row > kLastWeekRow)
+        return false;
+    cell = {column, row};
+    return true;
+}
+
+QPoint MonthGrid::StepDirection(QPoint pos) const {
+    const int right = kEdge + kGridColumns * (columnWidth_ + kLineWidth);  // past column 6's line
+    const int bottom = kEdge + kGridRows * (rowHeight_ + kLineWidth);      // past row 6's line
+    const int weekTop = kEdge + kFirstWeekRow * (rowHeight_ + kLineWidth); // top of week row 1
+    const int dx = pos.x() < kEdge ? -1 : pos.x() >= right ? 1 : 0;
+    const int dy = pos.y() < weekTop ? -1 : pos.y() >= bottom ? 1 : 0;
+    return {dx, dy};
+}
+
+bool MonthGrid::IsActiveControl() const { return window()->focusWidget() == this; }
+
+void MonthGrid::StopSelecting() {
+    selecting_ = false;
+    stepTimer_.stop();
+}
+
+void MonthGrid::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintClientEdge(painter);
+    painter.setClipRect(ClientRect());
+    PaintLines(painter);
+    const QFontMetrics metrics(font());
+    for (int row = 0; row < kGridRows; ++row)
+        for (int column = 0; column < kGridColumns; ++column)
+            PaintCell(painter, metrics, {column, row});
+    PaintLeftover(painter);
+}
+
+void MonthGrid::PaintClientEdge(QPainter& painter) const {
+    const QRect outer = rect().adjusted(0, 0, -1, -1);
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    const QPalette& pal = palette();
+    const auto sunken = [&painter](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+        painter.setPen(topLeft);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    };
+    sunken(outer, pal.color(QPalette::Active, QPalette::Dark), pal.color(QPalette::Active, QPalette::Light));
+    sunken(inner, pal.color(QPalette::Active, QPalette::Shadow), pal.color(QPalette::Active, QPalette::Midlight));
+}
+
+void MonthGrid::PaintLines(QPainter& painter) const {
+    const int pitchX = columnWidth_ + kLineWidth;
+    const int pitchY = rowHeight_ + kLineWidth;
+    const int width = kGridColumns * pitchX;
+    const int height = kGridRows * pitchY;
+    // Week-row lines first; the lines bordering the header go over them in black.
+    const QColor weekLine = color_ == kSilver ? QColor(128, 128, 128) : QColor(192, 192, 192);
+    for (int i = 1; i <= kGridColumns; ++i)
+        painter.fillRect(kEdge + i * pitchX - kLineWidth, kEdge, kLineWidth, height, weekLine);
+    for (int i = 1; i <= kGridRows; ++i)
+        painter.fillRect(kEdge, kEdge + i * pitchY - kLineWidth, width, kLineWidth, weekLine);
+    for (int i = 1; i <= kGridColumns; ++i)
+        painter.fillRect(kEdge + i * pitchX - kLineWidth, kEdge, kLineWidth, pitchY, Qt::black);
+    painter.fillRect(kEdge, kEdge + pitchY - kLineWidth, width, kLineWidth, Qt::black);
+}
+
+void MonthGrid::PaintCell(QPainter& painter, const QFontMetrics& metrics, GridCell cell) const {
+    const QRect box = CellRect(cell.column, cell.row);
+    const QPalette& pal = palette();
+    const bool header = cell.row == 0;
+    const bool current = !header && cell == model_->CurrentCell();
+    QColor fill = ToQColor(color_);
+    QColor ink = ToQColor(fontColor_);
+    QString label;
+    if (header) {
+        fill = pal.color(QPalette::Active, QPalette::Button);
+        label = host::ShortDayNames().value((cell.column + model_->StartOfWeek()) % 7);
+    } else if (const int day = model_->DayForCell(cell.column, cell.row); day != 0) {
+        label = QString::number(day);
+    }
+    if (current) { // highlighted whether or not the grid has the focus
+        fill = pal.color(QPalette::Active, QPalette::Highlight);
+        ink = pal.color(QPalette::Active, QPalette::HighlightedText);
+    }
+    painter.fillRect(box, fill);
+    if (header && box.width() > 1 && box.height() > 1) { // raised one-pixel bevel
+        const QRect edge = box.adjusted(0, 0, -1, -1);
+        painter.setPen(pal.color(QPalette::Active, QPalette::Light));
+        painter.drawLine(edge.topLeft(), edge.topRight());
+        painter.drawLine(edge.topLeft(), edge.bottomLeft());
+        painter.setPen(pal.color(QPalette::Active, QPalette::Dark));
+        painter.drawLine(edge.bottomLeft(), edge.bottomRight());
+        painter.drawLine(edge.topRight(), edge.bottomRight());
+    }
+    if (!label.isEmpty()) {
+        // Halves truncate toward zero; a label wider than the cell is clipped.
+        const int left = box.left() + (box.width() - metrics.horizontalAdvance(label)) / 2;
+        const int top = box.top() + (box.height() - metrics.height()) / 2;
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+        painter.setPen(ink);
+        painter.drawText(left, top + metrics.ascent(), label);
+        painter.restore();
+    }
+    if (current && IsActiveControl()) {
+        painter.setPen(QPen(ink, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+    }
+}
+
+void MonthGrid::PaintLeftover(QPainter& painter) const {
+    const QRect client = ClientRect();
+    const int usedWidth = kGridColumns * (columnWidth_ + kLineWidth);
+    const int usedHeight = kGridRows * (rowHeight_ + kLineWidth);
+    const QColor fill = ToQColor(color_);
+    painter.fillRect(client.adjusted(usedWidth, 0, 0, 0), fill);
+    painter.fillRect(client.adjusted(0, usedHeight, 0, 0), fill);
+}
+
+void MonthGrid::resizeEvent(QResizeEvent* event) {
+    ApplyResizeRule();
+    QWidget::resizeEvent(event);
+}
+
+void MonthGrid::mousePressEvent(QMouseEvent* event) {
+    if (focusPolicy() & Qt::ClickFocus)
+        setFocus(Qt::MouseFocusReason);
+    if (!IsActiveControl() || event->button() != Qt::LeftButton)
+        return;
+    selecting_ = true;
+    pointer_ = event->position().toPoint();
+    stepTimer_.start(kStepMilliseconds, this);
+    GridCell cell{};
+    if (WeekCellAt(pointer_, cell))
+        model_->TrySelectCell(cell); // a blank cell refuses
+}
+
+void MonthGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (!selecting_)
+        return;
+    pointer_ = event->position().toPoint();
+    GridCell cell{};
+    if (WeekCellAt(pointer_, cell))
+        model_->TrySelectCell(cell);
+}
+
+void MonthGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (!selecting_ || event->button() != Qt::LeftButton)
+        return;
+    StopSelecting();
+    GridCell cell{};
+    if (WeekCellAt(event->position().toPoint(), cell))
+        model_->TrySelectCell(cell);
+    model_->ChooseCurrentCell();
+}
+
+void MonthGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click selects nothing.
+    event->accept();
+}
+
+void MonthGrid::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != stepTimer_.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    const QPoint direction = StepDirection(pointer_);
+    if (direction.isNull())
+        return;
+    const GridCell from = model_->CurrentCell();
+    model_->TrySelectCell(MonthGridModel::ClampedStep(from, direction.x(), direction.y()));
+}
+
+void MonthGrid::keyPressEvent(QKeyEvent* event) {
+    const std::optional<GridKey> key = GridKeyFor(event->key());
+    if (!key) { // Enter, Esc and the rest go on to the window
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    model_->PressKey(*key, event->modifiers().testFlag(Qt::ControlModifier));
+    event->accept();
+}
+
+void MonthGrid::focusInEvent(QFocusEvent* event) {
+    update(CellRect(model_->CurrentCell().column, model_->CurrentCell().row));
+    QWidget::focusInEvent(event);
+}
+
+void MonthGrid::focusOutEvent(QFocusEvent* event) {
+    StopSelecting();
+    update(CellRect(model_->CurrentCell().column, model_->CurrentCell().row));
+    QWidget::focusOutEvent(event);
+}
+
+// Tab and Shift+Tab leave the grid for the window's next or previous control.
 bool MonthGrid::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
 } // namespace velorin

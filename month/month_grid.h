@@ -4,8 +4,10 @@
 #pragma once
 
 #include "month/date_core.h"
+#include "month/month_grid_model.h"
 #include "month/tcolor.h"
 
+#include <QBasicTimer>
 #include <QDate>
 #include <QWidget>
 
@@ -58,6 +60,14 @@ public:
 
     const MonthGridModel& Model() const;
 
+    // The resize rule's cell size, header row included: (client width - 6) / 7 and
+    // (client height - 6) / 7, where the client area lies inside a 2-pixel edge.
+    int ColumnWidth() const { return columnWidth_; }
+    int RowHeight() const { return rowHeight_; }
+    // A cell in widget coordinates; column 0..6, row 0 (header)..6.
+    QRect CellRect(int column, int row) const;
+    QSize sizeHint() const override;
+
 signals:
     void OnChange();
 
@@ -78,7 +88,26 @@ private:
     std::unique_ptr<MonthGridModel> model_;
     TColor color_ = kDefaultGridColor;
     TColor fontColor_ = 0;
-    // (further private members as the implementation needs)
+    int columnWidth_ = 0;
+    int rowHeight_ = 0;
+    // Selecting: from a left press until its release; the step timer runs meanwhile.
+    bool selecting_ = false;
+    QPoint pointer_;
+    QBasicTimer stepTimer_;
+
+    QRect ClientRect() const;
+    void ApplyResizeRule();
+    // The week-row cell under `pos`; false over the header, the lines' far side or outside.
+    bool WeekCellAt(QPoint pos, GridCell& cell) const;
+    // Where the step timer moves the current cell for a pointer at `pos`: -1, 0 or 1
+    // per axis; (0, 0) over the week rows.
+    QPoint StepDirection(QPoint pos) const;
+    bool IsActiveControl() const;
+    void StopSelecting();
+    void PaintClientEdge(QPainter& painter) const;
+    void PaintLines(QPainter& painter) const;
+    void PaintCell(QPainter& painter, const QFontMetrics& metrics, GridCell cell) const;
+    void PaintLeftover(QPainter& painter) const;
 };
 
 } // namespace velorin

@@ -1,6 +1,41 @@
-// STUB
 #include "month/tcolor.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace velorin {
-QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-TColor FromQColor(const QColor& c) { return TColor(c.red() | (c.green() << 8) | (c.blue() << 16)); }
+namespace {
+
+// The Windows system colour indices this program meets, as palette roles.
+QPalette::ColorRole RoleForSystemIndex(int index) {
+    switch (index) {
+    case 4: return QPalette::Window;            // menu
+    case 5: return QPalette::Base;              // window
+    case 7: return QPalette::WindowText;        // menu text
+    case 8: return QPalette::Text;              // window text
+    case 13: return QPalette::Highlight;
+    case 14: return QPalette::HighlightedText;
+    case 15: return QPalette::Button;           // button face
+    case 16: return QPalette::Dark;             // button shadow
+    case 18: return QPalette::ButtonText;
+    case 20: return QPalette::Light;            // button highlight
+    case 23: return QPalette::ToolTipText;      // info text
+    case 24: return QPalette::ToolTipBase;      // info background
+    default: return QPalette::Window;
+    }
 }
+
+} // namespace
+
+QColor ToQColor(TColor color) {
+    if (color < 0)
+        return QGuiApplication::palette().color(QPalette::Active, RoleForSystemIndex(color & 0xFF));
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+TColor FromQColor(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    return TColor(rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16));
+}
+
+} // namespace velorin
