@@ -1,15 +1,119 @@
-// STUB: replaced by the settings object.
 #include "settings/settings_store.h"
+
+#include "settings/profile.h"
+
 #include <QDir>
+
+#include <limits>
+
 namespace velorin {
-std::optional<std::int32_t> ParseInteger(std::string_view) { return std::nullopt; }
-QString DefaultSettingsDirectory() { return QDir::homePath() + QStringLiteral("/.config"); }
-SettingsStore::SettingsStore(QString fileName, QString directory) : fileName_(std::move(fileName)), directory_(std::move(directory)) {}
-QString SettingsStore::ReadText(const QString&, const QString&, const QString& f) const { return f; }
-std::int32_t SettingsStore::ReadNumber(const QString&, const QString&, std::int32_t f) const { return f; }
-bool SettingsStore::ReadFlag(const QString&, const QString&, bool f) const { return f; }
-void SettingsStore::WriteText(const QString&, const QString&, const QString&) {}
-void SettingsStore::WriteNumber(const QString&, const QString&, std::int32_t) {}
-void SettingsStore::WriteFlag(const QString&, const QString&, bool) {}
-QString SettingsStore::FilePath() const { return directory_ + QLatin1Char('/') + fileName_; }
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
+
+std::optional<std::int32_t> ParseHex(std::string_view digits) {
+    if (digits.empty())
+        return std::nullopt;
+    std::uint32_t pattern = 0;
+    int significant = 0;
+    for (char c : digits) {
+        const int digit = HexDigit(c);
+        if (digit < 0)
+            return std::nullopt;
+        if (significant > 0 || digit != 0)
+            ++significant;
+        if (significant > 8)
+            return std::nullopt;
+        pattern = pattern << 4 | std::uint32_t(digit);
+    }
+    return static_cast<std::int32_t>(pattern); // $FFFFFFFF is -1
+}
+
+std::optional<std::int32_t> ParseDecimal(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0; // [0, kMax]
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > kMax)
+            return std::nullopt; // so -2147483648 fails too
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+} // namespace
+
+std::optional<std::int32_t> ParseInteger(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text.remove_prefix(first);
+    if (text.front() == '$')
+        return ParseHex(text.substr(1));
+    return ParseDecimal(text);
+}
+
+QString DefaultSettingsDirectory() {
+    // A relative XDG_CONFIG_HOME is invalid and ignored.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!config.isEmpty() && QDir::isAbsolutePath(config))
+        return QDir::cleanPath(config);
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+SettingsStore::SettingsStore(QString fileName, QString directory)
+    : fileName_(std::move(fileName)), directory_(std::move(directory)) {}
+
+QString SettingsStore::FilePath() const { return directory_ + QLatin1Char('/') + fileName_; }
+
+QString SettingsStore::ReadText(const QString& section, const QString& key,
+                                const QString& fallback) const {
+    return profile::ReadProfileString(FilePath(), section, key).value_or(fallback);
+}
+
+std::int32_t SettingsStore::ReadNumber(const QString& section, const QString& key,
+                                       std::int32_t fallback) const {
+    QByteArray text = ReadText(section, key, QString()).toUtf8();
+    // The C form of hex: 0x1F reads as $1F.
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.replace(0, 2, "$");
+    return ParseInteger(std::string_view(text.constData(), std::size_t(text.size())))
+        .value_or(fallback);
+}
+
+bool SettingsStore::ReadFlag(const QString& section, const QString& key, bool fallback) const {
+    return ReadNumber(section, key, fallback ? 1 : 0) != 0;
+}
+
+void SettingsStore::WriteText(const QString& section, const QString& key, const QString& value) {
+    if (!profile::WriteProfileString(FilePath(), section, key, value))
+        throw WriteError("Unable to write to " + fileName_.toStdString());
+}
+
+void SettingsStore::WriteNumber(const QString& section, const QString& key, std::int32_t value) {
+    WriteText(section, key, QString::number(value));
+}
+
+void SettingsStore::WriteFlag(const QString& section, const QString& key, bool value) {
+    static const QString kFlagText[2] = {QStringLiteral("0"), QStringLiteral("1")};
+    WriteText(section, key, kFlagText[value ? 1 : 0]);
+}
+
+} // namespace velorin
