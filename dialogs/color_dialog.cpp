@@ -38,18 +38,26 @@ Widget* Named(Widget* widget, const QString& name) {
 // (top) to dark (bottom), and a column of greys from white to black.
 QColor BasicColor(int index) {
     constexpr std::array<int, 7> kHues{0, 30, 60, 120, 180, 240, 300};
-    constexpr std::array<int, 6> kLightness{224, 176, 128, 96, 64, 32};
+    constexpr std::array<float, 6> kLightness{0.875f, 0.6875f, 0.5f, 0.375f, 0.25f, 0.125f};
     constexpr std::array<int, 6> kGreys{255, 192, 160, 128, 64, 0};
-    const int row = index / 8;    // [0, 5]
-    const int column = index % 8; // [0, 7]
+    const auto row = std::size_t(index / 8);    // [0, 5]
+    const auto column = std::size_t(index % 8); // [0, 7]
     if (column == 7)
-        return QColor(kGreys[std::size_t(row)], kGreys[std::size_t(row)], kGreys[std::size_t(row)]);
-    return QColor::fromHsl(kHues[std::size_t(column)], kMaxLevel, kLightness[std::size_t(row)]).toRgb();
+        return QColor(kGreys[row], kGreys[row], kGreys[row]);
+    // Lightness one half gives the pure colours, exactly.
+    return QColor::fromHslF(float(kHues[column]) / 360.0f, 1.0f, kLightness[row]).toRgb();
 }
 
+// The swatch shows its colour, framed in black while it is the chosen one.
 void PaintSwatch(QPushButton* button, const QColor& color) {
+    button->setProperty("swatchColor", color);
     QPixmap pixmap(button->iconSize());
     pixmap.fill(color);
+    if (button->isChecked()) {
+        QPainter painter(&pixmap);
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawRect(QRectF(pixmap.rect()).adjusted(1, 1, -1, -1));
+    }
     button->setIcon(QIcon(pixmap));
 }
 
@@ -181,6 +189,8 @@ void ColorDialog::BuildControls() {
         button->setCheckable(true);
         button->setFocusPolicy(Qt::TabFocus);
         swatches_->addButton(button);
+        connect(button, &QPushButton::toggled, button,
+                [button] { PaintSwatch(button, button->property("swatchColor").value<QColor>()); });
         return button;
     };
     auto* basicGrid = new QGridLayout;
@@ -206,10 +216,14 @@ void ColorDialog::BuildControls() {
     define->setEnabled(false);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("&Basic colors:")));
+    auto* basicLabel = new QLabel(QStringLiteral("&Basic colors:"));
+    basicLabel->setBuddy(BasicColors[0]);
+    auto* customLabel = new QLabel(QStringLiteral("&Custom colors:"));
+    customLabel->setBuddy(CustomColors[0]);
+    left->addWidget(basicLabel);
     left->addLayout(basicGrid);
     left->addSpacing(8);
-    left->addWidget(new QLabel(QStringLiteral("&Custom colors:")));
+    left->addWidget(customLabel);
     left->addLayout(customGrid);
     left->addStretch();
     left->addWidget(define);
