@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/system_services.h"
 #include "dialogs/change_year_dialog.h"
+#include "resources/pictures.h"
 
 #include <QColor>
 #include <QFont>
@@ -56,9 +57,7 @@ void TAcercaDE::BuildControls() {
     Imagen->setObjectName(QStringLiteral("Imagen"));
     Imagen->setGeometry(9, 8, 98, 82);
     Imagen->setScaledContents(true);
-    const QPixmap logo(QStringLiteral(":/velorin/logo.png"));
-    if (!logo.isNull())
-        Imagen->setPixmap(logo);
+    Imagen->setPixmap(LogoPixmap());
 
     const QFont text13 = PixelFont(QStringLiteral("MS Sans Serif"), 13);
     Producto = Label(Area, "Producto", QStringLiteral("Velorin"), QRect(112, 13, 182, 24),

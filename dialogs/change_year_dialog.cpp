@@ -3,17 +3,14 @@
 #include "app/error_display.h"
 #include "app/main_window.h"
 #include "month/date_core.h"
+#include "resources/pictures.h"
 #include "settings/settings_store.h"
 
 #include <QFocusEvent>
 #include <QFont>
 #include <QFrame>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPen>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -28,25 +25,6 @@ QFont PixelFont(const QString& face, int pixels) {
     QFont font(face);
     font.setPixelSize(pixels);
     return font;
-}
-
-// The standard glyphs of the OK and Cancel kinds of picture button, 18 x 18: a
-// green check mark and a red cross. The disabled look comes from QIcon.
-QIcon Glyph(bool ok) {
-    QPixmap picture(18, 18);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (ok) {
-        painter.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF tick[] = {{3, 9.5}, {7, 13.5}, {15, 4}};
-        painter.drawPolyline(tick, 3);
-    } else {
-        painter.setPen(QPen(QColor(192, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(4, 4), QPointF(14, 14));
-        painter.drawLine(QPointF(14, 4), QPointF(4, 14));
-    }
-    return QIcon(picture);
 }
 
 QFrame* Panel(QWidget* parent, const char* name) {
@@ -142,10 +120,10 @@ void TFCambAnio::BuildControls() {
     layout->addWidget(AreaCliente, 1);
     layout->addWidget(PanelInf);
 
-    BCancelar = new QPushButton(Glyph(false), QStringLiteral("&Cancel"), PanelInf);
+    BCancelar = new QPushButton(GlyphIcon(QStringLiteral("cancel")), QStringLiteral("&Cancel"), PanelInf);
     BCancelar->setObjectName(QStringLiteral("BCancelar"));
     BCancelar->setGeometry(217, 9, 104, 39);
-    BAceptar = new QPushButton(Glyph(true), QStringLiteral("&Accept"), PanelInf);
+    BAceptar = new QPushButton(GlyphIcon(QStringLiteral("ok")), QStringLiteral("&Accept"), PanelInf);
     BAceptar->setObjectName(QStringLiteral("BAceptar"));
     BAceptar->setGeometry(55, 9, 102, 38);
     BAceptar->setDefault(true);
