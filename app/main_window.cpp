@@ -39,6 +39,21 @@ constexpr int kTopPanelHeight = 21;
 // Below this no window is useful; a hand-edited size is brought up to it.
 constexpr QSize kMinimumOuterSize{160, 120};
 
+// The window's faces come from another platform; where they are not installed, the
+// nearest free faces of like shape stand in before the generic fallback.
+void InstallFaceSubstitutes() {
+    static const bool installed = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(QStringLiteral("Palatia"), {QStringLiteral("P052"), QStringLiteral("DejaVu Serif")});
+        QFont::insertSubstitutions(QStringLiteral("Stylus"), {QStringLiteral("URW Gothic"), QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(QStringLiteral("Standout"), {QStringLiteral("URW Bookman"), QStringLiteral("DejaVu Serif")});
+        QFont::insertSubstitutions(QStringLiteral("Arrus BT"), {QStringLiteral("C059"), QStringLiteral("DejaVu Serif")});
+        QFont::insertSubstitutions(QStringLiteral("Parade"), {QStringLiteral("Z003"), QStringLiteral("DejaVu Serif")});
+        return true;
+    }();
+    (void)installed;
+}
+
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -65,6 +80,7 @@ struct ButtonDesign {
     const char* glyph;
     QRect geometry;
     bool glyphOnRight;
+    const char* purpose; // what a screen reader says: the caption alone is ambiguous
 };
 
 } // namespace
@@ -74,6 +90,7 @@ TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
     Ficha = this;
     setObjectName(QStringLiteral("Ficha"));
     setWindowTitle(QStringLiteral("Velorin"));
+    InstallFaceSubstitutes();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(PixelFont("MS Sans Serif", 11));
@@ -123,10 +140,10 @@ void TFicha::BuildControls() {
     setCentralWidget(scroll);
 
     static constexpr std::array<ButtonDesign, 4> kButtons{{
-        {"BAnAnt", "Year", "year_back", QRect(22, 7, 75, 36), false},
-        {"BMesAnt", "Month", "month_back", QRect(114, 7, 79, 36), false},
-        {"BMesSig", " Month", "month_forward", QRect(280, 8, 81, 36), true},
-        {"BAnSig", "Year", "year_forward", QRect(369, 8, 75, 34), true},
+        {"BAnAnt", "Year", "year_back", QRect(22, 7, 75, 36), false, "Previous year"},
+        {"BMesAnt", "Month", "month_back", QRect(114, 7, 79, 36), false, "Previous month"},
+        {"BMesSig", " Month", "month_forward", QRect(280, 8, 81, 36), true, "Next month"},
+        {"BAnSig", "Year", "year_forward", QRect(369, 8, 75, 34), true, "Next year"},
     }};
     std::array<QPushButton*, 4> buttons{};
     for (std::size_t index = 0; index < kButtons.size(); ++index) {
@@ -140,6 +157,7 @@ void TFicha::BuildControls() {
         button->setAutoDefault(true);
         if (design.glyphOnRight)
             button->setLayoutDirection(Qt::RightToLeft);
+        button->setAccessibleName(QLatin1String(design.purpose));
         button->installEventFilter(this);
         buttons[index] = button;
     }
@@ -160,6 +178,8 @@ void TFicha::BuildControls() {
     Logotipo->setScaledContents(true);
     Logotipo->setToolTip(QStringLiteral("Haga doble click aquí"));
     Logotipo->setToolTipDuration(2500);
+    Logotipo->setAccessibleName(QStringLiteral("Velorin logo"));
+    Logotipo->setAccessibleDescription(QStringLiteral("Double-click for About Velorin"));
     Logotipo->installEventFilter(this);
 
     // The bottom panel comes first in the tab order, then the grid.
