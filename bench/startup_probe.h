@@ -1,0 +1,87 @@
+// The start-up probe shared by the floor program and Velorin: with
+// VELORIN_BENCH_EXIT_AFTER_PAINT=1 in the environment, the window's first paint
+// ends the process after one line on standard output,
+//
+//   velorin-bench: paint_us=<CLOCK_REALTIME in microseconds> rss_kib=<n> private_dirty_kib=<n>
+//
+// the memory figures read from /proc/self/smaps_rollup at that moment. The process
+// ends with _Exit(0), skipping teardown (and any settings write), so every program
+// is measured to the same point. Without the variable it does nothing.
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace velorin::bench {
+
+// Rss and Private_Dirty of the whole process in KiB; -1 where unreadable.
+struct MemoryFigures {
+    long long rssKib = -1;
+    long long privateDirtyKib = -1;
+};
+
+inline MemoryFigures ReadSmapsRollup() {
+    MemoryFigures figures;
+    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!file.open(QIODevice::ReadOnly))
+        return figures;
+    // Lines read "Rss:               29184 kB".
+    const auto valueOf = [](const QByteArray& line) {
+        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+    };
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("Rss:"))
+            figures.rssKib = valueOf(line);
+        else if (line.startsWith("Private_Dirty:"))
+            figures.privateDirtyKib = valueOf(line);
+    }
+    return figures;
+}
+
+[[noreturn]] inline void ReportAndExit() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long micros = static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    const MemoryFigures memory = ReadSmapsRollup();
+    std::printf("velorin-bench: paint_us=%lld rss_kib=%lld private_dirty_kib=%lld\n", micros,
+                memory.rssKib, memory.privateDirtyKib);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// Watches a top-level window for its first paint; the report follows once the
+// event loop is back, so the painted frame has been flushed to the screen.
+class FirstPaintProbe : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !armed_) {
+            armed_ = true;
+            QTimer::singleShot(0, [] { ReportAndExit(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool armed_ = false;
+};
+
+// Call once for the main window, before the event loop runs.
+inline void ExitAfterFirstPaint(QWidget* window) {
+    if (qEnvironmentVariableIntValue("VELORIN_BENCH_EXIT_AFTER_PAINT") != 1)
+        return;
+    window->installEventFilter(new FirstPaintProbe(window));
+}
+
+} // namespace velorin::bench
