@@ -6,9 +6,13 @@
 
 #include <QApplication>
 #include <QProxyStyle>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +36,32 @@ public:
     }
 };
 
+// A session that ends by SIGTERM or SIGHUP closes the window as its close box would,
+// so the close request saves the settings before the program ends.
+int signalPipe[2] = {-1, -1};
+
+void ForwardSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+}
+
+void CloseOnTerminationSignals(QWidget& window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(signalPipe[1], &byte, 1);
+        window.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = ForwardSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +79,7 @@ int main(int argc, char** argv) {
     velorin::TFicha ficha;
     velorin::FCambAnio = new velorin::TFCambAnio(&ficha);
     velorin::AcercaDE = new velorin::TAcercaDE(&ficha);
+    CloseOnTerminationSignals(ficha);
     ficha.show();
     return app.exec();
 }
