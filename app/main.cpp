@@ -1,5 +1,6 @@
 // Velorin: a month calendar. Takes no arguments; every run starts on today's date.
 #include "app/main_window.h"
+#include "bench/startup_probe.h"
 #include "dialogs/about_box.h"
 #include "dialogs/change_year_dialog.h"
 #include "resources/pictures.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     velorin::FCambAnio = new velorin::TFCambAnio(&ficha);
     velorin::AcercaDE = new velorin::TAcercaDE(&ficha);
     CloseOnTerminationSignals(ficha);
+    velorin::bench::ExitAfterFirstPaint(&ficha);
     ficha.show();
     return app.exec();
 }
