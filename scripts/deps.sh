@@ -6,6 +6,7 @@ VELORIN_PACKAGES=(
   xvfb xdotool x11-utils faketime imagemagick
   clang libclang-rt-14-dev
   valgrind time
+  desktop-file-utils appstream dpkg-dev
 )
 
 # Installs whatever of VELORIN_PACKAGES is missing (as root, or through sudo).
