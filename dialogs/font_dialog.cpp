@@ -300,10 +300,13 @@ bool FontDialog::TakeSelection() {
     if (!SizeEdit->text().isEmpty()) {
         const int points = SelectedPoints();
         if (points < MinFontSize || points > MaxFontSize) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("Size must be between %1 and %2 points.")
-                                     .arg(MinFontSize)
-                                     .arg(MaxFontSize));
+            QMessageBox box(QMessageBox::Warning, windowTitle(),
+                            QStringLiteral("Size must be between %1 and %2 points.")
+                                .arg(MinFontSize)
+                                .arg(MaxFontSize),
+                            QMessageBox::Ok, this);
+            box.setObjectName(QStringLiteral("SizeWarning"));
+            box.exec();
             SizeEdit->setFocus();
             SizeEdit->selectAll();
             return false;

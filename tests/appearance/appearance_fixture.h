@@ -1,0 +1,127 @@
+// Shared by the appearance tests: runs of the program inside one test process,
+// modal dialogs driven from a timer, and a plain reading of the settings file.
+#pragma once
+
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace velorin::testing {
+
+inline QString ConfigDirectory() { return qEnvironmentVariable("XDG_CONFIG_HOME"); }
+inline QString SettingsPath() { return ConfigDirectory() + QStringLiteral("/Velorin.ini"); }
+
+// Empties the test's configuration directory: every test starts as a first run.
+inline void ClearConfiguration() {
+    QDir directory(ConfigDirectory());
+    directory.removeRecursively();
+    QDir().mkpath(ConfigDirectory());
+}
+
+// One run of the program: what a new process would start with, then the main
+// window, shown.
+inline std::unique_ptr<TFicha> StartRun() {
+    ResizeAllowed = false;
+    PeriodLetteringOn = false;
+    auto window = std::make_unique<TFicha>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
+}
+
+// Ends a run the way the user does: a close request, which records the logo and
+// the window size.
+inline void EndRun(std::unique_ptr<TFicha>& window) {
+    window->close();
+    window.reset();
+}
+
+// Runs `step` on the first visible modal widget named `objectName`. Whatever
+// happens, the widget is closed afterwards if the step left it open, and after
+// about five seconds without it any modal widget is closed, so a failing test
+// never hangs in a modal loop.
+inline void WhenModal(const QString& objectName, std::function<void(QWidget*)> step) {
+    auto* timer = new QTimer(qApp);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, objectName, step] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->objectName() == objectName && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            QPointer<QWidget> guard(modal);
+            step(modal);
+            if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard)
+                guard->close();
+        } else if (++*ticks > 500) {
+            timer->stop();
+            timer->deleteLater();
+            if (modal != nullptr)
+                modal->close();
+        }
+    });
+    timer->start(10);
+}
+
+// The entries of one section in file order, read straight from the text: section
+// and key names match without regard to case, as the program's reader does.
+inline std::vector<std::pair<QString, QString>> SectionEntries(const QString& section) {
+    std::vector<std::pair<QString, QString>> entries;
+    QFile file(SettingsPath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return entries;
+    bool inside = false;
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inside = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (inside && equals > 0)
+            entries.emplace_back(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    return entries;
+}
+
+inline QStringList SectionKeys(const QString& section) {
+    QStringList keys;
+    for (const auto& entry : SectionEntries(section))
+        keys << entry.first;
+    return keys;
+}
+
+// The value of a key, its name matched without regard to case; a null text when absent.
+inline QString Entry(const QString& section, const QString& key) {
+    for (const auto& entry : SectionEntries(section)) {
+        if (entry.first.compare(key, Qt::CaseInsensitive) == 0)
+            return entry.second;
+    }
+    return {};
+}
+
+// Where a dialog of outer size `outer` must open: centred across the whole screen
+// and one third of the way down.
+inline QPoint ExpectedDialogPosition(const QWidget* dialog) {
+    const QRect screen = dialog->screen()->geometry();
+    const QSize outer = dialog->frameGeometry().size();
+    return {screen.left() + (screen.width() - outer.width()) / 2,
+            screen.top() + (screen.height() - outer.height()) / 3};
+}
+
+inline double ScreenDpi() { return QGuiApplication::primaryScreen()->logicalDotsPerInchY(); }
+
+} // namespace velorin::testing

@@ -1,0 +1,238 @@
+// The colour command through the real dialog: OK gives the grid the colour and
+// writes it under "color" even when it is the current one, Cancel does nothing,
+// custom colours last for the run only when kept with OK, and nothing but the
+// settings file is ever written.
+#include "appearance_fixture.h"
+
+#include "dialogs/color_dialog.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+using namespace velorin;
+using namespace velorin::testing;
+
+namespace {
+
+void RunColorDialog(TFicha& window, const std::function<void(ColorDialog*)>& step) {
+    WhenModal(QStringLiteral("Dcolor"), [step](QWidget* modal) { step(qobject_cast<ColorDialog*>(modal)); });
+    window.Color1->trigger();
+}
+
+void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Types a value into a spin box, as the user does.
+void Type(QSpinBox* box, int value) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::number(value));
+}
+
+void TypeRgb(ColorDialog* dialog, int red, int green, int blue) {
+    Type(dialog->Red, red);
+    Type(dialog->Green, green);
+    Type(dialog->Blue, blue);
+}
+
+QColor ShownRgb(const ColorDialog* dialog) {
+    return QColor(dialog->Red->value(), dialog->Green->value(), dialog->Blue->value());
+}
+
+// Every file under the configuration directory, relative to it.
+QStringList ConfigurationFiles() {
+    QStringList files;
+    QDirIterator it(ConfigDirectory(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(ConfigDirectory()).relativeFilePath(it.next());
+    return files;
+}
+
+} // namespace
+
+class TestColorCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velorin")); }
+    void init() { ClearConfiguration(); }
+
+    void okSetsTheBackgroundAndRecordsIt_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<TColor>("expected");
+        QTest::newRow("basic red") << "basic" << TColor(0x0000FF);
+        QTest::newRow("typed RGB") << "typed" << TColor(0x563412);
+        QTest::newRow("the current colour, untouched") << "untouched" << kDefaultGridColor;
+    }
+    void okSetsTheBackgroundAndRecordsIt() {
+        QFETCH(QString, how);
+        QFETCH(TColor, expected);
+        auto window = StartRun();
+        QVERIFY(window);
+        QCOMPARE(window->Calendario->Color(), kDefaultGridColor);
+        QColor opened;
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            opened = ShownRgb(dialog);
+            if (how == QLatin1String("basic"))
+                Click(dialog->BasicColors[16]); // third row, first column: pure red
+            else if (how == QLatin1String("typed"))
+                TypeRgb(dialog, 0x12, 0x34, 0x56);
+            Click(dialog->OkButton);
+        });
+        QCOMPARE(opened, ToQColor(kDefaultGridColor));
+        QCOMPARE(window->Calendario->Color(), expected);
+        QCOMPARE(SectionKeys(QStringLiteral("Color")), QStringList{QStringLiteral("color")});
+        QCOMPARE(Entry(QStringLiteral("Color"), QStringLiteral("Color")), QString::number(expected));
+
+        // Start-up reads the same entry as "Color".
+        EndRun(window);
+        window = StartRun();
+        QVERIFY(window);
+        QCOMPARE(window->Calendario->Color(), expected);
+    }
+
+    void cancelChangesNothing() {
+        auto window = StartRun();
+        QVERIFY(window);
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            TypeRgb(dialog, 1, 2, 3);
+            Click(dialog->CancelButton);
+        });
+        QCOMPARE(window->Calendario->Color(), kDefaultGridColor);
+        QVERIFY(!QFile::exists(SettingsPath()));
+        // The next opening starts from the grid's colour, not from the cancelled one.
+        QColor opened;
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            opened = ShownRgb(dialog);
+            dialog->close();
+        });
+        QCOMPARE(opened, ToQColor(kDefaultGridColor));
+        QVERIFY(!QFile::exists(SettingsPath()));
+    }
+
+    void aSystemColourGoesInAsItsRgbNow() {
+        auto window = StartRun();
+        QVERIFY(window);
+        constexpr TColor windowBackground = -2147483643; // system colour 5
+        window->Calendario->SetColor(windowBackground);
+        const QColor now = ToQColor(windowBackground);
+        QColor opened;
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            opened = ShownRgb(dialog);
+            Click(dialog->OkButton);
+        });
+        QCOMPARE(opened, now);
+        QCOMPARE(window->Calendario->Color(), FromQColor(now));
+        QCOMPARE(Entry(QStringLiteral("Color"), QStringLiteral("color")), QString::number(FromQColor(now)));
+    }
+
+    // Custom colours: kept for the run by OK, dropped by Cancel, never stored, so
+    // every run starts with sixteen white slots and Qt's own settings file is
+    // neither read nor made.
+    void customColoursLastTheRunOnlyWhenKeptWithOk_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK keeps them") << true;
+        QTest::newRow("Cancel drops them") << false;
+    }
+    void customColoursLastTheRunOnlyWhenKeptWithOk() {
+        QFETCH(bool, ok);
+        const QColor defined(0x12, 0x34, 0x56);
+        const QColor second(200, 100, 50);
+        auto window = StartRun();
+        QVERIFY(window);
+        std::vector<QColor> firstSlots;
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            for (QPushButton* slot : dialog->CustomColors) {
+                Click(slot);
+                firstSlots.push_back(ShownRgb(dialog));
+            }
+            Click(dialog->CustomColors[3]);
+            TypeRgb(dialog, defined.red(), defined.green(), defined.blue());
+            Click(dialog->AddCustom);
+            // The next addition goes into the following slot.
+            TypeRgb(dialog, second.red(), second.green(), second.blue());
+            Click(dialog->AddCustom);
+            Click(ok ? dialog->OkButton : dialog->CancelButton);
+        });
+        QCOMPARE(firstSlots, std::vector<QColor>(ColorDialog::kCustomCount, QColor(Qt::white)));
+
+        QColor slot3, slot4;
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            Click(dialog->CustomColors[3]);
+            slot3 = ShownRgb(dialog);
+            Click(dialog->CustomColors[4]);
+            slot4 = ShownRgb(dialog);
+            Click(dialog->CancelButton);
+        });
+        QCOMPARE(slot3, ok ? defined : QColor(Qt::white));
+        QCOMPARE(slot4, ok ? second : QColor(Qt::white));
+
+        EndRun(window);
+        window = StartRun();
+        QVERIFY(window);
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            Click(dialog->CustomColors[3]);
+            slot3 = ShownRgb(dialog);
+            Click(dialog->CancelButton);
+        });
+        QCOMPARE(slot3, QColor(Qt::white));
+        EndRun(window);
+        // Only our own settings file, holding the logo and window size of the close.
+        QCOMPARE(ConfigurationFiles(), QStringList{QStringLiteral("Velorin.ini")});
+        QVERIFY(!QFile::exists(ConfigDirectory() + QStringLiteral("/QtProject.conf")));
+    }
+
+    // The custom-colour part is open and any colour is taken exactly, not the
+    // nearest solid one: here through the hue, saturation and luminance boxes.
+    void anyColourByHueSaturationAndLuminance() {
+        auto window = StartRun();
+        QVERIFY(window);
+        QColor shown;
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            Type(dialog->Hue, 200);
+            Type(dialog->Sat, 77);
+            Type(dialog->Lum, 101);
+            shown = ShownRgb(dialog);
+            Click(dialog->OkButton);
+        });
+        const QColor expected = QColor::fromHsl(200, 77, 101).toRgb();
+        QCOMPARE(shown, expected);
+        QCOMPARE(window->Calendario->Color(), FromQColor(expected));
+    }
+
+    void failedWriteIsShownAndTheGridKeepsTheColour() {
+        QVERIFY(QDir().mkpath(SettingsPath()));
+        auto window = StartRun();
+        QVERIFY(window);
+        QStringList errors;
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            Click(dialog->BasicColors[16]);
+            WhenModal(QStringLiteral("ErrorBox"), [&](QWidget* box) {
+                errors << qobject_cast<QMessageBox*>(box)->text();
+                qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+            });
+            Click(dialog->OkButton);
+        });
+        QTest::qWait(100);
+        QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to Velorin.ini.")});
+        QCOMPARE(window->Calendario->Color(), TColor(0x0000FF));
+        QDir(SettingsPath()).removeRecursively();
+    }
+
+    void opensCentredAndOneThirdDown() {
+        auto window = StartRun();
+        QVERIFY(window);
+        QPoint position, expected;
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            position = dialog->frameGeometry().topLeft();
+            expected = ExpectedDialogPosition(dialog);
+            Click(dialog->CancelButton);
+        });
+        QCOMPARE(position, expected);
+    }
+};
+
+QTEST_MAIN(TestColorCommand)
+#include "tst_color_command.moc"

@@ -1,0 +1,152 @@
+// The logo toggle and the resizable border, driven from their menu items.
+#include "appearance_fixture.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace velorin;
+using namespace velorin::testing;
+
+namespace {
+
+bool Fixed(const QWidget& window) {
+    return window.minimumSize() == window.size() && window.maximumSize() == window.size();
+}
+
+bool LogoShown(const TFicha& window) {
+    return window.Logotipo->isVisibleTo(&window) && window.RecLogo->isVisibleTo(&window);
+}
+
+bool LogoHidden(const TFicha& window) {
+    return !window.Logotipo->isVisibleTo(&window) && !window.RecLogo->isVisibleTo(&window);
+}
+
+} // namespace
+
+class TestWindowToggles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velorin")); }
+    void init() { ClearConfiguration(); }
+
+    void logoTwiceGivesBackTheLookButNotTheCaption() {
+        auto window = StartRun();
+        QVERIFY(window);
+        QVERIFY(LogoShown(*window));
+        QCOMPARE(window->OcLogo->text(), QStringLiteral("Hide Logo"));
+        const QImage before = window->PanelInf->grab().toImage();
+
+        window->OcLogo->trigger();
+        QVERIFY(LogoHidden(*window));
+        QCOMPARE(window->OcLogo->text(), QStringLiteral("Mostrar logotipo"));
+        QVERIFY(window->PanelInf->grab().toImage() != before);
+
+        window->OcLogo->trigger();
+        QVERIFY(LogoShown(*window));
+        QCOMPARE(window->OcLogo->text(), QStringLiteral("Ocultar logotipo"));
+        QCOMPARE(window->PanelInf->grab().toImage(), before);
+    }
+
+    // The image's own visibility decides, not whether the window is on screen.
+    void logoToggledBeforeTheWindowShows() {
+        ResizeAllowed = false;
+        TFicha window;
+        window.OcLogo->trigger();
+        QCOMPARE(window.OcLogo->text(), QStringLiteral("Mostrar logotipo"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.Logotipo->isVisible());
+        QVERIFY(!window.RecLogo->isVisible());
+    }
+
+    void hiddenLogoIsRecordedAtClose() {
+        auto window = StartRun();
+        QVERIFY(window);
+        window->OcLogo->trigger();
+        EndRun(window);
+        QCOMPARE(Entry(QStringLiteral("Opciones"), QStringLiteral("Logotipo")), QStringLiteral("0"));
+        window = StartRun();
+        QVERIFY(window);
+        QVERIFY(LogoHidden(*window));
+        QCOMPARE(window->OcLogo->text(), QStringLiteral("Mostrar logotipo"));
+        window->OcLogo->trigger();
+        QVERIFY(LogoShown(*window));
+    }
+
+    void resizeSwitchKeepsSizeAndPosition() {
+        auto window = StartRun();
+        QVERIFY(window);
+        QVERIFY(Fixed(*window));
+        QVERIFY(!window->RegulaTam->isChecked());
+        const QRect outer = window->frameGeometry();
+
+        window->RegulaTam->trigger();
+        QVERIFY(ResizeAllowed);
+        QVERIFY(window->RegulaTam->isChecked());
+        QCOMPARE(window->frameGeometry(), outer);
+        QVERIFY(window->minimumHeight() < 49 && window->minimumWidth() < window->width());
+        QCOMPARE(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+        // The grid's cells follow the client area.
+        const QSize grid = window->Calendario->size();
+        const QSize enlarged = window->size() + QSize(120, 90);
+        window->resize(enlarged);
+        QTRY_COMPARE(window->Calendario->size(), grid + QSize(120, 90));
+
+        window->RegulaTam->trigger();
+        QVERIFY(!ResizeAllowed);
+        QVERIFY(!window->RegulaTam->isChecked());
+        QCOMPARE(window->size(), enlarged);
+        QCOMPARE(window->frameGeometry().topLeft(), outer.topLeft());
+        QVERIFY(Fixed(*window));
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    // Lower than the bottom panel, the client area scrolls.
+    void clientLowerThanTheBottomPanelScrolls() {
+        auto window = StartRun();
+        QVERIFY(window);
+        auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
+        QVERIFY(scroll);
+        window->RegulaTam->trigger();
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+
+        const int aboveClient = window->height() - scroll->height();
+        window->resize(window->width(), aboveClient + 30);
+        QTRY_COMPARE(scroll->viewport()->height(), 30);
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(window->PanelInf->height(), 49);
+
+        window->resize(window->width(), aboveClient + 200);
+        QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+    }
+
+    void enlargedWindowReopensAtItsSizeWithAFixedBorder() {
+        auto window = StartRun();
+        QVERIFY(window);
+        window->RegulaTam->trigger();
+        const QSize larger = window->size() + QSize(100, 60);
+        window->resize(larger);
+        QTRY_COMPARE(window->size(), larger);
+        const QSize enlarged = window->OuterSize();
+        EndRun(window);
+        QCOMPARE(Entry(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana")), QString::number(enlarged.width()));
+        QCOMPARE(Entry(QStringLiteral("Opciones"), QStringLiteral("AltoVentana")), QString::number(enlarged.height()));
+
+        window = StartRun();
+        QVERIFY(window);
+        QTRY_COMPARE(window->OuterSize(), enlarged);
+        QVERIFY(Fixed(*window));
+        QVERIFY(!window->RegulaTam->isChecked());
+        QVERIFY(!ResizeAllowed);
+    }
+};
+
+QTEST_MAIN(TestWindowToggles)
+#include "tst_window_toggles.moc"
