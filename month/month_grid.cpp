@@ -3,6 +3,8 @@
 #include "app/system_services.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,6 +108,13 @@ QRect MonthGrid::CellRect(int column, int row) const {
             columnWidth_, rowHeight_};
 }
 
+QString MonthGrid::CellText(int column, int row) const {
+    if (row == 0)
+        return host::ShortDayNames().value((column + model_->StartOfWeek()) % 7);
+    const int day = model_->DayForCell(column, row);
+    return day == 0 ? QString() : QString::number(day);
+}
+
 void MonthGrid::ApplyResizeRule() {
     const QRect client = ClientRect();
     // Truncating division; a client area narrower than the lines leaves empty cells.
@@ -152,7 +161,7 @@ void MonthGrid::paintEvent(QPaintEvent*) {
 }
 
 void MonthGrid::PaintClientEdge(QPainter& painter) const {
-    const QRect outer = rect().adjusted(0, 0, -1, -1);
+    const QRect outer = rect();
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     const QPalette& pal = palette();
     const auto sunken = [&painter](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
@@ -188,28 +197,21 @@ void MonthGrid::PaintCell(QPainter& painter, const QFontMetrics& metrics, GridCe
     const QPalette& pal = palette();
     const bool header = cell.row == 0;
     const bool current = !header && cell == model_->CurrentCell();
-    QColor fill = ToQColor(color_);
+    const QString label = CellText(cell.column, cell.row);
+    QColor fill = header ? pal.color(QPalette::Active, QPalette::Button) : ToQColor(color_);
     QColor ink = ToQColor(fontColor_);
-    QString label;
-    if (header) {
-        fill = pal.color(QPalette::Active, QPalette::Button);
-        label = host::ShortDayNames().value((cell.column + model_->StartOfWeek()) % 7);
-    } else if (const int day = model_->DayForCell(cell.column, cell.row); day != 0) {
-        label = QString::number(day);
-    }
     if (current) { // highlighted whether or not the grid has the focus
         fill = pal.color(QPalette::Active, QPalette::Highlight);
         ink = pal.color(QPalette::Active, QPalette::HighlightedText);
     }
     painter.fillRect(box, fill);
     if (header && box.width() > 1 && box.height() > 1) { // raised one-pixel bevel
-        const QRect edge = box.adjusted(0, 0, -1, -1);
         painter.setPen(pal.color(QPalette::Active, QPalette::Light));
-        painter.drawLine(edge.topLeft(), edge.topRight());
-        painter.drawLine(edge.topLeft(), edge.bottomLeft());
+        painter.drawLine(box.topLeft(), box.topRight());
+        painter.drawLine(box.topLeft(), box.bottomLeft());
         painter.setPen(pal.color(QPalette::Active, QPalette::Dark));
-        painter.drawLine(edge.bottomLeft(), edge.bottomRight());
-        painter.drawLine(edge.topRight(), edge.bottomRight());
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+        painter.drawLine(box.topRight(), box.bottomRight());
     }
     if (!label.isEmpty()) {
         // Halves truncate toward zero; a label wider than the cell is clipped.
@@ -245,7 +247,8 @@ void MonthGrid::resizeEvent(QResizeEvent* event) {
 void MonthGrid::mousePressEvent(QMouseEvent* event) {
     if (focusPolicy() & Qt::ClickFocus)
         setFocus(Qt::MouseFocusReason);
-    if (!IsActiveControl() || event->button() != Qt::LeftButton)
+    if (!IsActiveControl() || event->button() != Qt::LeftButton ||
+        IsSecondPressOfDoubleClick(*event))
         return;
     selecting_ = true;
     pointer_ = event->position().toPoint();
@@ -253,6 +256,20 @@ void MonthGrid::mousePressEvent(QMouseEvent* event) {
     GridCell cell{};
     if (WeekCellAt(pointer_, cell))
         model_->TrySelectCell(cell); // a blank cell refuses
+}
+
+bool MonthGrid::IsSecondPressOfDoubleClick(const QMouseEvent& event) {
+    // Qt delivers the second press of a double click as a press too; the grid
+    // treats it as the double click alone. A third press starts afresh.
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const QPoint pos = event.position().toPoint();
+    const bool second = pressPending_ && event.timestamp() >= pressTime_ &&
+                        event.timestamp() - pressTime_ < quint64(hints->mouseDoubleClickInterval()) &&
+                        (pos - pressPos_).manhattanLength() <= hints->mouseDoubleClickDistance();
+    pressPending_ = !second;
+    pressTime_ = event.timestamp();
+    pressPos_ = pos;
+    return second;
 }
 
 void MonthGrid::mouseMoveEvent(QMouseEvent* event) {

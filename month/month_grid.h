@@ -66,6 +66,9 @@ public:
     int RowHeight() const { return rowHeight_; }
     // A cell in widget coordinates; column 0..6, row 0 (header)..6.
     QRect CellRect(int column, int row) const;
+    // The label a cell shows: the weekday's short name in the header row, the day
+    // number in a day cell, empty in a blank cell.
+    QString CellText(int column, int row) const;
     QSize sizeHint() const override;
 
 signals:
@@ -94,6 +97,10 @@ private:
     bool selecting_ = false;
     QPoint pointer_;
     QBasicTimer stepTimer_;
+    // The last left press that could open a double click: time (ms) and place.
+    bool pressPending_ = false;
+    quint64 pressTime_ = 0;
+    QPoint pressPos_;
 
     QRect ClientRect() const;
     void ApplyResizeRule();
@@ -104,6 +111,8 @@ private:
     QPoint StepDirection(QPoint pos) const;
     bool IsActiveControl() const;
     void StopSelecting();
+    // True for the second press of a double click, which selects nothing.
+    bool IsSecondPressOfDoubleClick(const QMouseEvent& event);
     void PaintClientEdge(QPainter& painter) const;
     void PaintLines(QPainter& painter) const;
     void PaintCell(QPainter& painter, const QFontMetrics& metrics, GridCell cell) const;

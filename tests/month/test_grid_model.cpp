@@ -1,6 +1,7 @@
 // The grid's model without a screen: part setter, moves, change events, layout,
 // the cell/day mapping and the key table.
 #include "month/month_grid_model.h"
+#include "grid_test_support.h"
 
 #include <QTest>
 
@@ -8,16 +9,6 @@
 
 using namespace velorin;
 
-Q_DECLARE_METATYPE(velorin::GridCell)
-
-namespace velorin {
-char* toString(const GridCell& cell) {
-    return QTest::toString(QStringLiteral("(%1, %2)").arg(cell.column).arg(cell.row));
-}
-char* toString(const YearMonth& ym) {
-    return QTest::toString(QStringLiteral("%1-%2").arg(ym.year).arg(ym.month));
-}
-} // namespace velorin
 
 namespace {
 

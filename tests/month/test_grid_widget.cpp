@@ -1,0 +1,546 @@
+// The grid widget driven through real events offscreen: clicks, drags, the step
+// timer, keys, focus, the resize rule and what it paints.
+#include "app/system_services.h"
+#include "month/month_grid.h"
+#include "month/month_grid_model.h"
+#include "grid_test_support.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
+
+using namespace velorin;
+
+namespace {
+
+DateValue D(int year, int month, int day) { return EncodeDate(year, month, day); }
+
+// A window holding an edit box, the grid (472 x 274: client 468 x 270) and a
+// button, in that tab order, active and with the focus in the grid.
+struct Window {
+    QWidget top;
+    QLineEdit* before = new QLineEdit(&top);
+    MonthGrid* grid = new MonthGrid(&top);
+    QPushButton* after = new QPushButton(QStringLiteral("After"), &top);
+
+    explicit Window(QSize gridSize = {472, 274}) {
+        grid->setObjectName(QStringLiteral("Calendario"));
+        QFont font = grid->font();
+        font.setPixelSize(21);
+        grid->setFont(font);
+        auto* layout = new QVBoxLayout(&top);
+        layout->addWidget(before);
+        layout->addWidget(grid);
+        layout->addWidget(after);
+        grid->setFixedSize(gridSize);
+        top.show();
+        top.activateWindow();
+        if (!QTest::qWaitForWindowActive(&top))
+            qWarning("the test window did not become active");
+        grid->setFocus();
+    }
+};
+
+QPoint Centre(const MonthGrid& grid, GridCell cell) { return grid.CellRect(cell.column, cell.row).center(); }
+
+GridCell CellOf(const MonthGrid& grid, int day) { return grid.Model().CellForDay(day); }
+
+// A mouse event with a timestamp of our own, for double clicks.
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons, quint64 time) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    event.setTimestamp(time);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Colours compared as plain RGB values, whatever spec they were made in.
+QColor Pixel(const QImage& image, QPoint point) { return QColor::fromRgb(image.pixel(point)); }
+QColor Rgb(const QColor& color) { return QColor::fromRgb(color.rgb()); }
+
+} // namespace
+
+class TestGridWidget : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void defaults();
+    void changeSignal();
+    void resizeRule_data();
+    void resizeRule();
+    void labels();
+    void fontName();
+    void click_data();
+    void click();
+    void pressMovesHighlightOnly();
+    void rightButtonSelectsNothing();
+    void drag();
+    void stepTimer_data();
+    void stepTimer();
+    void doubleClick();
+    void keys_data();
+    void keys();
+    void tabLeaves();
+    void enterAndEscReachTheDialog();
+    void paintCurrentCell();
+    void paintLines();
+    void paintFillsAndLeftover();
+    void paintClipsText();
+    void systemColours_data();
+    void systemColours();
+};
+
+void TestGridWidget::init() {
+    host::SetClockForTesting([] { return QDate(2015, 8, 10); }); // six leading blanks
+}
+
+void TestGridWidget::cleanup() { host::SetClockForTesting({}); }
+
+void TestGridWidget::defaults() {
+    MonthGrid grid;
+    QCOMPARE(grid.SelectedDate(), D(2015, 8, 10));
+    QVERIFY(grid.UseCurrentDate());
+    QCOMPARE(grid.StartOfWeek(), 0);
+    QCOMPARE(grid.Color(), TColor(16579836));
+    QCOMPARE(grid.FontColor(), TColor(0));
+    QCOMPARE(grid.focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(grid.Model().CurrentCell(), (GridCell{1, 3}));
+    grid.SetStartOfWeek(7); // no weekday: ignored
+    grid.SetStartOfWeek(-1);
+    QCOMPARE(grid.StartOfWeek(), 0);
+}
+
+void TestGridWidget::changeSignal() {
+    MonthGrid grid;
+    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    grid.SetYear(2000);
+    grid.SetMonth(2);
+    grid.SetDay(29);
+    QCOMPARE(spy.count(), 3);
+    grid.YearForward(); // 28 February first, then the year
+    QCOMPARE(spy.count(), 5);
+    QCOMPARE(grid.SelectedDate(), D(2001, 2, 28));
+    grid.SetStartOfWeek(3);
+    grid.SetColor(255);
+    grid.SetFontColor(255);
+    grid.SetUseCurrentDate(true);
+    QCOMPARE(spy.count(), 5);
+    QCOMPARE(grid.SelectedDate(), D(2015, 8, 10));
+    grid.SetYear(9999);
+    grid.SetMonth(12);
+    spy.clear();
+    QVERIFY_THROWS_EXCEPTION(ConvertError, grid.MonthForward());
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(grid.SelectedDate(), D(9999, 12, 10));
+}
+
+void TestGridWidget::resizeRule_data() {
+    QTest::addColumn<QSize>("gridSize");
+    QTest::addColumn<int>("columnWidth");
+    QTest::addColumn<int>("rowHeight");
+    QTest::newRow("client 468 x 270") << QSize(472, 274) << 66 << 37;
+    QTest::newRow("main window 474 x 346") << QSize(472, 322) << 66 << 44;
+    QTest::newRow("leftover strips") << QSize(482, 285) << 67 << 39;
+    QTest::newRow("truncates") << QSize(100, 50) << 12 << 5;
+    QTest::newRow("too small") << QSize(8, 8) << 0 << 0;
+}
+
+void TestGridWidget::resizeRule() {
+    QFETCH(QSize, gridSize);
+    QFETCH(int, columnWidth);
+    QFETCH(int, rowHeight);
+    Window window({300, 300});
+    window.grid->setFixedSize(gridSize);
+    QCOMPARE(window.grid->ColumnWidth(), columnWidth);
+    QCOMPARE(window.grid->RowHeight(), rowHeight);
+    QCOMPARE(window.grid->CellRect(6, 6),
+             QRect(2 + 6 * (columnWidth + 1), 2 + 6 * (rowHeight + 1), columnWidth, rowHeight));
+    // A font change keeps the cell sizes.
+    QFont big = window.grid->font();
+    big.setPixelSize(60);
+    window.grid->setFont(big);
+    QCOMPARE(window.grid->ColumnWidth(), columnWidth);
+    QCOMPARE(window.grid->RowHeight(), rowHeight);
+}
+
+void TestGridWidget::labels() {
+    MonthGrid grid;
+    const QStringList names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    for (int column = 0; column < 7; ++column)
+        QCOMPARE(grid.CellText(column, 0), names[column]);
+    QCOMPARE(grid.CellText(6, 1), QStringLiteral("1"));
+    QCOMPARE(grid.CellText(5, 1), QString());
+    QCOMPARE(grid.CellText(1, 6), QStringLiteral("31"));
+    grid.SetStartOfWeek(1);
+    for (int column = 0; column < 7; ++column)
+        QCOMPARE(grid.CellText(column, 0), names[(column + 1) % 7]);
+    QCOMPARE(grid.CellText(5, 1), QStringLiteral("1"));
+    QCOMPARE(grid.CellText(6, 2), QStringLiteral("9")); // a Sunday, in the last column
+}
+
+void TestGridWidget::fontName() {
+    MonthGrid grid;
+    QFont font(QStringLiteral("Stylus"));
+    font.setPixelSize(21);
+    font.setBold(true);
+    font.setItalic(true);
+    grid.setFont(font);
+    grid.SetFontName(QString());
+    QCOMPARE(grid.font().family(), QStringLiteral("Stylus"));
+    const QString longName(40, QLatin1Char('x'));
+    grid.SetFontName(longName);
+    QCOMPARE(grid.font().family(), longName.left(31));
+    QCOMPARE(grid.font().pixelSize(), 21);
+    QVERIFY(grid.font().bold());
+    QVERIFY(grid.font().italic());
+}
+
+// Clicks in August 2015 on the 10th (cell (1, 3)).
+void TestGridWidget::click_data() {
+    QTest::addColumn<GridCell>("cell");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("another day") << GridCell{2, 3} << 11 << 1;
+    QTest::newRow("day 1") << GridCell{6, 1} << 1 << 1;
+    QTest::newRow("blank before day 1") << GridCell{0, 1} << 10 << 0;
+    QTest::newRow("blank after day 31") << GridCell{5, 6} << 10 << 0;
+    QTest::newRow("header") << GridCell{2, 0} << 10 << 0;
+    QTest::newRow("selected day") << GridCell{1, 3} << 10 << 0;
+}
+
+void TestGridWidget::click() {
+    QFETCH(GridCell, cell);
+    QFETCH(int, day);
+    QFETCH(int, changes);
+    Window window;
+    window.before->setFocus(); // the click itself brings the focus
+    QSignalSpy spy(window.grid, &MonthGrid::OnChange);
+    QTest::mouseClick(window.grid, Qt::LeftButton, Qt::NoModifier, Centre(*window.grid, cell));
+    QCOMPARE(window.grid->Day(), day);
+    QCOMPARE(spy.count(), changes);
+    QCOMPARE(window.grid->Model().CurrentCell(), CellOf(*window.grid, day));
+    QVERIFY(window.grid->hasFocus());
+}
+
+// The highlight follows the press; Day and OnChange wait for the release.
+void TestGridWidget::pressMovesHighlightOnly() {
+    Window window;
+    QSignalSpy spy(window.grid, &MonthGrid::OnChange);
+    QTest::mousePress(window.grid, Qt::LeftButton, Qt::NoModifier, Centre(*window.grid, CellOf(*window.grid, 20)));
+    QCOMPARE(window.grid->Model().CurrentCell(), CellOf(*window.grid, 20));
+    QCOMPARE(window.grid->Day(), 10);
+    QCOMPARE(spy.count(), 0);
+    QTest::mouseRelease(window.grid, Qt::LeftButton, Qt::NoModifier, Centre(*window.grid, CellOf(*window.grid, 20)));
+    QCOMPARE(window.grid->Day(), 20);
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestGridWidget::rightButtonSelectsNothing() {
+    Window window;
+    window.before->setFocus();
+    QSignalSpy spy(window.grid, &MonthGrid::OnChange);
+    QTest::mouseClick(window.grid, Qt::RightButton, Qt::NoModifier, Centre(*window.grid, CellOf(*window.grid, 20)));
+    QVERIFY(window.grid->hasFocus());
+    QCOMPARE(window.grid->Model().CurrentCell(), CellOf(*window.grid, 10));
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestGridWidget::drag() {
+    Window window;
+    MonthGrid& grid = *window.grid;
+    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 11)));
+    QTest::mouseMove(&grid, Centre(grid, CellOf(grid, 19)));
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 19));
+    QTest::mouseMove(&grid, Centre(grid, {0, 1})); // a blank refuses
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 19));
+    QTest::mouseMove(&grid, Centre(grid, CellOf(grid, 27)));
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 27));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(grid.Day(), 10);
+    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 26)));
+    QCOMPARE(grid.Day(), 26);
+    QCOMPARE(spy.count(), 1);
+    // After the release, moving changes nothing.
+    QTest::mouseMove(&grid, Centre(grid, CellOf(grid, 5)));
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 26));
+}
+
+// Press on the 25th (2, 5) of August 2015, hold the pointer outside the week rows.
+void TestGridWidget::stepTimer_data() {
+    QTest::addColumn<QPoint>("offset"); // from the grid's centre, in grid sizes
+    QTest::addColumn<int>("day");
+    QTest::newRow("above the grid: up to a blank") << QPoint(0, -1) << 4;    // 18, 11, 4, then blank
+    QTest::newRow("below the grid: down to the edge") << QPoint(0, 1) << 25; // row 6 of column 2 is blank
+    QTest::newRow("left: to column 0") << QPoint(-1, 0) << 23;
+    QTest::newRow("right: to column 6") << QPoint(1, 0) << 29;
+    QTest::newRow("down-left: diagonal then along the edge") << QPoint(-1, 1) << 30; // 31, then 30
+    QTest::newRow("up-right: diagonal to the edge") << QPoint(1, -1) << 1;          // 19, 13, 7, 1
+}
+
+void TestGridWidget::stepTimer() {
+    QFETCH(QPoint, offset);
+    QFETCH(int, day);
+    Window window;
+    MonthGrid& grid = *window.grid;
+    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 25)));
+    const QPoint outside(grid.width() / 2 + offset.x() * (grid.width() / 2 + 10),
+                         grid.height() / 2 + offset.y() * (grid.height() / 2 + 10));
+    QTest::mouseMove(&grid, outside);
+    QTRY_COMPARE_WITH_TIMEOUT(grid.Model().CurrentCell(), CellOf(grid, day), 2000);
+    QTest::qWait(200); // it stays there
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, day));
+    QCOMPARE(spy.count(), 0);
+    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, outside);
+    QCOMPARE(grid.Day(), day);
+    QCOMPARE(spy.count(), 1); // from the 10th
+    const GridCell after = grid.Model().CurrentCell();
+    QTest::qWait(150); // the timer stopped with the release
+    QCOMPARE(grid.Model().CurrentCell(), after);
+}
+
+// Press, release, press + double click, drag, release: only the first click selects.
+void TestGridWidget::doubleClick() {
+    Window window;
+    MonthGrid& grid = *window.grid;
+    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    const QPoint on11 = Centre(grid, CellOf(grid, 11));
+    SendMouse(&grid, QEvent::MouseButtonPress, on11, Qt::LeftButton, 100000);
+    SendMouse(&grid, QEvent::MouseButtonRelease, on11, Qt::NoButton, 100050);
+    QCOMPARE(grid.Day(), 11);
+    SendMouse(&grid, QEvent::MouseButtonPress, on11, Qt::LeftButton, 100100);
+    SendMouse(&grid, QEvent::MouseButtonDblClick, on11, Qt::LeftButton, 100100);
+    SendMouse(&grid, QEvent::MouseMove, Centre(grid, CellOf(grid, 20)), Qt::LeftButton, 100150);
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 11));
+    SendMouse(&grid, QEvent::MouseButtonRelease, Centre(grid, CellOf(grid, 20)), Qt::NoButton, 100200);
+    QCOMPARE(grid.Day(), 11);
+    QCOMPARE(spy.count(), 1);
+    // A third press is a press again.
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 20)));
+    QCOMPARE(grid.Day(), 20);
+    QCOMPARE(spy.count(), 2);
+}
+
+// Keys from the 10th of August 2015, cell (1, 3).
+void TestGridWidget::keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("changes");
+    const int none = Qt::NoModifier;
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Left") << int(Qt::Key_Left) << none << 9 << 1;
+    QTest::newRow("Right") << int(Qt::Key_Right) << none << 11 << 1;
+    QTest::newRow("Shift+Right as Right") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 11 << 1;
+    QTest::newRow("Up") << int(Qt::Key_Up) << none << 3 << 1;
+    QTest::newRow("Down") << int(Qt::Key_Down) << none << 17 << 1;
+    QTest::newRow("Home") << int(Qt::Key_Home) << none << 9 << 1;
+    QTest::newRow("End") << int(Qt::Key_End) << none << 15 << 1;
+    QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << ctrl << 9 << 1;
+    QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << ctrl << 15 << 1;
+    QTest::newRow("PgUp onto a blank") << int(Qt::Key_PageUp) << none << 10 << 0;
+    QTest::newRow("PgDn") << int(Qt::Key_PageDown) << none << 31 << 1;
+    QTest::newRow("Ctrl+PgDn") << int(Qt::Key_PageDown) << ctrl << 31 << 1;
+    QTest::newRow("Ctrl+Home onto a blank") << int(Qt::Key_Home) << ctrl << 10 << 0;
+    QTest::newRow("Ctrl+End onto a blank") << int(Qt::Key_End) << ctrl << 10 << 0;
+    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << 10 << 0;
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << ctrl << 10 << 0;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none << 10 << 0;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << none << 10 << 0;
+    QTest::newRow("a digit") << int(Qt::Key_5) << none << 10 << 0;
+}
+
+void TestGridWidget::keys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, day);
+    QFETCH(int, changes);
+    Window window;
+    QSignalSpy spy(window.grid, &MonthGrid::OnChange);
+    QTest::keyClick(window.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(window.grid->Day(), day);
+    QCOMPARE(spy.count(), changes);
+    QCOMPARE(window.grid->Model().CurrentCell(), CellOf(*window.grid, day));
+    QVERIFY(window.grid->hasFocus());
+}
+
+void TestGridWidget::tabLeaves() {
+    Window window;
+    QVERIFY(QTest::qWaitForWindowActive(&window.top));
+    window.grid->setFocus();
+    QVERIFY(window.grid->hasFocus());
+    QTest::keyClick(window.grid, Qt::Key_Tab);
+    QVERIFY(window.after->hasFocus());
+    window.grid->setFocus();
+    QTest::keyClick(window.grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(window.before->hasFocus());
+    QCOMPARE(window.grid->Day(), 10);
+}
+
+// A dialog's default button and Esc still work while the grid has the focus.
+void TestGridWidget::enterAndEscReachTheDialog() {
+    for (const auto& [key, expected] : {std::pair{Qt::Key_Return, int(QDialog::Accepted)},
+                                        std::pair{Qt::Key_Escape, int(QDialog::Rejected)}}) {
+        QDialog dialog;
+        auto* grid = new MonthGrid(&dialog);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        auto* layout = new QHBoxLayout(&dialog);
+        layout->addWidget(grid);
+        layout->addWidget(ok);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        grid->setFocus();
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        QTest::keyClick(grid, key);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(dialog.result(), expected);
+        QCOMPARE(grid->Day(), 10);
+    }
+}
+
+// The current cell is painted in the highlight colours with or without the
+// focus; the dotted rectangle comes and goes with the focus.
+void TestGridWidget::paintCurrentCell() {
+    Window window;
+    QVERIFY(QTest::qWaitForWindowActive(&window.top));
+    MonthGrid& grid = *window.grid;
+    const QPalette& pal = grid.palette();
+    const QColor highlight = Rgb(pal.color(QPalette::Active, QPalette::Highlight));
+    const QColor highlightText = Rgb(pal.color(QPalette::Active, QPalette::HighlightedText));
+    const QRect current = grid.CellRect(1, 3);
+    const auto ringHasText = [&](const QImage& image) {
+        for (int x = current.left(); x <= current.right(); ++x)
+            if (Pixel(image, {x, current.top()}) == highlightText)
+                return true;
+        return false;
+    };
+
+    grid.setFocus();
+    QImage image = grid.grab().toImage();
+    QCOMPARE(Pixel(image, current.topLeft() + QPoint(3, 3)), highlight);
+    QVERIFY(ringHasText(image));
+
+    window.after->setFocus();
+    QVERIFY(!grid.hasFocus());
+    image = grid.grab().toImage();
+    QCOMPARE(Pixel(image, current.topLeft() + QPoint(3, 3)), highlight);
+    QVERIFY(!ringHasText(image));
+    QCOMPARE(Pixel(image, current.topLeft()), highlight);
+    // Another day cell is in the grid's colour.
+    QCOMPARE(Pixel(image, grid.CellRect(2, 3).topLeft() + QPoint(3, 3)), Rgb(ToQColor(grid.Color())));
+    // Selecting by key moves the highlight.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Right);
+    image = grid.grab().toImage();
+    QCOMPARE(Pixel(image, grid.CellRect(2, 3).topLeft() + QPoint(3, 3)), highlight);
+    QCOMPARE(Pixel(image, current.topLeft() + QPoint(3, 3)), Rgb(ToQColor(grid.Color())));
+}
+
+void TestGridWidget::paintLines() {
+    Window window;
+    MonthGrid& grid = *window.grid;
+    const QRect week = grid.CellRect(3, 4);
+    const QRect header = grid.CellRect(3, 0);
+    const QPoint afterWeekColumn(week.right() + 1, week.center().y());
+    const QPoint belowWeekRow(week.center().x(), week.bottom() + 1);
+    const QPoint afterHeaderColumn(header.right() + 1, header.center().y());
+    const QPoint belowHeader(header.center().x(), header.bottom() + 1);
+
+    QImage image = grid.grab().toImage();
+    QCOMPARE(Pixel(image, afterWeekColumn), QColor(192, 192, 192));
+    QCOMPARE(Pixel(image, belowWeekRow), QColor(192, 192, 192));
+    QCOMPARE(Pixel(image, afterHeaderColumn), QColor(Qt::black));
+    QCOMPARE(Pixel(image, belowHeader), QColor(Qt::black));
+
+    grid.SetColor(0xC0C0C0); // silver: the week lines turn grey
+    image = grid.grab().toImage();
+    QCOMPARE(Pixel(image, afterWeekColumn), QColor(128, 128, 128));
+    QCOMPARE(Pixel(image, belowWeekRow), QColor(128, 128, 128));
+    QCOMPARE(Pixel(image, belowHeader), QColor(Qt::black));
+    grid.SetColor(0xC0C0C1); // not exactly silver
+    image = grid.grab().toImage();
+    QCOMPARE(Pixel(image, afterWeekColumn), QColor(192, 192, 192));
+}
+
+void TestGridWidget::paintFillsAndLeftover() {
+    Window window({482, 285}); // leaves a 2-pixel strip at the right, 1 at the bottom
+    MonthGrid& grid = *window.grid;
+    grid.SetColor(0xFF8000); // 0x00BBGGRR: blue 255, green 128, red 0
+    const QColor fill(0, 128, 255);
+    const QImage image = grid.grab().toImage();
+    QCOMPARE(Pixel(image, grid.CellRect(4, 5).topLeft() + QPoint(2, 2)), fill);
+    const QPalette& pal = grid.palette();
+    const QRect header = grid.CellRect(4, 0);
+    QCOMPARE(Pixel(image, header.topLeft() + QPoint(2, 2)), Rgb(pal.color(QPalette::Active, QPalette::Button)));
+    QCOMPARE(Pixel(image, header.topLeft()), Rgb(pal.color(QPalette::Active, QPalette::Light)));
+    QCOMPARE(Pixel(image, header.bottomRight()), Rgb(pal.color(QPalette::Active, QPalette::Dark)));
+    // The strips left over by the resize rule: x 478..479 and y 282, inside the 2-pixel edge.
+    QCOMPARE(grid.CellRect(6, 6).right() + 1, 477); // the last column's line
+    QCOMPARE(Pixel(image, {478, 100}), fill);
+    QCOMPARE(Pixel(image, {479, 3}), fill);
+    QCOMPARE(Pixel(image, {200, 282}), fill);
+    QCOMPARE(Pixel(image, {477, 100}), QColor(192, 192, 192));
+}
+
+// A label wider than its cell is cut at the cell's edges: the lines stay whole.
+void TestGridWidget::paintClipsText() {
+    Window window;
+    MonthGrid& grid = *window.grid;
+    QFont huge = grid.font();
+    huge.setPixelSize(120);
+    grid.setFont(huge);
+    grid.SetFontColor(0x0000FF); // red
+    const QImage image = grid.grab().toImage();
+    int red = 0;
+    const QRect cell = grid.CellRect(3, 3); // day 12
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        QCOMPARE(Pixel(image, {cell.left() - 1, y}), QColor(192, 192, 192));
+        QCOMPARE(Pixel(image, {cell.right() + 1, y}), QColor(192, 192, 192));
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            red += Pixel(image, {x, y}) == QColor(255, 0, 0);
+    }
+    QVERIFY(red > 0);
+}
+
+void TestGridWidget::systemColours_data() {
+    QTest::addColumn<TColor>("color");
+    QTest::addColumn<int>("role");
+    QTest::newRow("clWindow") << TColor(0xFF000005) << int(QPalette::Base);
+    QTest::newRow("clWindowText") << TColor(0xFF000008) << int(QPalette::Text);
+    QTest::newRow("clBtnFace") << TColor(0xFF00000F) << int(QPalette::Button);
+    QTest::newRow("clHighlight") << TColor(0xFF00000D) << int(QPalette::Highlight);
+    QTest::newRow("clHighlightText") << TColor(0xFF00000E) << int(QPalette::HighlightedText);
+    QTest::newRow("clBtnText") << TColor(0xFF000012) << int(QPalette::ButtonText);
+    QTest::newRow("clMenu") << TColor(0xFF000004) << int(QPalette::Window);
+    QTest::newRow("clMenuText") << TColor(0xFF000007) << int(QPalette::WindowText);
+    QTest::newRow("clBtnShadow") << TColor(0xFF000010) << int(QPalette::Dark);
+    QTest::newRow("clBtnHighlight") << TColor(0xFF000014) << int(QPalette::Light);
+    QTest::newRow("clInfoBk") << TColor(0xFF000018) << int(QPalette::ToolTipBase);
+    QTest::newRow("clInfoText") << TColor(0xFF000017) << int(QPalette::ToolTipText);
+    QTest::newRow("clScrollBar, unmapped") << TColor(0xFF000000) << int(QPalette::Window);
+}
+
+void TestGridWidget::systemColours() {
+    QFETCH(TColor, color);
+    QFETCH(int, role);
+    QCOMPARE(ToQColor(color), QGuiApplication::palette().color(QPalette::Active, QPalette::ColorRole(role)));
+    // RGB values: red in the low byte, both ways.
+    QCOMPARE(ToQColor(0x00332211), QColor(0x11, 0x22, 0x33));
+    QCOMPARE(FromQColor(QColor(0x11, 0x22, 0x33)), TColor(0x00332211));
+    QCOMPARE(ToQColor(16579836), QColor(252, 252, 252));
+}
+
+QTEST_MAIN(TestGridWidget)
+#include "test_grid_widget.moc"
