@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""The real program on an X server of its own (Xvfb), driven by real X input.
+
+    e2e_test.py VELORIN
+
+Today is fixed at 31 August 2015 through libfaketime when it is installed (the
+real date otherwise), the settings go to a scratch XDG_CONFIG_HOME and the locale
+is C. The run: the window opens centred at the default size with today's long date
+as its title; a click on " Month" moves to 30 September (the 31st guard); F2 opens
+the year dialog, whose text is not a number the first time (the error box) and
+1992 the second; F10 quits with status 0, having written the window size and the
+logo flag to Velorin.ini. Exits 77 (skipped) when Xvfb or xdotool is missing.
+"""
+
+import calendar
+import datetime
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+FAKE_TODAY = datetime.date(2015, 8, 31)
+
+# Qt's C locale writes the long date as "dddd, d MMMM yyyy", in English.
+WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
+          "September", "October", "November", "December"]
+
+# The main window's design: the bottom panel's height and " Month" within it.
+BOTTOM_PANEL_HEIGHT = 49
+MONTH_FORWARD_CENTRE = (280 + 40, 8 + 18)
+DEFAULT_OUTER_SIZE = (482, 399)
+
+
+def long_date(day):
+    return f"{WEEKDAYS[day.weekday()]}, {day.day} {MONTHS[day.month - 1]} {day.year}"
+
+
+def month_forward(day):
+    """The date after " Month": the same day, or the last day of a shorter month."""
+    year, month = (day.year + 1, 1) if day.month == 12 else (day.year, day.month + 1)
+    return datetime.date(year, month, min(day.day, calendar.monthrange(year, month)[1]))
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, probe, timeout=20.0):
+    """Polls `probe` until it returns something true; returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+class Session:
+    """An Xvfb server and the program on it."""
+
+    def __init__(self, program, scratch):
+        self.program = program
+        self.scratch = scratch
+        self.config = os.path.join(scratch, "config")
+        os.makedirs(self.config)
+        self.xvfb = None
+        self.velorin = None
+        self.output = None
+        self.env = None
+
+    def start_x(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            display = pipe.readline().strip()
+        check(display.isdigit(), "Xvfb did not start")
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.scratch,
+            "DISPLAY": ":" + display,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_RUNTIME_DIR": self.scratch,
+            "LC_ALL": "C.UTF-8",
+            "QT_QPA_PLATFORM": "xcb",
+        }
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
+
+    def start_velorin(self, today):
+        env = dict(self.env)
+        if today is not None:
+            env["LD_PRELOAD"] = FAKETIME_LIBRARY
+            env["FAKETIME"] = today.strftime("@%Y-%m-%d 10:00:00")
+            env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
+            # A sanitized build wants its runtime first among the loaded libraries.
+            env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        check(os.access(self.program, os.X_OK), f"no program at {self.program}")
+        self.output = open(os.path.join(self.scratch, "output"), "w+")
+        self.velorin = subprocess.Popen([self.program], env=env, stdout=self.output, stderr=subprocess.STDOUT)
+
+    def x(self, *args, timeout=20):
+        """Runs an X client (xdotool, xprop) on the session's display; returns its output."""
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=timeout)
+        check(result.returncode == 0, f"{' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def visible_window(self, name_pattern):
+        """The id of the program's visible window whose name matches, waiting for it."""
+        out = self.x("xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid", str(self.velorin.pid),
+                     "--name", name_pattern, timeout=30)
+        return out.split()[0]
+
+    def visible_windows(self):
+        result = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.velorin.pid),
+                                 "--name", ""],
+                                env=self.env, capture_output=True, text=True, timeout=20)
+        return result.stdout.split()
+
+    def title(self, window):
+        out = self.x("xprop", "-id", window, "_NET_WM_NAME")
+        match = re.search(r'= "(.*)"$', out.strip())
+        check(match, f"no title on window {window}: {out!r}")
+        return match.group(1)
+
+    def geometry(self, window):
+        out = self.x("xdotool", "getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.split())
+        return tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def focus(self, window):
+        self.x("xdotool", "windowfocus", "--sync", window)
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", "30", text)
+
+    def click(self, x, y):
+        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+
+    def stop(self):
+        for process in (self.velorin, self.xvfb):
+            if process and process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+def wait_for_title(session, window, expected):
+    try:
+        wait_for(f"the title {expected!r}", lambda: session.title(window) == expected)
+    except Failure:
+        raise Failure(f"title is {session.title(window)!r}, expected {expected!r}")
+
+
+def run(session, today):
+    session.start_x()
+    session.start_velorin(today if os.path.exists(FAKETIME_LIBRARY) else None)
+    today = today if os.path.exists(FAKETIME_LIBRARY) else datetime.date.today()
+
+    # Opens on today, centred, at the default outer size (no window manager: no frame).
+    main = session.visible_window(".")
+    wait_for_title(session, main, long_date(today))
+    x, y, width, height = session.geometry(main)
+    check((width, height) == DEFAULT_OUTER_SIZE, f"window is {width} x {height}")
+    check(abs(x - (1024 - width) // 2) <= 1 and abs(y - (768 - height) // 2) <= 1,
+          f"window at {x}, {y} is not centred")
+
+    # " Month" by the pointer: the day is kept or cut to the shorter month.
+    centre_x, centre_y = MONTH_FORWARD_CENTRE
+    session.click(x + centre_x, y + height - BOTTOM_PANEL_HEIGHT + centre_y)
+    shown = month_forward(today)
+    wait_for_title(session, main, long_date(shown))
+
+    # F2: the year dialog. A year that is no number is reported and changes nothing.
+    session.focus(main)
+    session.key("F2")
+    dialog = session.visible_window(r"^Change year\.\.\.$")
+    session.focus(dialog)
+    session.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
+    session.type("12 ")
+    session.key("Return")
+    error_box = session.visible_window("^Velorin$")
+    session.focus(error_box)
+    session.key("Return")
+    wait_for("the error box and the dialog to close", lambda: session.visible_windows() == [main])
+    check(session.title(main) == long_date(shown), "a rejected year changed the date")
+
+    session.focus(main)
+    session.key("F2")
+    dialog = session.visible_window(r"^Change year\.\.\.$")
+    session.focus(dialog)
+    session.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
+    session.type("1992")
+    session.key("Return")
+    shown = shown.replace(year=1992)
+    wait_for_title(session, main, long_date(shown))
+
+    # F10 quits; the close request writes the window size and the logo flag.
+    session.focus(main)
+    session.key("F10")
+    try:
+        status = session.velorin.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("F10 did not end the program")
+    check(status == 0, f"exit status {status}")
+    path = os.path.join(session.config, "Velorin.ini")
+    check(os.path.exists(path), "Velorin.ini was not written")
+    with open(path, encoding="latin-1") as ini:
+        text = ini.read()
+    for line in ("[Opciones]", "Logotipo=1", f"AnchoVentana={width}", f"AltoVentana={height}"):
+        check(line in text.splitlines(), f"Velorin.ini lacks {line!r}:\n{text}")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    for tool in ("Xvfb", "xdotool", "xprop"):
+        if shutil.which(tool) is None:
+            print(f"skipped: {tool} is not installed")
+            return SKIP
+    with tempfile.TemporaryDirectory(prefix="velorin-e2e-") as scratch:
+        session = Session(os.path.abspath(sys.argv[1]), scratch)
+        try:
+            run(session, FAKE_TODAY)
+        except (Failure, subprocess.TimeoutExpired) as error:
+            session.stop()
+            output = ""
+            if session.output:
+                session.output.seek(0)
+                output = session.output.read()
+            print(f"FAIL: {error}\nprogram output:\n{output}", file=sys.stderr)
+            return 1
+        finally:
+            session.stop()
+            if session.output:
+                session.output.close()
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
