@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +19,8 @@ namespace velorin::profile {
 namespace {
 
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
-constexpr int kLockWaitMs = 2000;
+constexpr std::chrono::milliseconds kLockWait{2000};
+constexpr std::chrono::milliseconds kLockPoll{5};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
@@ -79,6 +82,57 @@ void EndLastLine(QByteArray& text, QByteArrayView eol) {
 }
 
 QByteArray ToName(const QString& name) { return Trimmed(name.toUtf8()).toByteArray(); }
+
+// An exclusive lock on a lock file, held through flock(): the kernel lets go of
+// it when its holder dies, so the lock of a killed process is free at once. (A
+// lock that names its holder's PID inside the file, as QLockFile's does, stays
+// for half a minute when the holder is killed before writing the PID.) The file
+// is removed on release; a waiter that then locks the removed file tries again.
+class FileLock {
+public:
+    explicit FileLock(QByteArray path) : path_(std::move(path)) {}
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock() {
+        if (fd_ < 0)
+            return;
+        ::unlink(path_.constData());
+        ::close(fd_);
+    }
+
+    // False when the lock is not had within `wait`, or the file cannot be made.
+    bool TryLock(std::chrono::milliseconds wait) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const int fd = ::open(path_.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0)
+                return false;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                if (IsStillNamed(fd)) {
+                    fd_ = fd;
+                    return true;
+                }
+            } else if (errno != EWOULDBLOCK && errno != EINTR) {
+                ::close(fd);
+                return false;
+            }
+            ::close(fd);
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(kLockPoll);
+        }
+    }
+
+private:
+    bool IsStillNamed(int fd) const {
+        struct stat held {}, named {};
+        return ::fstat(fd, &held) == 0 && ::stat(path_.constData(), &named) == 0 &&
+               held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
+    QByteArray path_;
+    int fd_ = -1;
+};
 
 // Writes all of `data` to `fd`.
 bool WriteAll(int fd, QByteArrayView data) {
@@ -351,8 +405,8 @@ bool WriteProfileString(const QString& path, const QString& section, const QStri
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
 
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs))
+    FileLock lock(QFile::encodeName(path) + ".lock");
+    if (!lock.TryLock(kLockWait))
         return false;
 
     // Read again under the lock, so that another instance's write is kept.

@@ -87,8 +87,9 @@ std::optional<QString> ReadProfileString(const QString& path, const QString& sec
                                          const QString& key);
 
 // Writes one value into the file at `path`, creating its folder and the file as
-// needed. Under an exclusive lock (the file "<path>.lock", a stale one of a dead
-// process taken over, about two seconds of waiting at most) it reads the file
+// needed. Under an exclusive lock (the file "<path>.lock", held with flock() so
+// that a dead process's lock is free at once; about two seconds of waiting at
+// most) it reads the file
 // again, writes the new text to "<path>.tmp", flushes it to disk, renames it over
 // the old file (whose permissions it keeps; a symbolic link is written through)
 // and syncs the folder. False when the value cannot be written, the lock is not

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Fuzzes the settings reader, writer and integer rule for a bounded time under
+# AddressSanitizer and UBSan (clang's libFuzzer). FUZZ_SECONDS sets the time (60).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${VELORIN_FUZZ_BUILD:-$root/build-fuzz}
+seconds=${FUZZ_SECONDS:-60}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DVELORIN_FUZZ=ON -DVELORIN_SANITIZE=ON >/dev/null
+cmake --build "$build" --target fuzz_profile
+
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+cp "$root"/tests/settings/fuzz_corpus/* "$corpus"/
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# A crash, a hang (-timeout) or a sanitizer report stops the run with a failure.
+"$build"/tests/settings/fuzz_profile -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -max_len=8192 -dict="$root"/tests/settings/fuzz_profile.dict -print_final_stats=1 "$corpus"
