@@ -93,7 +93,6 @@ TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
     InstallFaceSubstitutes();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(PixelFont("MS Sans Serif", 11));
     BuildControls();
     BuildMenu();
     SetOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
@@ -113,7 +112,10 @@ void TFicha::BuildControls() {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
+    // The window's own face goes to its client area; the menu bar keeps the
+    // desktop's menu font, as menus do everywhere.
     auto* client = Named(new QWidget, "Client");
+    client->setFont(PixelFont("MS Sans Serif", 11));
     client->setMinimumHeight(kBottomPanelHeight);
     auto* clientLayout = new QVBoxLayout(client);
     clientLayout->setContentsMargins(0, 0, 0, 0);
