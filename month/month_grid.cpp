@@ -4,10 +4,12 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QStyleHints>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
+#include <QStyleHints>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -44,8 +46,30 @@ int FloorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); 
 
 } // namespace
 
+struct MonthGrid::LabelCache {
+    struct Label {
+        QStaticText text;
+        int width;  // advance, for centring
+        QRect ink;  // pixels covered, relative to the baseline's left end
+    };
+    QHash<QString, Label> labels;
+
+    const Label& Get(const QString& label, const QFont& font) {
+        auto found = labels.find(label);
+        if (found == labels.end()) {
+            const QFontMetrics metrics(font);
+            QStaticText text(label);
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(QTransform(), font);
+            found = labels.insert(label, {text, metrics.horizontalAdvance(label), metrics.boundingRect(label)});
+        }
+        return *found;
+    }
+};
+
 MonthGrid::MonthGrid(QWidget* parent)
-    : QWidget(parent), model_(std::make_unique<MonthGridModel>(&host::Today)) {
+    : QWidget(parent), model_(std::make_unique<MonthGridModel>(&host::Today)),
+      labels_(std::make_unique<LabelCache>()) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     model_->SetOnRepaint([this] { update(); });
@@ -153,10 +177,10 @@ void MonthGrid::paintEvent(QPaintEvent*) {
     PaintClientEdge(painter);
     painter.setClipRect(ClientRect());
     PaintLines(painter);
-    const QFontMetrics metrics(font());
+    painter.setFont(font());
     for (int row = 0; row < kGridRows; ++row)
         for (int column = 0; column < kGridColumns; ++column)
-            PaintCell(painter, metrics, {column, row});
+            PaintCell(painter, {column, row});
     PaintLeftover(painter);
 }
 
@@ -192,7 +216,7 @@ void MonthGrid::PaintLines(QPainter& painter) const {
     painter.fillRect(kEdge, kEdge + pitchY - kLineWidth, width, kLineWidth, Qt::black);
 }
 
-void MonthGrid::PaintCell(QPainter& painter, const QFontMetrics& metrics, GridCell cell) const {
+void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
     const QRect box = CellRect(cell.column, cell.row);
     const QPalette& pal = palette();
     const bool header = cell.row == 0;
@@ -215,13 +239,18 @@ void MonthGrid::PaintCell(QPainter& painter, const QFontMetrics& metrics, GridCe
     }
     if (!label.isEmpty()) {
         // Halves truncate toward zero; a label wider than the cell is clipped.
-        const int left = box.left() + (box.width() - metrics.horizontalAdvance(label)) / 2;
+        const LabelCache::Label& laid = labels_->Get(label, painter.font());
+        const QFontMetrics metrics = painter.fontMetrics();
+        const int left = box.left() + (box.width() - laid.width) / 2;
         const int top = box.top() + (box.height() - metrics.height()) / 2;
-        painter.save();
-        painter.setClipRect(box, Qt::IntersectClip);
+        // Clip only a label that reaches out of its cell; clipping costs more than drawing.
+        const bool clip = !box.contains(laid.ink.translated(left, top + metrics.ascent()));
+        if (clip)
+            painter.setClipRect(box); // cells lie inside the client area
         painter.setPen(ink);
-        painter.drawText(left, top + metrics.ascent(), label);
-        painter.restore();
+        painter.drawStaticText(left, top, laid.text);
+        if (clip)
+            painter.setClipRect(ClientRect());
     }
     if (current && IsActiveControl()) {
         painter.setPen(QPen(ink, 1, Qt::DotLine));
@@ -237,6 +266,12 @@ void MonthGrid::PaintLeftover(QPainter& painter) const {
     const QColor fill = ToQColor(color_);
     painter.fillRect(client.adjusted(usedWidth, 0, 0, 0), fill);
     painter.fillRect(client.adjusted(0, usedHeight, 0, 0), fill);
+}
+
+void MonthGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        labels_->labels.clear();
+    QWidget::changeEvent(event);
 }
 
 void MonthGrid::resizeEvent(QResizeEvent* event) {

@@ -101,7 +101,11 @@ private:
     bool pressPending_ = false;
     quint64 pressTime_ = 0;
     QPoint pressPos_;
+    // Cell labels laid out once per font; shaping text costs more than painting it.
+    struct LabelCache;
+    std::unique_ptr<LabelCache> labels_;
 
+    void changeEvent(QEvent* event) override;
     QRect ClientRect() const;
     void ApplyResizeRule();
     // The week-row cell under `pos`; false over the header, the lines' far side or outside.
@@ -115,7 +119,7 @@ private:
     bool IsSecondPressOfDoubleClick(const QMouseEvent& event);
     void PaintClientEdge(QPainter& painter) const;
     void PaintLines(QPainter& painter) const;
-    void PaintCell(QPainter& painter, const QFontMetrics& metrics, GridCell cell) const;
+    void PaintCell(QPainter& painter, GridCell cell) const;
     void PaintLeftover(QPainter& painter) const;
 };
 
