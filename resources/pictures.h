@@ -1,6 +1,7 @@
 // The program's pictures: the icon of its windows, the logo and the glyphs of the
-// picture buttons, all 16-colour, carried in the program under ":/velorin/".
-// Each call loads from the resources afresh; none reaches the icon theme.
+// picture buttons, all 16-colour. They are built from pixels compiled into the
+// program (no file, no decoding, no icon theme); the same pictures are also
+// resources, ":/velorin/<name>.png".
 #pragma once
 
 #include <QIcon>

@@ -54,6 +54,8 @@ private slots:
     void splitRejectsStripOfWrongShape();
     void logo();
     void appIcon();
+    void resourcesHoldTheSamePictures_data();
+    void resourcesHoldTheSamePictures();
 };
 
 void PicturesTest::glyph_data() {
@@ -164,6 +166,7 @@ void PicturesTest::splitRejectsStripOfWrongShape() {
 void PicturesTest::logo() {
     const QImage logo = velorin::LogoPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(logo.size(), QSize(33, 18));
+    QCOMPARE(logo, QImage(QStringLiteral(":/velorin/logo.png")).convertToFormat(QImage::Format_ARGB32));
     // Purple ground, opaque all over, and a yellow sun on it.
     QCOMPARE(logo.pixel(0, 0), qRgb(0x80, 0, 0x80));
     QCOMPARE(logo.pixel(0, 17), qRgb(0x80, 0, 0x80));
@@ -178,6 +181,26 @@ void PicturesTest::appIcon() {
     const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(8, 8)), 255);
+    // Premultiplied: the transparent pixels compare equal whatever colour they hide.
+    QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             QImage(QStringLiteral(":/velorin/app_icon.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void PicturesTest::resourcesHoldTheSamePictures_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"year_back", "month_back", "month_forward", "year_forward", "ok", "cancel"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void PicturesTest::resourcesHoldTheSamePictures() {
+    QFETCH(QString, name);
+    const QIcon icon = GlyphIcon(name);
+    const QImage strip(QStringLiteral(":/velorin/%1.png").arg(name));
+    QVERIFY(!strip.isNull());
+    const int side = strip.height();
+    const velorin::GlyphImages fromResource = velorin::SplitGlyphStrip(strip);
+    QCOMPARE(ImageOf(icon, side, QIcon::Normal), fromResource.normal.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(ImageOf(icon, side, QIcon::Disabled), fromResource.disabled.convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_MAIN(PicturesTest)
