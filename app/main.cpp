@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velorin"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velorin"));
     QApplication::setWindowIcon(velorin::AppIcon());
     QApplication::setStyle(new HintTimingStyle);
 
