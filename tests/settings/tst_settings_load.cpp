@@ -1,0 +1,290 @@
+// The settings load at the main window's creation and the save at its close
+// request, through a real window and the real "Velorin.ini" in the test's
+// private XDG_CONFIG_HOME.
+#include "app/main_window.h"
+#include "settings/settings_store.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace velorin;
+
+namespace {
+
+QString ConfigDir() { return DefaultSettingsDirectory(); }
+QString IniPath() { return ConfigDir() + QStringLiteral("/Velorin.ini"); }
+
+void WriteIni(const QByteArray& text) {
+    QVERIFY(QDir().mkpath(ConfigDir()));
+    QFile file(IniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+}
+
+QByteArray ReadIni() {
+    QFile file(IniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+int PixelsFor(int points) {
+    return qRound(points * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72.0);
+}
+
+int DefaultPixels() {
+    const QFont standard = QApplication::font();
+    return standard.pixelSize() > 0 ? standard.pixelSize() : PixelsFor(qRound(standard.pointSizeF()));
+}
+
+// Closes the next modal box, keeping its title and text.
+struct ModalBoxCatcher {
+    QString title;
+    QString text;
+    int seen = 0;
+    void Arm() {
+        QTimer::singleShot(0, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return Arm();
+            ++seen;
+            title = box->windowTitle();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+    }
+};
+
+} // namespace
+
+class TestSettingsLoad : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TFicha> Open() {
+        auto window = std::make_unique<TFicha>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        return window;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velorin")); }
+    void init() {
+        QFile::remove(IniPath());
+        QDir(ConfigDir()).rmdir(QStringLiteral("Velorin.ini"));
+    }
+
+    void noFileGivesTheDefaultsAndWritesNothing();
+    void load_data();
+    void load();
+    void sizesNoScreenCanShowAreBroughtWithinIt_data();
+    void sizesNoScreenCanShowAreBroughtWithinIt();
+    void closeSavesLogoAndOuterSizeForTheNextStart();
+    void closeKeepsEveryHandEditedLine();
+    void saveOfAHiddenWindowRecordsTheLogoAsShown();
+    void failedSaveShowsItsErrorOnceAndTheWindowStillCloses();
+};
+
+void TestSettingsLoad::noFileGivesTheDefaultsAndWritesNothing() {
+    auto window = Open();
+    QVERIFY(window);
+    MonthGrid* grid = window->Calendario;
+    QCOMPARE(grid->font().family(), QStringLiteral("Error"));
+    QCOMPARE(grid->font().pixelSize(), DefaultPixels());
+    QVERIFY(!grid->font().bold());
+    QVERIFY(!grid->font().italic());
+    QCOMPARE(grid->FontColor(), 0);
+    QCOMPARE(grid->Color(), 16579836);
+    QVERIFY(window->Logotipo->isVisible());
+    QVERIFY(window->RecLogo->isVisible());
+    QCOMPARE(window->OcLogo->text(), QStringLiteral("Hide Logo"));
+    QCOMPARE(window->OuterSize(), QSize(482, 399));
+    QVERIFY(!QFileInfo::exists(IniPath()));
+    QVERIFY(SettingsFile);
+    QCOMPARE(SettingsFile->FilePath(), IniPath());
+}
+
+void TestSettingsLoad::load_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<int>("fontColor");
+    QTest::addColumn<int>("gridColor");
+    QTest::addColumn<bool>("logo");
+    QTest::addColumn<QSize>("outer");
+
+    const QString error = QStringLiteral("Error");
+    QTest::newRow("every key") << QByteArray("[Fuentes]\nFuente=Arrus BT\nTamanio=14\nColor=255\nNegrita=1\n"
+                                             "Italica=1\n[Color]\ncolor=65280\n[Opciones]\nLogotipo=0\n"
+                                             "AltoVentana=450\nAnchoVentana=600\n")
+                               << QStringLiteral("Arrus BT") << PixelsFor(14) << true << true << 255 << 65280
+                               << false << QSize(600, 450);
+    QTest::newRow("bold only") << QByteArray("[Fuentes]\nNegrita=2\nItalica=0\n") << error << DefaultPixels()
+                               << true << false << 0 << 16579836 << true << QSize(482, 399);
+    QTest::newRow("face cut to 31")
+        << QByteArray("[Fuentes]\nFuente=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn\n")
+        << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde") << DefaultPixels() << false << false << 0 << 16579836
+        << true << QSize(482, 399);
+    QTest::newRow("empty face keeps the design face")
+        << QByteArray("[Fuentes]\nFuente=\n") << QStringLiteral("Stylus") << DefaultPixels() << false << false << 0
+        << 16579836 << true << QSize(482, 399);
+    for (const char* size : {"0x0E", "0X0e", "$E", "+14", "\" 14\""})
+        QTest::newRow(qPrintable(QStringLiteral("size %1").arg(QLatin1String(size))))
+            << QByteArray("[Fuentes]\nTamanio=") + size + "\n" << error << PixelsFor(14) << false << false << 0
+            << 16579836 << true << QSize(482, 399);
+    QTest::newRow("negative size counts as its magnitude")
+        << QByteArray("[Fuentes]\nTamanio=-14\n") << error << PixelsFor(14) << false << false << 0 << 16579836
+        << true << QSize(482, 399);
+    for (const char* junk : {"0x", "-0x10", "0x-10", "12 px", "2147483648"})
+        QTest::newRow(qPrintable(QStringLiteral("grid colour %1 reads as the default").arg(QLatin1String(junk))))
+            << QByteArray("[Color]\nColor=") + junk + "\n" << error << DefaultPixels() << false << false << 0
+            << 16579836 << true << QSize(482, 399);
+    QTest::newRow("grid colour in capitals") << QByteArray("[COLOR]\nCOLOR=255\n") << error << DefaultPixels()
+                                             << false << false << 0 << 255 << true << QSize(482, 399);
+    QTest::newRow("system colours") << QByteArray("[Fuentes]\nColor=0xFFFFFFFF\n[Color]\nColor=0x80000005\n")
+                                    << error << DefaultPixels() << false << false << -1 << -2147483643 << true
+                                    << QSize(482, 399);
+    for (const char* flag : {"2", "-1", "yes", ""})
+        QTest::newRow(qPrintable(QStringLiteral("logo %1 is shown").arg(QLatin1String(flag))))
+            << QByteArray("[Opciones]\nLogotipo=") + flag + "\n" << error << DefaultPixels() << false << false << 0
+            << 16579836 << true << QSize(482, 399);
+    QTest::newRow("hand-edited: CRLF, mark, blanks, comments, quotes")
+        << QByteArray("\xEF\xBB\xBF; mine\r\n [ opciones ]\r\n  logotipo = '0' \r\n;AltoVentana=1\r\n"
+                      "altoventana=\t300\r\n")
+        << error << DefaultPixels() << false << false << 0 << 16579836 << false << QSize(482, 300);
+}
+
+void TestSettingsLoad::load() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, face);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(int, fontColor);
+    QFETCH(int, gridColor);
+    QFETCH(bool, logo);
+    QFETCH(QSize, outer);
+    WriteIni(ini);
+    const QDateTime written = QFileInfo(IniPath()).lastModified();
+    auto window = Open();
+    QVERIFY(window);
+    const QFont font = window->Calendario->font();
+    QCOMPARE(font.family(), face);
+    QCOMPARE(font.pixelSize(), pixels);
+    QCOMPARE(font.bold(), bold);
+    QCOMPARE(font.italic(), italic);
+    QVERIFY(!font.underline());
+    QCOMPARE(window->Calendario->FontColor(), fontColor);
+    QCOMPARE(window->Calendario->Color(), gridColor);
+    QCOMPARE(window->Logotipo->isVisible(), logo);
+    QCOMPARE(window->RecLogo->isVisible(), logo);
+    QCOMPARE(window->OcLogo->text(), logo ? QStringLiteral("Hide Logo") : QStringLiteral("Mostrar logotipo"));
+    QCOMPARE(window->OuterSize(), outer);
+    // Start-up writes nothing.
+    QCOMPARE(ReadIni(), ini);
+    QCOMPARE(QFileInfo(IniPath()).lastModified(), written);
+}
+
+void TestSettingsLoad::sizesNoScreenCanShowAreBroughtWithinIt_data() {
+    QTest::addColumn<QByteArray>("height");
+    QTest::addColumn<QByteArray>("width");
+    QTest::newRow("zero") << QByteArray("0") << QByteArray("0");
+    QTest::newRow("negative") << QByteArray("-5") << QByteArray("-2147483647");
+    QTest::newRow("huge") << QByteArray("100000") << QByteArray("$7FFFFFFF");
+}
+
+void TestSettingsLoad::sizesNoScreenCanShowAreBroughtWithinIt() {
+    QFETCH(QByteArray, height);
+    QFETCH(QByteArray, width);
+    WriteIni("[Fuentes]\nTamanio=100000\n[Opciones]\nAltoVentana=" + height + "\nAnchoVentana=" + width + "\n");
+    auto window = Open();
+    QVERIFY(window);
+    const QSize available = window->screen()->availableGeometry().size();
+    const QSize outer = window->OuterSize();
+    QVERIFY2(outer.width() >= 1 && outer.height() >= 1, qPrintable(QStringLiteral("%1x%2").arg(outer.width()).arg(outer.height())));
+    QVERIFY(outer.width() <= available.width() && outer.height() <= available.height());
+    QVERIFY(window->Calendario->font().pixelSize() > 0);
+}
+
+void TestSettingsLoad::closeSavesLogoAndOuterSizeForTheNextStart() {
+    WriteIni("[Opciones]\nAltoVentana=420\nAnchoVentana=520\n");
+    QSize outer;
+    {
+        auto window = Open();
+        QVERIFY(window);
+        window->OcLogo->trigger(); // hide the logo
+        QVERIFY(!window->Logotipo->isVisible());
+        outer = window->OuterSize();
+        QVERIFY(window->close());
+    }
+    QCOMPARE(ReadIni(), QByteArray("[Opciones]\nAltoVentana=" + QByteArray::number(outer.height()) +
+                                   "\nAnchoVentana=" + QByteArray::number(outer.width()) + "\nLogotipo=0\n"));
+
+    auto again = Open();
+    QVERIFY(again);
+    QVERIFY(!again->Logotipo->isVisible());
+    QVERIFY(!again->RecLogo->isVisible());
+    QCOMPARE(again->OcLogo->text(), QStringLiteral("Mostrar logotipo"));
+    QCOMPARE(again->OuterSize(), outer);
+    again->OcLogo->trigger(); // show it again
+    QVERIFY(again->close());
+    QVERIFY(ReadIni().contains("\nLogotipo=1\n"));
+}
+
+void TestSettingsLoad::closeKeepsEveryHandEditedLine() {
+    const QByteArray before = "\xEF\xBB\xBF; Velorin, by hand\r\n[Fuentes]\r\nFuente = \"Parade\" \r\n\r\n"
+                              "[Opciones]\r\n  Logotipo = 1\r\n; width next\r\nAnchoVentana=482\r\n"
+                              "AltoVentana=399\r\n[Other]\r\nx=\xFF\r\n";
+    WriteIni(before);
+    auto window = Open();
+    QVERIFY(window);
+    const QSize outer = window->OuterSize();
+    QVERIFY(window->close());
+    QByteArray expected = before;
+    expected.replace("AnchoVentana=482", "AnchoVentana=" + QByteArray::number(outer.width()));
+    expected.replace("AltoVentana=399", "AltoVentana=" + QByteArray::number(outer.height()));
+    QCOMPARE(ReadIni(), expected);
+    QCOMPARE(QDir(ConfigDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Velorin.ini")});
+}
+
+void TestSettingsLoad::saveOfAHiddenWindowRecordsTheLogoAsShown() {
+    TFicha window; // never shown: nothing of it is visible, yet the logo is not hidden
+    window.SaveSettings();
+    QCOMPARE(SettingsFile->ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false), true);
+    QCOMPARE(SettingsFile->ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0),
+             window.OuterSize().width());
+    QCOMPARE(SettingsFile->ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0),
+             window.OuterSize().height());
+}
+
+void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
+    // A folder in the file's place: no write can succeed, not even root's.
+    QVERIFY(QDir().mkpath(IniPath()));
+    auto window = Open();
+    QVERIFY(window);
+    ModalBoxCatcher catcher;
+    catcher.Arm();
+    window->close();
+    QTRY_COMPARE(catcher.seen, 1);
+    QCOMPARE(catcher.title, QStringLiteral("Velorin"));
+    QCOMPARE(catcher.text, QStringLiteral("Unable to write to Velorin.ini."));
+    QVERIFY(!window->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(catcher.seen, 1);
+    QVERIFY(QFileInfo(IniPath()).isDir());
+}
+
+QTEST_MAIN(TestSettingsLoad)
+#include "tst_settings_load.moc"
