@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -296,8 +299,12 @@ void TestGridWidget::stepTimer() {
     QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 25)));
     const QPoint outside(grid.width() / 2 + offset.x() * (grid.width() / 2 + 10),
                          grid.height() / 2 + offset.y() * (grid.height() / 2 + 10));
+    QElapsedTimer clock;
+    clock.start();
     QTest::mouseMove(&grid, outside);
     QTRY_COMPARE_WITH_TIMEOUT(grid.Model().CurrentCell(), CellOf(grid, day), 2000);
+    const int steps = std::max(std::abs(CellOf(grid, day).column - 2), std::abs(CellOf(grid, day).row - 5));
+    QVERIFY2(clock.elapsed() >= steps * 50, "one cell per 60 ms tick, not faster");
     QTest::qWait(200); // it stays there
     QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, day));
     QCOMPARE(spy.count(), 0);
@@ -324,6 +331,12 @@ void TestGridWidget::doubleClick() {
     QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 11));
     SendMouse(&grid, QEvent::MouseButtonRelease, Centre(grid, CellOf(grid, 20)), Qt::NoButton, 100200);
     QCOMPARE(grid.Day(), 11);
+    QCOMPARE(spy.count(), 1);
+    // QtTest's double click is the double-click event alone: nothing.
+    QTest::mouseDClick(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 12)));
+    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 12)));
+    QCOMPARE(grid.Day(), 11);
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 11));
     QCOMPARE(spy.count(), 1);
     // A third press is a press again.
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 20)));
