@@ -198,7 +198,7 @@ private slots:
             Click(dialog->OkButton);
         });
         const QColor expected = QColor::fromHsl(200, 77, 101).toRgb();
-        QCOMPARE(shown, expected);
+        QCOMPARE(shown.rgb(), expected.rgb());
         QCOMPARE(window->Calendario->Color(), FromQColor(expected));
     }
 

@@ -316,13 +316,14 @@ private slots:
                 WhenModal(QStringLiteral("SizeWarning"), [&](QWidget* box) {
                     warning = qobject_cast<QMessageBox*>(box)->text();
                     qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
-                    QTimer::singleShot(0, dialog, [&, dialog] {
-                        openAfterWarning = dialog->isVisible();
-                        Click(dialog->CancelButton);
-                    });
                 });
             }
             Click(dialog->OkButton);
+            if (!taken) {
+                // The warning has come and gone; the dialog waits for a size in range.
+                openAfterWarning = dialog->isVisible();
+                Click(dialog->CancelButton);
+            }
         });
         if (taken) {
             QCOMPARE(Entry(QStringLiteral("Fuentes"), QStringLiteral("Tamanio")), typed);
