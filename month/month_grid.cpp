@@ -146,14 +146,12 @@ void MonthGrid::ApplyResizeRule() {
     rowHeight_ = std::max(0, (client.height() - (kGridRows - 1) * kLineWidth) / kGridRows);
 }
 
-bool MonthGrid::WeekCellAt(QPoint pos, GridCell& cell) const {
-    // A line belongs to the cell before it.
+std::optional<GridCell> MonthGrid::WeekCellAt(QPoint pos) const {
     const int column = FloorDiv(pos.x() - kEdge, columnWidth_ + kLineWidth);
     const int row = FloorDiv(pos.y() - kEdge, rowHeight_ + kLineWidth);
     if (column < 0 || column >= kGridColumns || row < kFirstWeekRow || row > kLastWeekRow)
-        return false;
-    cell = {column, row};
-    return true;
+        return std::nullopt;
+    return GridCell{column, row};
 }
 
 QPoint MonthGrid::StepDirection(QPoint pos) const {
@@ -288,9 +286,8 @@ void MonthGrid::mousePressEvent(QMouseEvent* event) {
     selecting_ = true;
     pointer_ = event->position().toPoint();
     stepTimer_.start(kStepMilliseconds, this);
-    GridCell cell{};
-    if (WeekCellAt(pointer_, cell))
-        model_->TrySelectCell(cell); // a blank cell refuses
+    if (const std::optional<GridCell> cell = WeekCellAt(pointer_))
+        model_->TrySelectCell(*cell); // a blank cell refuses
 }
 
 bool MonthGrid::IsSecondPressOfDoubleClick(const QMouseEvent& event) {
@@ -311,18 +308,16 @@ void MonthGrid::mouseMoveEvent(QMouseEvent* event) {
     if (!selecting_)
         return;
     pointer_ = event->position().toPoint();
-    GridCell cell{};
-    if (WeekCellAt(pointer_, cell))
-        model_->TrySelectCell(cell);
+    if (const std::optional<GridCell> cell = WeekCellAt(pointer_))
+        model_->TrySelectCell(*cell);
 }
 
 void MonthGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (!selecting_ || event->button() != Qt::LeftButton)
         return;
     StopSelecting();
-    GridCell cell{};
-    if (WeekCellAt(event->position().toPoint(), cell))
-        model_->TrySelectCell(cell);
+    if (const std::optional<GridCell> cell = WeekCellAt(event->position().toPoint()))
+        model_->TrySelectCell(*cell);
     model_->ChooseCurrentCell();
 }
 

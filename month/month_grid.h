@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace velorin {
 
@@ -108,8 +109,9 @@ private:
     void changeEvent(QEvent* event) override;
     QRect ClientRect() const;
     void ApplyResizeRule();
-    // The week-row cell under `pos`; false over the header, the lines' far side or outside.
-    bool WeekCellAt(QPoint pos, GridCell& cell) const;
+    // The week-row cell under `pos` (a line counts with the cell before it); none
+    // over the header row, past the last column or row, or outside the grid.
+    std::optional<GridCell> WeekCellAt(QPoint pos) const;
     // Where the step timer moves the current cell for a pointer at `pos`: -1, 0 or 1
     // per axis; (0, 0) over the week rows.
     QPoint StepDirection(QPoint pos) const;
