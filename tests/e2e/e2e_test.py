@@ -9,7 +9,8 @@ is C. The run: the window opens centred at the default size with today's long da
 as its title; a click on " Month" moves to 30 September (the 31st guard); F2 opens
 the year dialog, whose text is not a number the first time (the error box) and
 1992 the second; F10 quits with status 0, having written the window size and the
-logo flag to Velorin.ini. Exits 77 (skipped) when Xvfb or xdotool is missing.
+logo flag to Velorin.ini. A second start takes its size from that file. Exits 77
+(skipped) when Xvfb or xdotool is missing.
 """
 
 import calendar
@@ -112,7 +113,8 @@ class Session:
             # A sanitized build wants its runtime first among the loaded libraries.
             env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
         check(os.access(self.program, os.X_OK), f"no program at {self.program}")
-        self.output = open(os.path.join(self.scratch, "output"), "w+")
+        if self.output is None:
+            self.output = open(os.path.join(self.scratch, "output"), "w+")
         self.velorin = subprocess.Popen([self.program], env=env, stdout=self.output, stderr=subprocess.STDOUT)
 
     def x(self, *args, timeout=20):
@@ -170,8 +172,24 @@ def wait_for_title(session, window, expected):
         raise Failure(f"title is {session.title(window)!r}, expected {expected!r}")
 
 
+def read_ini(session):
+    path = os.path.join(session.config, "Velorin.ini")
+    check(os.path.exists(path), "Velorin.ini was not written")
+    with open(path, encoding="latin-1") as ini:
+        return ini.read().splitlines()
+
+
+def quit_with_f10(session, window):
+    session.focus(window)
+    session.key("F10")
+    try:
+        status = session.velorin.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("F10 did not end the program")
+    check(status == 0, f"exit status {status}")
+
+
 def run(session, today):
-    session.start_x()
     session.start_velorin(today if os.path.exists(FAKETIME_LIBRARY) else None)
     today = today if os.path.exists(FAKETIME_LIBRARY) else datetime.date.today()
 
@@ -214,19 +232,23 @@ def run(session, today):
     wait_for_title(session, main, long_date(shown))
 
     # F10 quits; the close request writes the window size and the logo flag.
-    session.focus(main)
-    session.key("F10")
-    try:
-        status = session.velorin.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("F10 did not end the program")
-    check(status == 0, f"exit status {status}")
-    path = os.path.join(session.config, "Velorin.ini")
-    check(os.path.exists(path), "Velorin.ini was not written")
-    with open(path, encoding="latin-1") as ini:
-        text = ini.read()
+    quit_with_f10(session, main)
+    lines = read_ini(session)
     for line in ("[Opciones]", "Logotipo=1", f"AnchoVentana={width}", f"AltoVentana={height}"):
-        check(line in text.splitlines(), f"Velorin.ini lacks {line!r}:\n{text}")
+        check(line in lines, f"Velorin.ini lacks {line!r}: {lines}")
+
+
+def run_with_saved_size(session):
+    """A size in Velorin.ini is the window's size at the next start, and is written back."""
+    with open(os.path.join(session.config, "Velorin.ini"), "w", encoding="latin-1") as ini:
+        ini.write("[Opciones]\nAnchoVentana=530\nAltoVentana=420\n")
+    session.start_velorin(None)
+    main = session.visible_window(".")
+    x, y, width, height = session.geometry(main)
+    check((width, height) == (530, 420), f"window with a saved size of 530 x 420 is {width} x {height}")
+    quit_with_f10(session, main)
+    lines = read_ini(session)
+    check("AnchoVentana=530" in lines and "AltoVentana=420" in lines, f"size not written back: {lines}")
 
 
 def main():
@@ -240,7 +262,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="velorin-e2e-") as scratch:
         session = Session(os.path.abspath(sys.argv[1]), scratch)
         try:
+            session.start_x()
             run(session, FAKE_TODAY)
+            run_with_saved_size(session)
         except (Failure, subprocess.TimeoutExpired) as error:
             session.stop()
             output = ""
