@@ -20,7 +20,7 @@ namespace {
 
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
 constexpr std::chrono::milliseconds kLockWait{2000};
-constexpr std::chrono::milliseconds kLockPoll{5};
+constexpr std::chrono::milliseconds kLockPoll{2};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsQuote(char c) { return c == '"' || c == '\''; }

@@ -2,7 +2,10 @@
 // until killed, races another writer, holds the lock, or writes on a full disk.
 //   write DIR SECTION KEY VALUE   one write; prints the error and exits 3 on failure
 //   loop DIR KEY ROUNDS           writes KEY=0, 1, ... in section "S"; ROUNDS 0 is endless
-//   keys DIR PREFIX COUNT         writes PREFIX0=0 .. PREFIX<COUNT-1> in section "S"
+//   keys DIR PREFIX COUNT         writes PREFIX0=0 .. PREFIX<COUNT-1> in section "S", a
+//                                 pause of up to 10 ms after each, as a program
+//                                 writes (a writer in a tight loop can keep another
+//                                 from the lock past its wait)
 //   hold-lock DIR                 takes the file's lock the way a writer does, then waits
 //   full-disk DIR                 DIR is a tiny file system of its own: fills it, then
 //                                 checks that a write fails and changes nothing
@@ -11,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <cstdio>
 #include <cstring>
@@ -57,8 +62,11 @@ int Keys(const QString& dir, const QString& prefix, int count) {
     SettingsStore store(QStringLiteral("Velorin.ini"), dir);
     std::printf("go\n");
     std::fflush(stdout);
-    for (int i = 0; i < count; ++i)
+    QRandomGenerator random(quint32(::getpid()));
+    for (int i = 0; i < count; ++i) {
         store.WriteNumber(QStringLiteral("S"), prefix + QString::number(i), i); // an error ends the process
+        QThread::usleep(random.bounded(10000));
+    }
     return 0;
 }
 
