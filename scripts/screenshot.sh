@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Takes the README's picture of the main window: builds build/velorin if needed,
-# runs it on an Xvfb display of its own on a fixed day (31 August 2015, through
-# libfaketime) with scratch settings and the C locale, and saves the window to
-# docs/screenshot.png (or the file named as the first argument).
+# Takes the README's picture of the main window: brings build/velorin up to date
+# (or takes the program named by VELORIN_PROGRAM), runs it on an Xvfb display of
+# its own on a fixed day (31 August 2015, through libfaketime) with scratch
+# settings and the C locale, and saves the window to docs/screenshot.png (or the
+# file named as the first argument).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -10,9 +11,12 @@ out=${1:-docs/screenshot.png}
 source scripts/deps.sh
 source scripts/xvfb.sh
 velorin_install_missing
-if [ ! -x build/velorin ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIN_TESTS=OFF >/dev/null
-  cmake --build build --target velorin
+program=${VELORIN_PROGRAM:-}
+if [ -z "$program" ]; then
+  [ -f build/CMakeCache.txt ] ||
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIN_TESTS=OFF >/dev/null
+  cmake --build build --target velorin >/dev/null
+  program=$root/build/velorin
 fi
 
 work=$(mktemp -d)
@@ -30,7 +34,7 @@ env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work" XDG_CONFIG_HOME="$work
   XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
   LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
   FAKETIME="@2015-08-31 10:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-  "$root/build/velorin" >"$work/output" 2>&1 &
+  "$program" >"$work/output" 2>&1 &
 velorin_pid=$!
 window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$velorin_pid" --name .)
 window=${window%%$'\n'*}
