@@ -191,6 +191,7 @@ void CentreOnScreen(QWidget& window) {
     const QSize outer = window.frameGeometry().size();
     window.move(area.x() + (area.width() - outer.width()) / 2,
                 area.y() + (area.height() - outer.height()) / 2);
+    window.setAttribute(Qt::WA_Moved);
 }
 
 void TFicha::Cambiarao1Click() {

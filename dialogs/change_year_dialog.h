@@ -60,8 +60,9 @@ private:
 };
 
 // Centres a window on the main window's screen (the primary one before there is a
-// main window). The dialogs call it at their first show only, and are shown again
-// wherever they were left.
+// main window) and marks it as placed. The dialogs call it at their first show
+// only: Qt would centre a dialog again at every show until the program moves it,
+// even after the user has dragged it elsewhere.
 void CentreOnScreen(QWidget& window);
 
 } // namespace velorin

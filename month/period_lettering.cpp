@@ -54,7 +54,6 @@ void TFicha::FdepocaClick() {
         Calendario->SetFontName(SavedFontName);
     } else {
         SavedFontName = Calendario->font().family().left(31);
-        Fdepoca->setCheckable(true);
         Fdepoca->setChecked(true);
         CamFuen->setEnabled(false);
         ApplyPeriodLettering();

@@ -1,0 +1,59 @@
+// Driving modal windows from a test: each step waits in the event loop for its
+// window to become the active modal widget, then acts on it.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace velorin::testing {
+
+// Runs `step` once, on the first modal widget named `objectName`. Gives up after
+// about five seconds (the modal loop then waits for the test's time-out).
+inline void WhenModal(const QString& objectName, std::function<void(QWidget*)> step) {
+    auto* timer = new QTimer(qApp);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, objectName, step] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->objectName() == objectName && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            step(modal);
+        } else if (++*ticks > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+// While alive, records the text of every error box that shows and closes it with OK.
+class ErrorBoxes {
+public:
+    ErrorBoxes() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || box->objectName() != QLatin1String("ErrorBox") || !box->isVisible())
+                return;
+            texts << box->text();
+            titles << box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start(10);
+    }
+
+    QStringList texts;
+    QStringList titles;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace velorin::testing

@@ -1,0 +1,147 @@
+// The About box through its widgets: opened by "About..." and by a double click on
+// the logo, with a test clock that passes midnight between two openings.
+#include "app/main_window.h"
+#include "app/system_services.h"
+#include "dialogs/about_box.h"
+#include "dialogs/change_year_dialog.h"
+#include "modal_helpers.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velorin;
+using velorin::testing::WhenModal;
+
+namespace {
+
+QString LongDate(const QDate& date) { return QLocale::system().toString(date, QLocale::LongFormat); }
+
+// Opens the box by `open` and runs `steps` on it while it is modal; a box the steps
+// leave open is closed with OK. Returns the result.
+int RunAbout(const std::function<void()>& open, const std::function<void(TAcercaDE&)>& steps) {
+    WhenModal(QStringLiteral("AcercaDE"), [&steps](QWidget* modal) {
+        auto& box = static_cast<TAcercaDE&>(*modal);
+        steps(box);
+        if (box.isVisible())
+            box.BOK->click();
+    });
+    open();
+    return AcercaDE->result();
+}
+
+void ByMenu() { Ficha->Acercade1->trigger(); }
+void ByLogo() { QTest::mouseDClick(Ficha->Logotipo, Qt::LeftButton); }
+
+} // namespace
+
+class AboutBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void window();
+    void showsTodayNotTheGridsDate();
+    void newDayAfterMidnight();
+    void closeKeys_data();
+    void closeKeys();
+
+private:
+    TFicha* ficha_ = nullptr;
+};
+
+void AboutBoxTest::initTestCase() {
+    QApplication::setApplicationName(QStringLiteral("Velorin"));
+    ficha_ = new TFicha;
+    FCambAnio = new TFCambAnio;
+    AcercaDE = new TAcercaDE;
+    ficha_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ficha_));
+}
+
+void AboutBoxTest::cleanupTestCase() {
+    delete AcercaDE;
+    AcercaDE = nullptr;
+    delete FCambAnio;
+    FCambAnio = nullptr;
+    delete ficha_;
+}
+
+void AboutBoxTest::cleanup() { host::SetClockForTesting({}); }
+
+void AboutBoxTest::window() {
+    TAcercaDE& box = *AcercaDE;
+    QCOMPARE(box.windowTitle(), QStringLiteral("About..."));
+    QCOMPARE(box.minimumSize(), QSize(376, 270));
+    QCOMPARE(box.maximumSize(), QSize(376, 270));
+    const Qt::WindowFlags flags = box.windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)));
+    for (const char* name : {"Area", "Imagen", "Producto", "Version", "EtFechaActual", "Fecha", "BOK"})
+        QVERIFY2(box.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
+    QCOMPARE(box.Producto->text(), QStringLiteral("Velorin"));
+    QCOMPARE(box.Producto->font().family(), QStringLiteral("Parade"));
+    QCOMPARE(box.Version->text(), QStringLiteral("Version 1.0"));
+    QCOMPARE(box.EtFechaActual->text(), QStringLiteral("Actual Date:"));
+    QVERIFY(!box.Credito->text().trimmed().isEmpty());
+    QCOMPARE(box.BOK->text(), QStringLiteral("OK"));
+    QVERIFY(box.BOK->isDefault());
+    QCOMPARE(box.BOK->geometry(), QRect(160, 236, 75, 25));
+    QVERIFY(!box.Imagen->pixmap().isNull());
+    QVERIFY(box.Imagen->hasScaledContents());
+}
+
+void AboutBoxTest::showsTodayNotTheGridsDate() {
+    host::SetClockForTesting([] { return QDate(2026, 12, 15); });
+    Ficha->Calendario->SetYear(1850);
+    QString shown;
+    const int result = RunAbout(ByMenu, [&](TAcercaDE& box) { shown = box.Fecha->text(); });
+    QCOMPARE(shown, LongDate(QDate(2026, 12, 15)));
+    QCOMPARE(result, int(QDialog::Accepted));
+    // The whole date is on show, not cut at the designed width.
+    QVERIFY(AcercaDE->Fecha->width() >= AcercaDE->Fecha->sizeHint().width());
+}
+
+void AboutBoxTest::newDayAfterMidnight() {
+    QDate clock(2026, 12, 31);
+    host::SetClockForTesting([&clock] { return clock; });
+    QStringList shown;
+    RunAbout(ByMenu, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
+    clock = QDate(2027, 1, 1);
+    RunAbout(ByLogo, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
+    QCOMPARE(shown, (QStringList{LongDate(QDate(2026, 12, 31)), LongDate(QDate(2027, 1, 1))}));
+}
+
+void AboutBoxTest::closeKeys_data() {
+    QTest::addColumn<int>("key"); // 0: the title bar's close box
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true << int(QDialog::Accepted);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << int(QDialog::Accepted);
+    QTest::newRow("Space on OK") << int(Qt::Key_Space) << true << int(QDialog::Accepted);
+    QTest::newRow("close box") << 0 << true << int(QDialog::Rejected);
+    QTest::newRow("Esc leaves it open") << int(Qt::Key_Escape) << false << int(QDialog::Accepted);
+}
+
+void AboutBoxTest::closeKeys() {
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    QFETCH(int, result);
+    bool closed = false;
+    const int outcome = RunAbout(ByMenu, [&](TAcercaDE& box) {
+        if (key == 0)
+            box.close();
+        else
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &box, Qt::Key(key));
+        closed = !box.isVisible();
+    });
+    QCOMPARE(closed, closes);
+    QCOMPARE(outcome, result);
+}
+
+QTEST_MAIN(AboutBoxTest)
+#include "tst_about_box.moc"

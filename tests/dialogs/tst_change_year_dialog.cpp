@@ -1,0 +1,433 @@
+// The change-year dialog through its widgets: opened by F2's action as the user
+// opens it, typed into, closed by keys and clicks; the grid and the title read after.
+#include "app/main_window.h"
+#include "dialogs/change_year_dialog.h"
+#include "modal_helpers.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+using namespace velorin;
+using velorin::testing::ErrorBoxes;
+using velorin::testing::WhenModal;
+
+namespace {
+
+QDate GridDate() {
+    const MonthGrid& grid = *Ficha->Calendario;
+    return QDate(grid.Year(), grid.Month(), grid.Day());
+}
+
+void SetGridDate(const QDate& date) {
+    MonthGrid& grid = *Ficha->Calendario;
+    grid.SetDay(1);
+    grid.SetYear(date.year());
+    grid.SetMonth(date.month());
+    grid.SetDay(date.day());
+}
+
+// Independent of the program's own formatting: the locale's long date.
+QString LongDate(const QDate& date) { return QLocale::system().toString(date, QLocale::LongFormat); }
+
+// Opens the dialog through the "C&hange year..." action and runs `steps` on it
+// while it is modal; a dialog the steps leave open is cancelled. Returns the result.
+int RunDialog(const std::function<void(TFCambAnio&)>& steps) {
+    WhenModal(QStringLiteral("FCambAnio"), [&steps](QWidget* modal) {
+        auto& dialog = static_cast<TFCambAnio&>(*modal);
+        steps(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    Ficha->Cambiarao1->trigger();
+    return FCambAnio->result();
+}
+
+void ClearBox(TFCambAnio& dialog) {
+    dialog.EdAnio->selectAll();
+    QTest::keyClick(dialog.EdAnio, Qt::Key_Backspace);
+}
+
+void Paste(QLineEdit* box, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace
+
+class ChangeYearDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void window();
+    void opensOnGridYearWithFocusInBox();
+    void textIsRefilledOnEveryShow();
+    void accept_data();
+    void accept();
+    void acceptWays_data();
+    void acceptWays();
+    void cancelWays_data();
+    void cancelWays();
+    void keyFilter_data();
+    void keyFilter();
+    void fullBoxTakesNoMoreTypedCharacters();
+    void focusByTabSelectsNothing();
+    void programTextIsNotCut();
+    void centredFirstThenWhereLeft();
+
+private:
+    TFicha* ficha_ = nullptr;
+};
+
+void ChangeYearDialogTest::initTestCase() {
+    QApplication::setApplicationName(QStringLiteral("Velorin"));
+    ficha_ = new TFicha;
+    FCambAnio = new TFCambAnio;
+    ficha_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ficha_));
+}
+
+void ChangeYearDialogTest::cleanupTestCase() {
+    delete FCambAnio;
+    FCambAnio = nullptr;
+    delete ficha_;
+}
+
+void ChangeYearDialogTest::init() { SetGridDate(QDate(2024, 6, 15)); }
+
+void ChangeYearDialogTest::window() {
+    TFCambAnio& dialog = *FCambAnio;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Change year..."));
+    QCOMPARE(dialog.size(), QSize(379, 202));
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)));
+    QVERIFY(dialog.minimumSize() != dialog.maximumSize()); // sizeable
+
+    for (const char* name : {"PanelInf", "BCancelar", "BAceptar", "AreaCliente", "EtAnio", "EdAnio"})
+        QVERIFY2(dialog.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
+    QCOMPARE(dialog.EtAnio->text(), QStringLiteral("Go to year:"));
+    QCOMPARE(dialog.EtAnio->font().family(), QStringLiteral("Standout"));
+    QCOMPARE(dialog.EtAnio->font().pixelSize(), 27);
+    QCOMPARE(dialog.EdAnio->font().family(), QStringLiteral("Arrus BT"));
+    QCOMPARE(dialog.EdAnio->font().pixelSize(), 24);
+    QCOMPARE(dialog.EdAnio->geometry(), QRect(204, 39, 147, 38));
+    QCOMPARE(dialog.BAceptar->text(), QStringLiteral("&Accept"));
+    QCOMPARE(dialog.BCancelar->text(), QStringLiteral("&Cancel"));
+    QVERIFY(dialog.BAceptar->isDefault());
+    QVERIFY(!dialog.BAceptar->icon().isNull());
+    QVERIFY(!dialog.BCancelar->icon().isNull());
+    dialog.layout()->activate();
+    QCOMPARE(dialog.PanelInf->height(), 55);
+    QCOMPARE(dialog.PanelInf->geometry().bottom(), dialog.height() - 1);
+
+    // The button panel first, then the box.
+    QCOMPARE(dialog.BCancelar->nextInFocusChain(), dialog.BAceptar);
+    QWidget* next = dialog.BAceptar->nextInFocusChain();
+    while (next->focusPolicy() == Qt::NoFocus)
+        next = next->nextInFocusChain();
+    QCOMPARE(next, dialog.EdAnio);
+}
+
+void ChangeYearDialogTest::opensOnGridYearWithFocusInBox() {
+    SetGridDate(QDate(1837, 3, 4));
+    QString text;
+    QWidget* focus = nullptr;
+    bool selected = true;
+    int cursor = -1;
+    RunDialog([&](TFCambAnio& dialog) {
+        text = dialog.EdAnio->text();
+        focus = QApplication::focusWidget();
+        selected = dialog.EdAnio->hasSelectedText();
+        cursor = dialog.EdAnio->cursorPosition();
+        QTest::keyClick(dialog.EdAnio, Qt::Key_Escape);
+    });
+    QCOMPARE(text, QStringLiteral("1837"));
+    QCOMPARE(focus, FCambAnio->EdAnio);
+    QVERIFY(!selected);
+    QCOMPARE(cursor, 4);
+}
+
+void ChangeYearDialogTest::textIsRefilledOnEveryShow() {
+    SetGridDate(QDate(1999, 5, 5));
+    RunDialog([](TFCambAnio& dialog) {
+        ClearBox(dialog);
+        QTest::keyClicks(dialog.EdAnio, QStringLiteral("12"));
+        QTest::keyClick(dialog.EdAnio, Qt::Key_Escape);
+    });
+    QCOMPARE(GridDate(), QDate(1999, 5, 5));
+    SetGridDate(QDate(2031, 5, 5));
+    QString text;
+    RunDialog([&](TFCambAnio& dialog) { text = dialog.EdAnio->text(); });
+    QCOMPARE(text, QStringLiteral("2031"));
+}
+
+void ChangeYearDialogTest::accept_data() {
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QDate>("expected");
+    QTest::addColumn<QString>("error");
+
+    const QDate june(2024, 6, 15);
+    QTest::newRow("decimal year") << june << "1492" << false << QDate(1492, 6, 15) << "";
+    QTest::newRow("plus sign") << june << "+200" << false << QDate(200, 6, 15) << "";
+    QTest::newRow("hex after dollar") << june << "$100" << false << QDate(256, 6, 15) << "";
+    QTest::newRow("year 1") << june << "1" << false << QDate(1, 6, 15) << "";
+    QTest::newRow("year 9999") << june << "9999" << false << QDate(9999, 6, 15) << "";
+    QTest::newRow("zero changes nothing") << june << "0" << false << june << "";
+    QTest::newRow("negative changes nothing") << june << "-5" << false << june << "";
+    QTest::newRow("same year changes nothing") << june << "2024" << false << june << "";
+    QTest::newRow("31 January to 1900") << QDate(1999, 1, 31) << "1900" << false << QDate(1900, 1, 31) << "";
+    QTest::newRow("29 February to a leap year") << QDate(2024, 2, 29) << "2000" << false << QDate(2000, 2, 29) << "";
+    QTest::newRow("29 February to a common year")
+        << QDate(2024, 2, 29) << "1900" << false << QDate(2024, 2, 29) << "Invalid argument to date encode.";
+    QTest::newRow("empty box") << june << "" << false << june << "'' is not a valid integer value.";
+    QTest::newRow("trailing blank") << june << "12 " << false << june << "'12 ' is not a valid integer value.";
+    QTest::newRow("minus inside") << june << "1-2" << false << june << "'1-2' is not a valid integer value.";
+    QTest::newRow("lone dollar") << june << "$" << false << june << "'$' is not a valid integer value.";
+    QTest::newRow("two signs") << june << "--5" << false << june << "'--5' is not a valid integer value.";
+    // Five characters cannot be typed; they can be pasted.
+    QTest::newRow("leading blank, pasted") << june << " 1492" << true << QDate(1492, 6, 15) << "";
+    QTest::newRow("letters, pasted") << june << "12ab" << true << june << "'12ab' is not a valid integer value.";
+    QTest::newRow("hex letters, pasted") << june << "$7CF" << true << QDate(1999, 6, 15) << "";
+}
+
+void ChangeYearDialogTest::accept() {
+    QFETCH(QDate, start);
+    QFETCH(QString, entry);
+    QFETCH(bool, pasted);
+    QFETCH(QDate, expected);
+    QFETCH(QString, error);
+
+    SetGridDate(start);
+    QCOMPARE(GridDate(), start);
+    const QString titleBefore = Ficha->windowTitle();
+    QSignalSpy changes(Ficha->Calendario, &MonthGrid::OnChange);
+    ErrorBoxes errors;
+    QString typed;
+    const int result = RunDialog([&](TFCambAnio& dialog) {
+        ClearBox(dialog);
+        if (pasted)
+            Paste(dialog.EdAnio, entry);
+        else
+            QTest::keyClicks(dialog.EdAnio, entry);
+        typed = dialog.EdAnio->text();
+        QTest::keyClick(dialog.EdAnio, Qt::Key_Return);
+    });
+
+    QCOMPARE(typed, entry);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(!FCambAnio->isVisible());
+    QCOMPARE(GridDate(), expected);
+    QCOMPARE(errors.texts, error.isEmpty() ? QStringList() : QStringList{error});
+    if (!error.isEmpty())
+        QCOMPARE(errors.titles, QStringList{QStringLiteral("Velorin")});
+    QCOMPARE(changes.count(), expected == start ? 0 : 1);
+    QCOMPARE(Ficha->windowTitle(), expected == start ? titleBefore : LongDate(expected));
+}
+
+void ChangeYearDialogTest::acceptWays_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("Enter in the box") << 0;
+    QTest::newRow("mouse on Accept") << 1;
+    QTest::newRow("Alt+A") << 2;
+    QTest::newRow("Space on focused Accept") << 3;
+}
+
+void ChangeYearDialogTest::acceptWays() {
+    QFETCH(int, way);
+    const int result = RunDialog([way](TFCambAnio& dialog) {
+        ClearBox(dialog);
+        QTest::keyClicks(dialog.EdAnio, QStringLiteral("1776"));
+        switch (way) {
+        case 0:
+            QTest::keyClick(dialog.EdAnio, Qt::Key_Return);
+            break;
+        case 1:
+            QTest::mouseClick(dialog.BAceptar, Qt::LeftButton);
+            break;
+        case 2:
+            // An access key presses its button after the button's short animation.
+            QTest::keyClick(dialog.EdAnio, Qt::Key_A, Qt::AltModifier);
+            QTRY_VERIFY(!dialog.isVisible());
+            break;
+        default:
+            dialog.BAceptar->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(dialog.BAceptar, Qt::Key_Space);
+            break;
+        }
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(GridDate(), QDate(1776, 6, 15));
+}
+
+void ChangeYearDialogTest::cancelWays_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("Esc in the box") << 0;
+    QTest::newRow("mouse on Cancel") << 1;
+    QTest::newRow("Alt+C") << 2;
+    QTest::newRow("close box") << 3;
+    QTest::newRow("Enter on focused Cancel") << 4;
+}
+
+void ChangeYearDialogTest::cancelWays() {
+    QFETCH(int, way);
+    bool closed = false;
+    const int result = RunDialog([way, &closed](TFCambAnio& dialog) {
+        ClearBox(dialog);
+        QTest::keyClicks(dialog.EdAnio, QStringLiteral("1776"));
+        switch (way) {
+        case 0:
+            QTest::keyClick(dialog.EdAnio, Qt::Key_Escape);
+            break;
+        case 1:
+            QTest::mouseClick(dialog.BCancelar, Qt::LeftButton);
+            break;
+        case 2:
+            QTest::keyClick(dialog.EdAnio, Qt::Key_C, Qt::AltModifier);
+            QTRY_VERIFY(!dialog.isVisible());
+            break;
+        case 3:
+            dialog.close();
+            break;
+        default:
+            dialog.BCancelar->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(dialog.BCancelar, Qt::Key_Return);
+            break;
+        }
+        closed = !dialog.isVisible();
+    });
+    QVERIFY(closed);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(GridDate(), QDate(2024, 6, 15));
+}
+
+void ChangeYearDialogTest::keyFilter_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("digits") << "0189" << "0189";
+    QTest::newRow("letters") << "aZ" << "";
+    QTest::newRow("colon and above") << ":;@[~" << "";
+    QTest::newRow("minus") << "-" << "-";
+    QTest::newRow("blank and punctuation below the digits") << " !/$" << " !/$";
+    QTest::newRow("mixed") << "1a2:3" << "123";
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("é5") << "5";
+    QTest::newRow("at most four typed") << "123456" << "1234";
+    QTest::newRow("discarded keys do not count") << "1x2y3z4" << "1234";
+    QTest::newRow("Backspace passes") << "12\b3" << "13";
+}
+
+void ChangeYearDialogTest::keyFilter() {
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QString text;
+    RunDialog([&](TFCambAnio& dialog) {
+        ClearBox(dialog);
+        for (QChar key : keys) {
+            if (key == QLatin1Char('\b'))
+                QTest::keyClick(dialog.EdAnio, Qt::Key_Backspace);
+            else if (key.unicode() < 0x80)
+                QTest::keyClicks(dialog.EdAnio, QString(key));
+            else
+                QTest::sendKeyEvent(QTest::Click, dialog.EdAnio, Qt::Key_unknown, QString(key), Qt::NoModifier);
+        }
+        text = dialog.EdAnio->text();
+    });
+    QCOMPARE(text, shown);
+}
+
+void ChangeYearDialogTest::fullBoxTakesNoMoreTypedCharacters() {
+    SetGridDate(QDate(1999, 6, 15));
+    QStringList seen;
+    RunDialog([&](TFCambAnio& dialog) {
+        QTest::keyClick(dialog.EdAnio, Qt::Key_5);
+        seen << dialog.EdAnio->text();
+        QTest::keyClick(dialog.EdAnio, Qt::Key_Backspace);
+        QTest::keyClick(dialog.EdAnio, Qt::Key_5);
+        seen << dialog.EdAnio->text();
+        QTest::keyClick(dialog.EdAnio, Qt::Key_Home);
+        QTest::keyClick(dialog.EdAnio, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(dialog.EdAnio, Qt::Key_2);
+        seen << dialog.EdAnio->text();
+        QTest::keyClick(dialog.EdAnio, Qt::Key_Delete);
+        QTest::keyClick(dialog.EdAnio, Qt::Key_8);
+        seen << dialog.EdAnio->text();
+        dialog.EdAnio->selectAll();
+        QTest::keyClick(dialog.EdAnio, Qt::Key_7);
+        seen << dialog.EdAnio->text();
+    });
+    QCOMPARE(seen, (QStringList{"1999", "1995", "2995", "2895", "7"}));
+}
+
+void ChangeYearDialogTest::focusByTabSelectsNothing() {
+    bool selected = true;
+    QWidget* focus = nullptr;
+    RunDialog([&](TFCambAnio& dialog) {
+        // Box -> Cancel -> Accept -> box.
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        selected = dialog.EdAnio->hasSelectedText();
+    });
+    QCOMPARE(focus, FCambAnio->EdAnio);
+    QVERIFY(!selected);
+}
+
+void ChangeYearDialogTest::programTextIsNotCut() {
+    QString text;
+    RunDialog([&](TFCambAnio& dialog) {
+        dialog.EdAnio->setText(QStringLiteral("123456"));
+        QTest::keyClick(dialog.EdAnio, Qt::Key_7);
+        text = dialog.EdAnio->text();
+    });
+    QCOMPARE(text, QStringLiteral("123456"));
+}
+
+void ChangeYearDialogTest::centredFirstThenWhereLeft() {
+    // A dialog of its own, so that this is its first show; the main window off the
+    // centre, so that centring on it is told apart from centring on the screen.
+    const QPoint home = Ficha->pos();
+    Ficha->move(0, 0);
+    Ficha->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Ficha));
+    auto* dialog = new TFCambAnio;
+    dialog->setObjectName(QStringLiteral("FreshDialog"));
+    QRect first;
+    WhenModal(QStringLiteral("FreshDialog"), [&](QWidget* modal) {
+        first = modal->frameGeometry();
+        // Dragged by the user: the window system moves it, not the program.
+        modal->windowHandle()->setFramePosition(QPoint(30, 40));
+        QTRY_COMPARE(modal->pos(), QPoint(30, 40));
+        static_cast<QDialog*>(modal)->reject();
+    });
+    dialog->exec();
+    const QRect area = Ficha->screen()->availableGeometry();
+    QVERIFY2(qAbs(first.center().x() - area.center().x()) <= 1, qPrintable(QString::number(first.center().x())));
+    QVERIFY2(qAbs(first.center().y() - area.center().y()) <= 1, qPrintable(QString::number(first.center().y())));
+
+    QPoint second;
+    WhenModal(QStringLiteral("FreshDialog"), [&](QWidget* modal) {
+        second = modal->pos();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    dialog->exec();
+    QCOMPARE(second, QPoint(30, 40));
+    delete dialog;
+    Ficha->move(home);
+}
+
+QTEST_MAIN(ChangeYearDialogTest)
+#include "tst_change_year_dialog.moc"
