@@ -1,0 +1,141 @@
+// The settings load's speed: the nine reads of the load through the settings
+// object, and the main window's whole LoadSettings (reads and applying them), on
+// a file the program wrote and on a 1 MiB hand-edited file whose keys come last.
+// Also one write, for information (it waits for the disk). Prints the figures;
+// exits 1 when a goal is missed. Run offscreen: QT_QPA_PLATFORM=offscreen settings_bench
+#include "app/main_window.h"
+#include "settings/settings_store.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace velorin;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(const std::function<void()>& run, int samples) {
+    for (int i = 0; i < std::max(3, samples / 10); ++i) // warm the page cache and the allocator
+        run();
+    std::vector<double> times;
+    for (int i = 0; i < samples; ++i) {
+        const Clock::time_point start = Clock::now();
+        run();
+        times.push_back(Milliseconds(Clock::now() - start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The reads of the settings load, in its order.
+int ReadAll(const SettingsStore& file) {
+    int sum = file.ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")).size();
+    sum += file.ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 0);
+    sum += file.ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Color"), 0);
+    sum += file.ReadFlag(QStringLiteral("Fuentes"), QStringLiteral("Negrita"), false);
+    sum += file.ReadFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), false);
+    sum += file.ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836);
+    sum += file.ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
+    sum += file.ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
+    sum += file.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399);
+    sum += file.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 482);
+    return sum;
+}
+
+// About 1 MiB as a person might leave it: a byte-order mark, CRLF, comments,
+// blank lines, blanks and quotes, many sections, then the program's keys at the
+// end of their sections.
+QByteArray HandEdited() {
+    QByteArray text = "\xEF\xBB\xBF; Velorin settings, kept by hand\r\n";
+    for (int section = 0; text.size() < 1000 * 1024; ++section) {
+        text += "\r\n[ Notes" + QByteArray::number(section) + " ]\r\n";
+        for (int key = 0; key < 24; ++key) {
+            if (key % 6 == 0)
+                text += "; a remark about what follows, long enough to be a real one\r\n";
+            text += "  Entry" + QByteArray::number(key) + " = \"some value " + QByteArray::number(section * key) +
+                    "\"\t\r\n";
+        }
+    }
+    text += "\r\n[fuentes]\r\n";
+    for (int key = 0; key < 200; ++key)
+        text += "Unused" + QByteArray::number(key) + "=1\r\n";
+    text += "Fuente = 'Palatia'\r\nTamanio=0x0E\r\nColor=$FF\r\nNegrita=1\r\nItalica=0\r\n"
+            "\r\n[COLOR]\r\ncolor=65280\r\n\r\n[Opciones]\r\nLogotipo=1\r\nAltoVentana=399\r\nAnchoVentana=482\r\n";
+    return text;
+}
+
+bool Report(const char* what, double ms, double goal) {
+    const bool ok = ms < goal;
+    std::printf("%-52s %8.4f ms median (goal < %g ms) %s\n", what, ms, goal, ok ? "ok" : "MISSED");
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+
+    // A file the program wrote: the font and colour commands and one close.
+    SettingsStore store(QStringLiteral("Velorin.ini"), config.path());
+    store.WriteText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Palatia"));
+    store.WriteNumber(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 14);
+    store.WriteNumber(QStringLiteral("Fuentes"), QStringLiteral("Color"), 255);
+    store.WriteFlag(QStringLiteral("Fuentes"), QStringLiteral("Negrita"), true);
+    store.WriteFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), false);
+    store.WriteNumber(QStringLiteral("Color"), QStringLiteral("color"), 65280);
+    store.WriteFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
+    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 482);
+    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399);
+    const QByteArray written = [&] {
+        QFile file(store.FilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    TFicha window; // its creation runs the load once
+    int sink = 0;
+    bool ok = true;
+    ok &= Report("reads of the load, file the program wrote", Median([&] { sink += ReadAll(store); }, 2000), 0.5);
+    ok &= Report("LoadSettings, file the program wrote", Median([&] { window.LoadSettings(); }, 2000), 0.5);
+
+    const QByteArray big = HandEdited();
+    {
+        QFile file(store.FilePath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(big) != big.size())
+            return 2;
+    }
+    if (store.ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 0) != 14 ||
+        store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0) != 482)
+        return 2;
+    char what[96];
+    std::snprintf(what, sizeof what, "reads of the load, hand-edited file of %lld KiB", big.size() / 1024LL);
+    ok &= Report(what, Median([&] { sink += ReadAll(store); }, 100), 20.0);
+    std::snprintf(what, sizeof what, "LoadSettings, hand-edited file of %lld KiB", big.size() / 1024LL);
+    ok &= Report(what, Median([&] { window.LoadSettings(); }, 100), 20.0);
+
+    // One write of the close request on the small file: lock, read, temporary
+    // file, flush to disk, rename, folder sync. No goal: it waits for the disk.
+    {
+        QFile file(store.FilePath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(written) != written.size())
+            return 2;
+    }
+    int width = 400;
+    const double write = Median(
+        [&] { store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), ++width); }, 50);
+    std::printf("%-52s %8.4f ms median (no goal: waits for the disk)\n", "one write, file the program wrote", write);
+    return ok && sink != 0 ? 0 : 1;
+}
