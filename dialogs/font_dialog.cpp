@@ -201,12 +201,14 @@ void FontDialog::BuildControls() {
 }
 
 void FontDialog::FillFaces() {
-    // Screen fonts: every family the font database offers to widgets, by name,
+    // Screen fonts: every family the font database offers to widgets, by name
+    // alone (a family made by two foundries comes as "Name [Foundry]" twice),
     // leaving out names too long for a face.
     QStringList faces;
     for (const QString& family : QFontDatabase::families()) {
-        if (!QFontDatabase::isPrivateFamily(family) && family.size() <= MaxFaceLength)
-            faces.append(family);
+        const QString face = family.left(family.indexOf(QLatin1String(" [")));
+        if (!QFontDatabase::isPrivateFamily(family) && face.size() <= MaxFaceLength)
+            faces.append(face);
     }
     faces.sort(Qt::CaseInsensitive);
     faces.removeDuplicates();
