@@ -19,6 +19,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${VELORIN_BENCH_BUILD:-build}
+case $build in
+/*) ;;
+*) build=$root/$build ;;
+esac
 runs=${VELORIN_BENCH_RUNS:-21}
 callgrind_runs=${VELORIN_BENCH_CALLGRIND_RUNS:-3}
 
@@ -37,8 +41,8 @@ if [ "${VELORIN_BENCH_NO_BUILD:-0}" != 1 ]; then
   done
   cmake --build "$build" -j 2 --target "${targets[@]}" >/dev/null
 fi
-floor=$root/$build/bench/bench_floor
-velorin=${VELORIN_BENCH_VELORIN:-$root/$build/velorin}
+floor=$build/bench/bench_floor
+velorin=${VELORIN_BENCH_VELORIN:-$build/velorin}
 for program in "$floor" "$velorin"; do
   [ -x "$program" ] || { echo "not built: $program" >&2; exit 2; }
 done
@@ -176,7 +180,7 @@ for extra in grid_bench settings_bench; do
   if [ -n "$program" ]; then
     echo
     echo "== $extra"
-    "${bench_env[@]}" QT_QPA_PLATFORM=offscreen "$root/$program" || status=1
+    "${bench_env[@]}" QT_QPA_PLATFORM=offscreen "$program" || status=1
   fi
 done
 exit "$status"
