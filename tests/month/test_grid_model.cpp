@@ -3,6 +3,7 @@
 #include "month/month_grid_model.h"
 #include "grid_test_support.h"
 
+#include <QDate>
 #include <QTest>
 
 #include <memory>
@@ -62,6 +63,7 @@ private slots:
     void creation();
     void operations_data();
     void operations();
+    void movesAgainstQDate();
     void failureKeepsMovedCurrentCell();
     void changeSeesNewLayout();
     void stepMonth_data();
@@ -181,6 +183,33 @@ void TestGridModel::operations() {
         QCOMPARE(probe.model.UseCurrentDate(), monthMove); // the moves keep it; the setter clears it
         QCOMPARE(probe.model.CurrentCell(), probe.model.CellForDay(probe.model.Day()));
     }
+}
+
+// The four moves against QDate's own month and year arithmetic, which clamps the
+// day the same way, on every 11th day of the range (all days of the month occur).
+void TestGridModel::movesAgainstQDate() {
+    const QDate first(1, 1, 1);
+    const QDate last(9999, 12, 31);
+    int checked = 0;
+    for (QDate date = first; date <= last; date = date.addDays(11)) {
+        const DateValue start = D(date.year(), date.month(), date.day());
+        const auto after = [start](auto move) {
+            Probe probe(start);
+            move(probe.model);
+            const DateParts parts = DecodeDate(probe.model.SelectedDate());
+            return QDate(parts.year, parts.month, parts.day);
+        };
+        if (date.year() < 9999 || date.month() < 12)
+            QCOMPARE(after([](MonthGridModel& m) { m.MonthForward(); }), date.addMonths(1));
+        if (date.year() > 1 || date.month() > 1)
+            QCOMPARE(after([](MonthGridModel& m) { m.MonthBack(); }), date.addMonths(-1));
+        if (date.year() < 9999)
+            QCOMPARE(after([](MonthGridModel& m) { m.YearForward(); }), date.addYears(1));
+        if (date.year() > 1)
+            QCOMPARE(after([](MonthGridModel& m) { m.YearBack(); }), date.addYears(-1));
+        ++checked;
+    }
+    QVERIFY(checked > 300000);
 }
 
 // A failing operation keeps a current cell that the user moved before it.
