@@ -34,15 +34,18 @@ double ScreenDpi() {
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
-// Size n points, through the screen's dpi; 0 (and what rounds to 0) is the
-// application's default size. A negative size counts as its magnitude.
+// Size n points, through the screen's dpi. Size 0 (and what rounds to no pixel)
+// leaves the height to the platform: the application default font's size, kept
+// in points as that font gives it, so that the font command records 0 again. A
+// negative size counts as its magnitude.
 void ApplyPoints(QFont& font, std::int32_t points) {
-    const double dpi = ScreenDpi();
-    const std::int64_t pixels = std::abs(std::int64_t(PixelHeightFromPoints(points, dpi)));
+    const std::int64_t pixels = std::abs(std::int64_t(PixelHeightFromPoints(points, ScreenDpi())));
     if (pixels == 0) {
         const QFont standard = QApplication::font();
-        font.setPixelSize(standard.pixelSize() > 0 ? standard.pixelSize()
-                                                   : std::max(1, qRound(standard.pointSizeF() * dpi / 72.0)));
+        if (standard.pixelSize() > 0)
+            font.setPixelSize(standard.pixelSize());
+        else
+            font.setPointSizeF(standard.pointSizeF());
         return;
     }
     font.setPixelSize(int(std::min<std::int64_t>(pixels, kMaxFontPixels)));

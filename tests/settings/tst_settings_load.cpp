@@ -41,9 +41,13 @@ int PixelsFor(int points) {
     return qRound(points * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72.0);
 }
 
-int DefaultPixels() {
+// The pixel size of the "pixels" column that stands for the application default
+// font's size (what size 0 gives).
+constexpr int kDefaultSize = 0;
+
+bool HasDefaultSize(const QFont& font) {
     const QFont standard = QApplication::font();
-    return standard.pixelSize() > 0 ? standard.pixelSize() : PixelsFor(qRound(standard.pointSizeF()));
+    return font.pixelSize() == standard.pixelSize() && font.pointSizeF() == standard.pointSizeF();
 }
 
 // Closes the next modal box, keeping its title and text.
@@ -100,7 +104,7 @@ void TestSettingsLoad::noFileGivesTheDefaultsAndWritesNothing() {
     QVERIFY(window);
     MonthGrid* grid = window->Calendario;
     QCOMPARE(grid->font().family(), QStringLiteral("Error"));
-    QCOMPARE(grid->font().pixelSize(), DefaultPixels());
+    QVERIFY(HasDefaultSize(grid->font()));
     QVERIFY(!grid->font().bold());
     QVERIFY(!grid->font().italic());
     QCOMPARE(grid->FontColor(), 0);
@@ -131,14 +135,14 @@ void TestSettingsLoad::load_data() {
                                              "AltoVentana=450\nAnchoVentana=600\n")
                                << QStringLiteral("Arrus BT") << PixelsFor(14) << true << true << 255 << 65280
                                << false << QSize(600, 450);
-    QTest::newRow("bold only") << QByteArray("[Fuentes]\nNegrita=2\nItalica=0\n") << error << DefaultPixels()
+    QTest::newRow("bold only") << QByteArray("[Fuentes]\nNegrita=2\nItalica=0\n") << error << kDefaultSize
                                << true << false << 0 << 16579836 << true << QSize(482, 399);
     QTest::newRow("face cut to 31")
         << QByteArray("[Fuentes]\nFuente=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn\n")
-        << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde") << DefaultPixels() << false << false << 0 << 16579836
+        << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde") << kDefaultSize << false << false << 0 << 16579836
         << true << QSize(482, 399);
     QTest::newRow("empty face keeps the design face")
-        << QByteArray("[Fuentes]\nFuente=\n") << QStringLiteral("Stylus") << DefaultPixels() << false << false << 0
+        << QByteArray("[Fuentes]\nFuente=\n") << QStringLiteral("Stylus") << kDefaultSize << false << false << 0
         << 16579836 << true << QSize(482, 399);
     for (const char* size : {"0x0E", "0X0e", "$E", "+14", "\" 14\""})
         QTest::newRow(qPrintable(QStringLiteral("size %1").arg(QLatin1String(size))))
@@ -149,21 +153,21 @@ void TestSettingsLoad::load_data() {
         << true << QSize(482, 399);
     for (const char* junk : {"0x", "-0x10", "0x-10", "12 px", "2147483648"})
         QTest::newRow(qPrintable(QStringLiteral("grid colour %1 reads as the default").arg(QLatin1String(junk))))
-            << QByteArray("[Color]\nColor=") + junk + "\n" << error << DefaultPixels() << false << false << 0
+            << QByteArray("[Color]\nColor=") + junk + "\n" << error << kDefaultSize << false << false << 0
             << 16579836 << true << QSize(482, 399);
-    QTest::newRow("grid colour in capitals") << QByteArray("[COLOR]\nCOLOR=255\n") << error << DefaultPixels()
+    QTest::newRow("grid colour in capitals") << QByteArray("[COLOR]\nCOLOR=255\n") << error << kDefaultSize
                                              << false << false << 0 << 255 << true << QSize(482, 399);
     QTest::newRow("system colours") << QByteArray("[Fuentes]\nColor=0xFFFFFFFF\n[Color]\nColor=0x80000005\n")
-                                    << error << DefaultPixels() << false << false << -1 << -2147483643 << true
+                                    << error << kDefaultSize << false << false << -1 << -2147483643 << true
                                     << QSize(482, 399);
     for (const char* flag : {"2", "-1", "yes", ""})
         QTest::newRow(qPrintable(QStringLiteral("logo %1 is shown").arg(QLatin1String(flag))))
-            << QByteArray("[Opciones]\nLogotipo=") + flag + "\n" << error << DefaultPixels() << false << false << 0
+            << QByteArray("[Opciones]\nLogotipo=") + flag + "\n" << error << kDefaultSize << false << false << 0
             << 16579836 << true << QSize(482, 399);
     QTest::newRow("hand-edited: CRLF, mark, blanks, comments, quotes")
         << QByteArray("\xEF\xBB\xBF; mine\r\n [ opciones ]\r\n  logotipo = '0' \r\n;AltoVentana=1\r\n"
                       "altoventana=\t300\r\n")
-        << error << DefaultPixels() << false << false << 0 << 16579836 << false << QSize(482, 300);
+        << error << kDefaultSize << false << false << 0 << 16579836 << false << QSize(482, 300);
 }
 
 void TestSettingsLoad::load() {
@@ -182,7 +186,10 @@ void TestSettingsLoad::load() {
     QVERIFY(window);
     const QFont font = window->Calendario->font();
     QCOMPARE(font.family(), face);
-    QCOMPARE(font.pixelSize(), pixels);
+    if (pixels == kDefaultSize)
+        QVERIFY(HasDefaultSize(font));
+    else
+        QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(font.bold(), bold);
     QCOMPARE(font.italic(), italic);
     QVERIFY(!font.underline());
