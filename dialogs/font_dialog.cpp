@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <array>
@@ -331,7 +332,8 @@ void FontDialog::accept() {
 
 void FontDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    PlaceDialog(this);
+    if (!event->spontaneous())
+        PlaceDialog(this);
 }
 
 } // namespace velorin

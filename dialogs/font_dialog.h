@@ -40,9 +40,6 @@ public:
     QFont Font() const { return font_; }
     TColor Color() const { return color_; }
 
-    // The selected size in points, or 0 while the size box is empty.
-    int SelectedPoints() const;
-
     // Controls, for the tests: each also carries its name as objectName.
     QLineEdit* FaceEdit = nullptr;
     QListWidget* FaceList = nullptr;
@@ -76,6 +73,8 @@ private:
     // Takes the selection into font_ and color_; false (and a message) when the
     // size box holds no size in range.
     bool TakeSelection();
+    // The size typed or chosen, in points; 0 while the size box is empty.
+    int SelectedPoints() const;
     QFont SelectedFont() const;
     TColor SelectedColor() const;
     void SelectColor(TColor color);
