@@ -390,8 +390,9 @@ QString CutToCharacters(const QString& text, qsizetype count) {
 
 std::optional<QString> ReadProfileString(const QString& path, const QString& section,
                                          const QString& key) {
+    // Only a regular file: a FIFO or a device in its place would block or never end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray text = file.readAll();
     const std::optional<QByteArrayView> value = FindValue(text, ToName(section), ToName(key));
@@ -415,8 +416,9 @@ bool WriteProfileString(const QString& path, const QString& section, const QStri
     QFile current(real);
     const bool exists = current.exists();
     if (exists) {
-        // A file made read-only is respected, never replaced.
-        if (!QFileInfo(real).isWritable() || !current.open(QIODevice::ReadOnly))
+        // A file made read-only is respected, never replaced; nor is what is not a file.
+        const QFileInfo info(real);
+        if (!info.isFile() || !info.isWritable() || !current.open(QIODevice::ReadOnly))
             return false;
         text = current.readAll();
         if (current.error() != QFileDevice::NoError)

@@ -10,6 +10,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 using namespace velorin;
 
 namespace {
@@ -55,7 +57,9 @@ private slots:
     void fileRoundTripCreatesFolderAndLeavesNoStrayFiles();
     void longValuesReadCutTo1023Characters_data();
     void longValuesReadCutTo1023Characters();
-    void missingOrUnreadableFileReadsAsNothing();
+    void notAFileReadsAsNothingAndIsNotReplaced_data();
+    void notAFileReadsAsNothingAndIsNotReplaced();
+    void writeKeepsPermissionsAndSymbolicLinks();
     void unchangedValueLeavesFileUntouched();
 };
 
@@ -395,15 +399,43 @@ void TestProfile::longValuesReadCutTo1023Characters() {
     }
 }
 
-void TestProfile::missingOrUnreadableFileReadsAsNothing() {
+void TestProfile::notAFileReadsAsNothingAndIsNotReplaced_data() {
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("folder") << false;
+    QTest::newRow("FIFO, which would block a reader") << true;
+}
+
+void TestProfile::notAFileReadsAsNothingAndIsNotReplaced() {
+    QFETCH(bool, fifo);
     QTemporaryDir root;
-    // A folder where the file should be cannot be read as a file.
-    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("Velorin.ini")));
-    QVERIFY(!profile::ReadProfileString(root.filePath(QStringLiteral("Velorin.ini")), QStringLiteral("S"),
-                                        QStringLiteral("k")));
-    QVERIFY(!profile::WriteProfileString(root.filePath(QStringLiteral("Velorin.ini")), QStringLiteral("S"),
-                                         QStringLiteral("k"), QStringLiteral("1")));
-    QVERIFY(QFileInfo(root.filePath(QStringLiteral("Velorin.ini"))).isDir());
+    const QString path = root.filePath(QStringLiteral("Velorin.ini"));
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else
+        QVERIFY(QDir(root.path()).mkdir(QStringLiteral("Velorin.ini")));
+    QVERIFY(!profile::ReadProfileString(path, QStringLiteral("S"), QStringLiteral("k")));
+    QVERIFY(!profile::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
+    QCOMPARE(QFileInfo(path).isDir(), !fifo);
+    QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Velorin.ini")});
+}
+
+void TestProfile::writeKeepsPermissionsAndSymbolicLinks() {
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("dotfiles")));
+    const QString real = root.filePath(QStringLiteral("dotfiles/Velorin.ini"));
+    const QString link = root.filePath(QStringLiteral("Velorin.ini"));
+    QVERIFY(profile::WriteProfileString(real, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
+    QVERIFY(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(QFile::link(QStringLiteral("dotfiles/Velorin.ini"), link));
+
+    QVERIFY(profile::WriteProfileString(link, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(ReadAll(real), QByteArray("[S]\nk=2\n"));
+    QCOMPARE(QFile::permissions(real), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                           QFileDevice::WriteUser);
+    QCOMPARE(QDir(root.filePath(QStringLiteral("dotfiles"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Velorin.ini")});
 }
 
 void TestProfile::unchangedValueLeavesFileUntouched() {
