@@ -16,7 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
     const bool sweepOk = sweep < 100.0 && changes == 9999 * 12 - 1;
     std::printf("grid month step + repaint 474x346: %.4f ms median (goal < 0.2 ms) %s\n", step,
                 stepOk ? "ok" : "MISSED");
-    std::printf("grid sweep of 119988 months: %.2f ms best of 5, %lld changes (goal < 100 ms) %s\n", sweep,
-                changes, sweepOk ? "ok" : "MISSED");
+    std::printf("grid sweep of 119988 months: %.2f ms best of 5, %lld changes (goal < 100 ms) %s\n",
+                sweep, changes, sweepOk ? "ok" : "MISSED");
     return stepOk && sweepOk ? 0 : 1;
 }

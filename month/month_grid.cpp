@@ -29,28 +29,39 @@ constexpr TColor kSilver = 0xC0C0C0;
 
 std::optional<GridKey> GridKeyFor(int key) {
     switch (key) {
-    case Qt::Key_Left: return GridKey::Left;
-    case Qt::Key_Right: return GridKey::Right;
-    case Qt::Key_Up: return GridKey::Up;
-    case Qt::Key_Down: return GridKey::Down;
-    case Qt::Key_Home: return GridKey::Home;
-    case Qt::Key_End: return GridKey::End;
-    case Qt::Key_PageUp: return GridKey::PageUp;
-    case Qt::Key_PageDown: return GridKey::PageDown;
-    default: return std::nullopt;
+    case Qt::Key_Left:
+        return GridKey::Left;
+    case Qt::Key_Right:
+        return GridKey::Right;
+    case Qt::Key_Up:
+        return GridKey::Up;
+    case Qt::Key_Down:
+        return GridKey::Down;
+    case Qt::Key_Home:
+        return GridKey::Home;
+    case Qt::Key_End:
+        return GridKey::End;
+    case Qt::Key_PageUp:
+        return GridKey::PageUp;
+    case Qt::Key_PageDown:
+        return GridKey::PageDown;
+    default:
+        return std::nullopt;
     }
 }
 
 // Floor division, so that points left of or above the client area map below 0.
-int FloorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+int FloorDiv(int a, int b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
 
 } // namespace
 
 struct MonthGrid::LabelCache {
     struct Label {
         QStaticText text;
-        int width;  // advance, for centring
-        QRect ink;  // pixels covered, relative to the baseline's left end
+        int width; // advance, for centring
+        QRect ink; // pixels covered, relative to the baseline's left end
     };
     QHash<QString, Label> labels;
 
@@ -61,7 +72,8 @@ struct MonthGrid::LabelCache {
             QStaticText text(label);
             text.setTextFormat(Qt::PlainText);
             text.prepare(QTransform(), font);
-            found = labels.insert(label, {text, metrics.horizontalAdvance(label), metrics.boundingRect(label)});
+            found = labels.insert(
+                label, {text, metrics.horizontalAdvance(label), metrics.boundingRect(label)});
         }
         return *found;
     }
@@ -79,34 +91,66 @@ MonthGrid::MonthGrid(QWidget* parent)
 
 MonthGrid::~MonthGrid() = default;
 
-int MonthGrid::Year() const { return model_->Year(); }
-int MonthGrid::Month() const { return model_->Month(); }
-int MonthGrid::Day() const { return model_->Day(); }
-void MonthGrid::SetYear(int year) { model_->SetYear(year); }
-void MonthGrid::SetMonth(int month) { model_->SetMonth(month); }
-void MonthGrid::SetDay(int day) { model_->SetDay(day); }
-DateValue MonthGrid::SelectedDate() const { return model_->SelectedDate(); }
-void MonthGrid::YearBack() { model_->YearBack(); }
-void MonthGrid::YearForward() { model_->YearForward(); }
-void MonthGrid::MonthBack() { model_->MonthBack(); }
-void MonthGrid::MonthForward() { model_->MonthForward(); }
-int MonthGrid::StartOfWeek() const { return model_->StartOfWeek(); }
+int MonthGrid::Year() const {
+    return model_->Year();
+}
+int MonthGrid::Month() const {
+    return model_->Month();
+}
+int MonthGrid::Day() const {
+    return model_->Day();
+}
+void MonthGrid::SetYear(int year) {
+    model_->SetYear(year);
+}
+void MonthGrid::SetMonth(int month) {
+    model_->SetMonth(month);
+}
+void MonthGrid::SetDay(int day) {
+    model_->SetDay(day);
+}
+DateValue MonthGrid::SelectedDate() const {
+    return model_->SelectedDate();
+}
+void MonthGrid::YearBack() {
+    model_->YearBack();
+}
+void MonthGrid::YearForward() {
+    model_->YearForward();
+}
+void MonthGrid::MonthBack() {
+    model_->MonthBack();
+}
+void MonthGrid::MonthForward() {
+    model_->MonthForward();
+}
+int MonthGrid::StartOfWeek() const {
+    return model_->StartOfWeek();
+}
 
 void MonthGrid::SetStartOfWeek(int weekday) {
     if (weekday >= 0 && weekday <= 6) // a weekday index or nothing
         model_->SetStartOfWeek(weekday);
 }
 
-bool MonthGrid::UseCurrentDate() const { return model_->UseCurrentDate(); }
-void MonthGrid::SetUseCurrentDate(bool use) { model_->SetUseCurrentDate(use); }
-TColor MonthGrid::Color() const { return color_; }
+bool MonthGrid::UseCurrentDate() const {
+    return model_->UseCurrentDate();
+}
+void MonthGrid::SetUseCurrentDate(bool use) {
+    model_->SetUseCurrentDate(use);
+}
+TColor MonthGrid::Color() const {
+    return color_;
+}
 
 void MonthGrid::SetColor(TColor color) {
     color_ = color;
     update();
 }
 
-TColor MonthGrid::FontColor() const { return fontColor_; }
+TColor MonthGrid::FontColor() const {
+    return fontColor_;
+}
 
 void MonthGrid::SetFontColor(TColor color) {
     fontColor_ = color;
@@ -121,11 +165,17 @@ void MonthGrid::SetFontName(const QString& face) {
     setFont(changed);
 }
 
-const MonthGridModel& MonthGrid::Model() const { return *model_; }
+const MonthGridModel& MonthGrid::Model() const {
+    return *model_;
+}
 
-QSize MonthGrid::sizeHint() const { return {472, 274}; }
+QSize MonthGrid::sizeHint() const {
+    return {472, 274};
+}
 
-QRect MonthGrid::ClientRect() const { return rect().adjusted(kEdge, kEdge, -kEdge, -kEdge); }
+QRect MonthGrid::ClientRect() const {
+    return rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
+}
 
 QRect MonthGrid::CellRect(int column, int row) const {
     return {kEdge + column * (columnWidth_ + kLineWidth), kEdge + row * (rowHeight_ + kLineWidth),
@@ -163,7 +213,9 @@ QPoint MonthGrid::StepDirection(QPoint pos) const {
     return {dx, dy};
 }
 
-bool MonthGrid::IsActiveControl() const { return window()->focusWidget() == this; }
+bool MonthGrid::IsActiveControl() const {
+    return window()->focusWidget() == this;
+}
 
 void MonthGrid::StopSelecting() {
     selecting_ = false;
@@ -186,7 +238,8 @@ void MonthGrid::PaintClientEdge(QPainter& painter) const {
     const QRect outer = rect();
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     const QPalette& pal = palette();
-    const auto sunken = [&painter](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+    const auto sunken = [&painter](const QRect& r, const QColor& topLeft,
+                                   const QColor& bottomRight) {
         painter.setPen(topLeft);
         painter.drawLine(r.topLeft(), r.topRight());
         painter.drawLine(r.topLeft(), r.bottomLeft());
@@ -194,8 +247,10 @@ void MonthGrid::PaintClientEdge(QPainter& painter) const {
         painter.drawLine(r.bottomLeft(), r.bottomRight());
         painter.drawLine(r.topRight(), r.bottomRight());
     };
-    sunken(outer, pal.color(QPalette::Active, QPalette::Dark), pal.color(QPalette::Active, QPalette::Light));
-    sunken(inner, pal.color(QPalette::Active, QPalette::Shadow), pal.color(QPalette::Active, QPalette::Midlight));
+    sunken(outer, pal.color(QPalette::Active, QPalette::Dark),
+           pal.color(QPalette::Active, QPalette::Light));
+    sunken(inner, pal.color(QPalette::Active, QPalette::Shadow),
+           pal.color(QPalette::Active, QPalette::Midlight));
 }
 
 void MonthGrid::PaintLines(QPainter& painter) const {
@@ -295,9 +350,10 @@ bool MonthGrid::IsSecondPressOfDoubleClick(const QMouseEvent& event) {
     // treats it as the double click alone. A third press starts afresh.
     const QStyleHints* hints = QGuiApplication::styleHints();
     const QPoint pos = event.position().toPoint();
-    const bool second = pressPending_ && event.timestamp() >= pressTime_ &&
-                        event.timestamp() - pressTime_ < quint64(hints->mouseDoubleClickInterval()) &&
-                        (pos - pressPos_).manhattanLength() <= hints->mouseDoubleClickDistance();
+    const bool second =
+        pressPending_ && event.timestamp() >= pressTime_ &&
+        event.timestamp() - pressTime_ < quint64(hints->mouseDoubleClickInterval()) &&
+        (pos - pressPos_).manhattanLength() <= hints->mouseDoubleClickDistance();
     pressPending_ = !second;
     pressTime_ = event.timestamp();
     pressPos_ = pos;
@@ -360,6 +416,8 @@ void MonthGrid::focusOutEvent(QFocusEvent* event) {
 }
 
 // Tab and Shift+Tab leave the grid for the window's next or previous control.
-bool MonthGrid::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+bool MonthGrid::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
 
 } // namespace velorin

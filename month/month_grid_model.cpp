@@ -26,7 +26,8 @@ YearMonth StepMonth(YearMonth from, int months) {
     namespace chr = std::chrono;
     assert(from.month >= 1 && from.month <= 12);
     // year_month arithmetic floors, so December + 1 is January of the next year.
-    const chr::year_month to = chr::year{from.year} / chr::month{unsigned(from.month)} + chr::months{months};
+    const chr::year_month to =
+        chr::year{from.year} / chr::month{unsigned(from.month)} + chr::months{months};
     return {int(to.year()), int(unsigned(to.month()))};
 }
 
@@ -40,22 +41,38 @@ MonthGridModel::MonthGridModel(Clock today) : today_(std::move(today)) {
     Relayout();
 }
 
-void MonthGridModel::SetOnChange(Listener listener) { onChange_ = std::move(listener); }
+void MonthGridModel::SetOnChange(Listener listener) {
+    onChange_ = std::move(listener);
+}
 
-void MonthGridModel::SetOnRepaint(Listener listener) { onRepaint_ = std::move(listener); }
+void MonthGridModel::SetOnRepaint(Listener listener) {
+    onRepaint_ = std::move(listener);
+}
 
-int MonthGridModel::Year() const { return DecodeDate(date_).year; }
-int MonthGridModel::Month() const { return DecodeDate(date_).month; }
-int MonthGridModel::Day() const { return DecodeDate(date_).day; }
+int MonthGridModel::Year() const {
+    return DecodeDate(date_).year;
+}
+int MonthGridModel::Month() const {
+    return DecodeDate(date_).month;
+}
+int MonthGridModel::Day() const {
+    return DecodeDate(date_).day;
+}
 
 int MonthGridModel::DaysInShownMonth() const {
     const DateParts parts = DecodeDate(date_);
     return DaysInMonth(parts.year, parts.month);
 }
 
-void MonthGridModel::SetYear(int year) { SetPart(Part::Year, year); }
-void MonthGridModel::SetMonth(int month) { SetPart(Part::Month, month); }
-void MonthGridModel::SetDay(int day) { SetPart(Part::Day, day); }
+void MonthGridModel::SetYear(int year) {
+    SetPart(Part::Year, year);
+}
+void MonthGridModel::SetMonth(int month) {
+    SetPart(Part::Month, month);
+}
+void MonthGridModel::SetDay(int day) {
+    SetPart(Part::Day, day);
+}
 
 void MonthGridModel::SetPart(Part part, int value) {
     if (value < 1)
@@ -76,8 +93,12 @@ void MonthGridModel::SetPart(Part part, int value) {
     Commit(date);
 }
 
-void MonthGridModel::YearBack() { StepYear(-1); }
-void MonthGridModel::YearForward() { StepYear(+1); }
+void MonthGridModel::YearBack() {
+    StepYear(-1);
+}
+void MonthGridModel::YearForward() {
+    StepYear(+1);
+}
 
 void MonthGridModel::StepYear(int years) {
     const DateParts parts = DecodeDate(date_);
@@ -88,8 +109,12 @@ void MonthGridModel::StepYear(int years) {
     SetYear(parts.year + years); // year 0 is below 1: ignored
 }
 
-void MonthGridModel::MonthBack() { StepMonthBy(-1); }
-void MonthGridModel::MonthForward() { StepMonthBy(+1); }
+void MonthGridModel::MonthBack() {
+    StepMonthBy(-1);
+}
+void MonthGridModel::MonthForward() {
+    StepMonthBy(+1);
+}
 
 void MonthGridModel::StepMonthBy(int months) {
     const DateParts parts = DecodeDate(date_);

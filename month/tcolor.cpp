@@ -9,19 +9,32 @@ namespace {
 // The Windows system colour indices this program meets, as palette roles.
 QPalette::ColorRole RoleForSystemIndex(int index) {
     switch (index) {
-    case 4: return QPalette::Window;            // menu
-    case 5: return QPalette::Base;              // window
-    case 7: return QPalette::WindowText;        // menu text
-    case 8: return QPalette::Text;              // window text
-    case 13: return QPalette::Highlight;
-    case 14: return QPalette::HighlightedText;
-    case 15: return QPalette::Button;           // button face
-    case 16: return QPalette::Dark;             // button shadow
-    case 18: return QPalette::ButtonText;
-    case 20: return QPalette::Light;            // button highlight
-    case 23: return QPalette::ToolTipText;      // info text
-    case 24: return QPalette::ToolTipBase;      // info background
-    default: return QPalette::Window;
+    case 4:
+        return QPalette::Window; // menu
+    case 5:
+        return QPalette::Base; // window
+    case 7:
+        return QPalette::WindowText; // menu text
+    case 8:
+        return QPalette::Text; // window text
+    case 13:
+        return QPalette::Highlight;
+    case 14:
+        return QPalette::HighlightedText;
+    case 15:
+        return QPalette::Button; // button face
+    case 16:
+        return QPalette::Dark; // button shadow
+    case 18:
+        return QPalette::ButtonText;
+    case 20:
+        return QPalette::Light; // button highlight
+    case 23:
+        return QPalette::ToolTipText; // info text
+    case 24:
+        return QPalette::ToolTipBase; // info background
+    default:
+        return QPalette::Window;
     }
 }
 

@@ -42,14 +42,25 @@ void TestDateCore::wholeRangeWalk() {
         DateValue encoded = 0;
         if (!TryEncodeDate(year, month, day, encoded) || encoded != expected)
             QFAIL(qPrintable(QStringLiteral("encode %1-%2-%3 gave %4, expected %5")
-                                 .arg(year).arg(month).arg(day).arg(encoded).arg(expected)));
+                                 .arg(year)
+                                 .arg(month)
+                                 .arg(day)
+                                 .arg(encoded)
+                                 .arg(expected)));
         const DateParts parts = DecodeDate(expected);
         if (parts.year != year || parts.month != month || parts.day != day)
             QFAIL(qPrintable(QStringLiteral("decode %1 gave %2-%3-%4")
-                                 .arg(expected).arg(parts.year).arg(parts.month).arg(parts.day)));
+                                 .arg(expected)
+                                 .arg(parts.year)
+                                 .arg(parts.month)
+                                 .arg(parts.day)));
         if (DayOfWeekIndex(expected) != weekday)
             QFAIL(qPrintable(QStringLiteral("weekday of %1-%2-%3 is %4, expected %5")
-                                 .arg(year).arg(month).arg(day).arg(DayOfWeekIndex(expected)).arg(weekday)));
+                                 .arg(year)
+                                 .arg(month)
+                                 .arg(day)
+                                 .arg(DayOfWeekIndex(expected))
+                                 .arg(weekday)));
         ++days;
         if (year == 9999 && month == 12 && day == 31)
             break;
@@ -80,7 +91,8 @@ void TestDateCore::pythonFixture() {
         const int year = f[0].toInt(), month = f[1].toInt(), day = f[2].toInt();
         const DateValue value = f[3].toInt();
         QCOMPARE(EncodeDate(year, month, day), value);
-        QCOMPARE(DecodeDate(value), (DateParts{std::uint16_t(year), std::uint16_t(month), std::uint16_t(day)}));
+        QCOMPARE(DecodeDate(value),
+                 (DateParts{std::uint16_t(year), std::uint16_t(month), std::uint16_t(day)}));
         QCOMPARE(DayOfWeekIndex(value), f[4].toInt());
         ++rows;
     }
@@ -163,7 +175,8 @@ void TestDateCore::encodeRejects() {
         EncodeDate(year, month, day);
         QFAIL("no ConvertError");
     } catch (const ConvertError& error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Invalid argument to date encode"));
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Invalid argument to date encode"));
     }
 }
 

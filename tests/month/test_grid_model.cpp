@@ -1,7 +1,7 @@
 // The grid's model without a screen: part setter, moves, change events, layout,
 // the cell/day mapping and the key table.
-#include "month/month_grid_model.h"
 #include "grid_test_support.h"
+#include "month/month_grid_model.h"
 
 #include <QDate>
 #include <QTest>
@@ -10,12 +10,13 @@
 
 using namespace velorin;
 
-
 namespace {
 
 enum Op { SetYearOp, SetMonthOp, SetDayOp, YearBackOp, YearForwardOp, MonthBackOp, MonthForwardOp };
 
-DateValue D(int year, int month, int day) { return EncodeDate(year, month, day); }
+DateValue D(int year, int month, int day) {
+    return EncodeDate(year, month, day);
+}
 
 // A model on a fixed "today" that counts its change and repaint notices.
 struct Probe {
@@ -32,14 +33,29 @@ struct Probe {
 
 void Run(MonthGridModel& model, int op, int value) {
     switch (op) {
-    case SetYearOp: model.SetYear(value); break;
-    case SetMonthOp: model.SetMonth(value); break;
-    case SetDayOp: model.SetDay(value); break;
-    case YearBackOp: model.YearBack(); break;
-    case YearForwardOp: model.YearForward(); break;
-    case MonthBackOp: model.MonthBack(); break;
-    case MonthForwardOp: model.MonthForward(); break;
-    default: QFAIL("unknown operation");
+    case SetYearOp:
+        model.SetYear(value);
+        break;
+    case SetMonthOp:
+        model.SetMonth(value);
+        break;
+    case SetDayOp:
+        model.SetDay(value);
+        break;
+    case YearBackOp:
+        model.YearBack();
+        break;
+    case YearForwardOp:
+        model.YearForward();
+        break;
+    case MonthBackOp:
+        model.MonthBack();
+        break;
+    case MonthForwardOp:
+        model.MonthForward();
+        break;
+    default:
+        QFAIL("unknown operation");
     }
 }
 
@@ -110,50 +126,81 @@ void TestGridModel::operations_data() {
     QTest::newRow("day -1 ignored") << apr10 << int(SetDayOp) << -1 << apr10 << 0 << false;
     QTest::newRow("day 31 in April ignored") << apr10 << int(SetDayOp) << 31 << apr10 << 0 << false;
     QTest::newRow("day present ignored") << apr10 << int(SetDayOp) << 10 << apr10 << 0 << false;
-    QTest::newRow("day 30 in April") << apr10 << int(SetDayOp) << 30 << D(2015, 4, 30) << 1 << false;
-    QTest::newRow("day 29 Feb 1900 ignored") << D(1900, 2, 1) << int(SetDayOp) << 29 << D(1900, 2, 1) << 0 << false;
-    QTest::newRow("day 29 Feb 2000") << D(2000, 2, 1) << int(SetDayOp) << 29 << D(2000, 2, 29) << 1 << false;
-    QTest::newRow("day 29 Feb 2001 ignored") << D(2001, 2, 1) << int(SetDayOp) << 29 << D(2001, 2, 1) << 0 << false;
+    QTest::newRow("day 30 in April")
+        << apr10 << int(SetDayOp) << 30 << D(2015, 4, 30) << 1 << false;
+    QTest::newRow("day 29 Feb 1900 ignored")
+        << D(1900, 2, 1) << int(SetDayOp) << 29 << D(1900, 2, 1) << 0 << false;
+    QTest::newRow("day 29 Feb 2000")
+        << D(2000, 2, 1) << int(SetDayOp) << 29 << D(2000, 2, 29) << 1 << false;
+    QTest::newRow("day 29 Feb 2001 ignored")
+        << D(2001, 2, 1) << int(SetDayOp) << 29 << D(2001, 2, 1) << 0 << false;
     QTest::newRow("month 0 ignored") << apr10 << int(SetMonthOp) << 0 << apr10 << 0 << false;
     QTest::newRow("month 13 ignored") << apr10 << int(SetMonthOp) << 13 << apr10 << 0 << false;
     QTest::newRow("month present ignored") << apr10 << int(SetMonthOp) << 4 << apr10 << 0 << false;
     QTest::newRow("month 12") << apr10 << int(SetMonthOp) << 12 << D(2015, 12, 10) << 1 << false;
-    QTest::newRow("month shorter than day 31") << D(2015, 1, 31) << int(SetMonthOp) << 4 << D(2015, 1, 31) << 0 << true;
-    QTest::newRow("month Feb on 30 Jan") << D(2015, 1, 30) << int(SetMonthOp) << 2 << D(2015, 1, 30) << 0 << true;
-    QTest::newRow("month Mar on 31 Jan") << D(2015, 1, 31) << int(SetMonthOp) << 3 << D(2015, 3, 31) << 1 << false;
+    QTest::newRow("month shorter than day 31")
+        << D(2015, 1, 31) << int(SetMonthOp) << 4 << D(2015, 1, 31) << 0 << true;
+    QTest::newRow("month Feb on 30 Jan")
+        << D(2015, 1, 30) << int(SetMonthOp) << 2 << D(2015, 1, 30) << 0 << true;
+    QTest::newRow("month Mar on 31 Jan")
+        << D(2015, 1, 31) << int(SetMonthOp) << 3 << D(2015, 3, 31) << 1 << false;
     QTest::newRow("year 0 ignored") << apr10 << int(SetYearOp) << 0 << apr10 << 0 << false;
     QTest::newRow("year present ignored") << apr10 << int(SetYearOp) << 2015 << apr10 << 0 << false;
     QTest::newRow("year 10000 fails") << apr10 << int(SetYearOp) << 10000 << apr10 << 0 << true;
-    QTest::newRow("year 2001 on 29 Feb 2000 fails") << D(2000, 2, 29) << int(SetYearOp) << 2001 << D(2000, 2, 29) << 0 << true;
-    QTest::newRow("year 2004 on 29 Feb 2000") << D(2000, 2, 29) << int(SetYearOp) << 2004 << D(2004, 2, 29) << 1 << false;
+    QTest::newRow("year 2001 on 29 Feb 2000 fails")
+        << D(2000, 2, 29) << int(SetYearOp) << 2001 << D(2000, 2, 29) << 0 << true;
+    QTest::newRow("year 2004 on 29 Feb 2000")
+        << D(2000, 2, 29) << int(SetYearOp) << 2004 << D(2004, 2, 29) << 1 << false;
     QTest::newRow("year 1") << apr10 << int(SetYearOp) << 1 << D(1, 4, 10) << 1 << false;
     QTest::newRow("year 9999") << apr10 << int(SetYearOp) << 9999 << D(9999, 4, 10) << 1 << false;
 
     // Year moves.
-    QTest::newRow("YearForward on 29 Feb 2000") << D(2000, 2, 29) << int(YearForwardOp) << 0 << D(2001, 2, 28) << 2 << false;
-    QTest::newRow("YearBack on 29 Feb 2000") << D(2000, 2, 29) << int(YearBackOp) << 0 << D(1999, 2, 28) << 2 << false;
-    QTest::newRow("YearBack on 29 Feb 4") << D(4, 2, 29) << int(YearBackOp) << 0 << D(3, 2, 28) << 2 << false;
-    QTest::newRow("YearForward on 28 Feb 2000") << D(2000, 2, 28) << int(YearForwardOp) << 0 << D(2001, 2, 28) << 1 << false;
-    QTest::newRow("YearForward on 28 Feb 1999") << D(1999, 2, 28) << int(YearForwardOp) << 0 << D(2000, 2, 28) << 1 << false;
-    QTest::newRow("YearForward on 15 Jun") << D(2015, 6, 15) << int(YearForwardOp) << 0 << D(2016, 6, 15) << 1 << false;
-    QTest::newRow("YearBack in year 1") << D(1, 7, 4) << int(YearBackOp) << 0 << D(1, 7, 4) << 0 << false;
-    QTest::newRow("YearBack on 1 Jan 1") << D(1, 1, 1) << int(YearBackOp) << 0 << D(1, 1, 1) << 0 << false;
-    QTest::newRow("YearForward in 9999") << D(9999, 12, 31) << int(YearForwardOp) << 0 << D(9999, 12, 31) << 0 << true;
-    QTest::newRow("YearForward from 9998") << D(9998, 3, 1) << int(YearForwardOp) << 0 << D(9999, 3, 1) << 1 << false;
+    QTest::newRow("YearForward on 29 Feb 2000")
+        << D(2000, 2, 29) << int(YearForwardOp) << 0 << D(2001, 2, 28) << 2 << false;
+    QTest::newRow("YearBack on 29 Feb 2000")
+        << D(2000, 2, 29) << int(YearBackOp) << 0 << D(1999, 2, 28) << 2 << false;
+    QTest::newRow("YearBack on 29 Feb 4")
+        << D(4, 2, 29) << int(YearBackOp) << 0 << D(3, 2, 28) << 2 << false;
+    QTest::newRow("YearForward on 28 Feb 2000")
+        << D(2000, 2, 28) << int(YearForwardOp) << 0 << D(2001, 2, 28) << 1 << false;
+    QTest::newRow("YearForward on 28 Feb 1999")
+        << D(1999, 2, 28) << int(YearForwardOp) << 0 << D(2000, 2, 28) << 1 << false;
+    QTest::newRow("YearForward on 15 Jun")
+        << D(2015, 6, 15) << int(YearForwardOp) << 0 << D(2016, 6, 15) << 1 << false;
+    QTest::newRow("YearBack in year 1")
+        << D(1, 7, 4) << int(YearBackOp) << 0 << D(1, 7, 4) << 0 << false;
+    QTest::newRow("YearBack on 1 Jan 1")
+        << D(1, 1, 1) << int(YearBackOp) << 0 << D(1, 1, 1) << 0 << false;
+    QTest::newRow("YearForward in 9999")
+        << D(9999, 12, 31) << int(YearForwardOp) << 0 << D(9999, 12, 31) << 0 << true;
+    QTest::newRow("YearForward from 9998")
+        << D(9998, 3, 1) << int(YearForwardOp) << 0 << D(9999, 3, 1) << 1 << false;
 
     // Month moves.
-    QTest::newRow("MonthForward 31 Jan 2001") << D(2001, 1, 31) << int(MonthForwardOp) << 0 << D(2001, 2, 28) << 1 << false;
-    QTest::newRow("MonthForward 31 Jan 2000") << D(2000, 1, 31) << int(MonthForwardOp) << 0 << D(2000, 2, 29) << 1 << false;
-    QTest::newRow("MonthForward 30 Apr") << D(2015, 4, 30) << int(MonthForwardOp) << 0 << D(2015, 5, 30) << 1 << false;
-    QTest::newRow("MonthForward 15 Dec 2001") << D(2001, 12, 15) << int(MonthForwardOp) << 0 << D(2002, 1, 15) << 1 << false;
-    QTest::newRow("MonthForward 31 Mar") << D(2015, 3, 31) << int(MonthForwardOp) << 0 << D(2015, 4, 30) << 1 << false;
-    QTest::newRow("MonthBack 31 Mar 2000") << D(2000, 3, 31) << int(MonthBackOp) << 0 << D(2000, 2, 29) << 1 << false;
-    QTest::newRow("MonthBack 15 Jan 2002") << D(2002, 1, 15) << int(MonthBackOp) << 0 << D(2001, 12, 15) << 1 << false;
-    QTest::newRow("MonthBack 31 Dec") << D(2015, 12, 31) << int(MonthBackOp) << 0 << D(2015, 11, 30) << 1 << false;
-    QTest::newRow("MonthBack Feb 1") << D(1, 2, 3) << int(MonthBackOp) << 0 << D(1, 1, 3) << 1 << false;
-    QTest::newRow("MonthBack Jan 1") << D(1, 1, 31) << int(MonthBackOp) << 0 << D(1, 1, 31) << 0 << true;
-    QTest::newRow("MonthForward Dec 9999") << D(9999, 12, 1) << int(MonthForwardOp) << 0 << D(9999, 12, 1) << 0 << true;
-    QTest::newRow("MonthForward Nov 9999") << D(9999, 11, 30) << int(MonthForwardOp) << 0 << D(9999, 12, 30) << 1 << false;
+    QTest::newRow("MonthForward 31 Jan 2001")
+        << D(2001, 1, 31) << int(MonthForwardOp) << 0 << D(2001, 2, 28) << 1 << false;
+    QTest::newRow("MonthForward 31 Jan 2000")
+        << D(2000, 1, 31) << int(MonthForwardOp) << 0 << D(2000, 2, 29) << 1 << false;
+    QTest::newRow("MonthForward 30 Apr")
+        << D(2015, 4, 30) << int(MonthForwardOp) << 0 << D(2015, 5, 30) << 1 << false;
+    QTest::newRow("MonthForward 15 Dec 2001")
+        << D(2001, 12, 15) << int(MonthForwardOp) << 0 << D(2002, 1, 15) << 1 << false;
+    QTest::newRow("MonthForward 31 Mar")
+        << D(2015, 3, 31) << int(MonthForwardOp) << 0 << D(2015, 4, 30) << 1 << false;
+    QTest::newRow("MonthBack 31 Mar 2000")
+        << D(2000, 3, 31) << int(MonthBackOp) << 0 << D(2000, 2, 29) << 1 << false;
+    QTest::newRow("MonthBack 15 Jan 2002")
+        << D(2002, 1, 15) << int(MonthBackOp) << 0 << D(2001, 12, 15) << 1 << false;
+    QTest::newRow("MonthBack 31 Dec")
+        << D(2015, 12, 31) << int(MonthBackOp) << 0 << D(2015, 11, 30) << 1 << false;
+    QTest::newRow("MonthBack Feb 1")
+        << D(1, 2, 3) << int(MonthBackOp) << 0 << D(1, 1, 3) << 1 << false;
+    QTest::newRow("MonthBack Jan 1")
+        << D(1, 1, 31) << int(MonthBackOp) << 0 << D(1, 1, 31) << 0 << true;
+    QTest::newRow("MonthForward Dec 9999")
+        << D(9999, 12, 1) << int(MonthForwardOp) << 0 << D(9999, 12, 1) << 0 << true;
+    QTest::newRow("MonthForward Nov 9999")
+        << D(9999, 11, 30) << int(MonthForwardOp) << 0 << D(9999, 12, 30) << 1 << false;
 }
 
 void TestGridModel::operations() {
@@ -171,7 +218,8 @@ void TestGridModel::operations() {
         Run(probe.model, op, value);
     } catch (const ConvertError& error) {
         raised = true;
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Invalid argument to date encode"));
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Invalid argument to date encode"));
     }
     QCOMPARE(raised, fails);
     QCOMPARE(probe.model.SelectedDate(), expected);
@@ -180,7 +228,8 @@ void TestGridModel::operations() {
         QVERIFY(Snapshot(probe.model) == before);
     } else {
         const bool monthMove = op == MonthBackOp || op == MonthForwardOp;
-        QCOMPARE(probe.model.UseCurrentDate(), monthMove); // the moves keep it; the setter clears it
+        QCOMPARE(probe.model.UseCurrentDate(),
+                 monthMove); // the moves keep it; the setter clears it
         QCOMPARE(probe.model.CurrentCell(), probe.model.CellForDay(probe.model.Day()));
     }
 }
@@ -272,9 +321,12 @@ void TestGridModel::layout_data() {
     QTest::addColumn<int>("lastWeekRow"); // last row holding a day
     QTest::newRow("Feb 2015") << D(2015, 2, 10) << 0 << 0 << GridCell{0, 1} << GridCell{6, 4} << 4;
     QTest::newRow("Aug 2015") << D(2015, 8, 10) << 0 << 6 << GridCell{6, 1} << GridCell{1, 6} << 6;
-    QTest::newRow("Aug 2015 Monday first") << D(2015, 8, 10) << 1 << 5 << GridCell{5, 1} << GridCell{0, 6} << 6;
-    QTest::newRow("Feb 2015 Monday first") << D(2015, 2, 10) << 1 << 6 << GridCell{6, 1} << GridCell{5, 5} << 5;
-    QTest::newRow("Feb 2000 Saturday first") << D(2000, 2, 10) << 6 << 3 << GridCell{3, 1} << GridCell{3, 5} << 5;
+    QTest::newRow("Aug 2015 Monday first")
+        << D(2015, 8, 10) << 1 << 5 << GridCell{5, 1} << GridCell{0, 6} << 6;
+    QTest::newRow("Feb 2015 Monday first")
+        << D(2015, 2, 10) << 1 << 6 << GridCell{6, 1} << GridCell{5, 5} << 5;
+    QTest::newRow("Feb 2000 Saturday first")
+        << D(2000, 2, 10) << 6 << 3 << GridCell{3, 1} << GridCell{3, 5} << 5;
     QTest::newRow("Jan 1") << D(1, 1, 10) << 0 << 1 << GridCell{1, 1} << GridCell{3, 5} << 5;
     QTest::newRow("Dec 9999") << D(9999, 12, 10) << 0 << 3 << GridCell{3, 1} << GridCell{5, 5} << 5;
 }
@@ -339,30 +391,30 @@ void TestGridModel::trySelectCell() {
     MonthGridModel& m = probe.model;
     const GridCell start = m.CurrentCell();
     QCOMPARE(start, (GridCell{1, 3}));
-    QVERIFY(!m.TrySelectCell({0, 1}));         // blank before day 1
-    QVERIFY(!m.TrySelectCell({2, 6}));         // blank after day 31
-    QVERIFY(!m.TrySelectCell({3, 0}));         // header
-    QVERIFY(!m.TrySelectCell({7, 2}));         // beyond the last column
+    QVERIFY(!m.TrySelectCell({0, 1})); // blank before day 1
+    QVERIFY(!m.TrySelectCell({2, 6})); // blank after day 31
+    QVERIFY(!m.TrySelectCell({3, 0})); // header
+    QVERIFY(!m.TrySelectCell({7, 2})); // beyond the last column
     QCOMPARE(m.CurrentCell(), start);
     QCOMPARE(probe.repaints, 0);
-    QVERIFY(m.TrySelectCell(start));            // already current: no repaint
+    QVERIFY(m.TrySelectCell(start)); // already current: no repaint
     QCOMPARE(probe.repaints, 0);
 
-    QVERIFY(m.TrySelectCell({4, 4}));           // day 20
+    QVERIFY(m.TrySelectCell({4, 4})); // day 20
     QCOMPARE(m.CurrentCell(), (GridCell{4, 4}));
-    QCOMPARE(m.Day(), 10);                      // the date waits for the chosen step
+    QCOMPARE(m.Day(), 10); // the date waits for the chosen step
     QCOMPARE(probe.repaints, 1);
     QCOMPARE(probe.changes, 0);
     m.ChooseCurrentCell();
     QCOMPARE(m.Day(), 20);
     QCOMPARE(probe.changes, 1);
-    m.ChooseCurrentCell();                      // the present day: nothing
+    m.ChooseCurrentCell(); // the present day: nothing
     QCOMPARE(probe.changes, 1);
 
     m.SetReadOnly(true);
     QVERIFY(!m.TrySelectCell({5, 3}));
     QCOMPARE(m.CurrentCell(), (GridCell{4, 4}));
-    m.MonthForward();                           // a relayout still places the cell
+    m.MonthForward(); // a relayout still places the cell
     QCOMPARE(m.CurrentCell(), m.CellForDay(20));
 }
 
@@ -419,10 +471,14 @@ void TestGridModel::keyTable_data() {
     QTest::newRow("Ctrl+End") << mid << int(GridKey::End) << true << GridCell{6, 6};
     QTest::newRow("Ctrl+PgUp") << mid << int(GridKey::PageUp) << true << GridCell{3, 1};
     QTest::newRow("Ctrl+PgDn") << mid << int(GridKey::PageDown) << true << GridCell{3, 6};
-    QTest::newRow("Left at column 0 stays") << GridCell{0, 2} << int(GridKey::Left) << false << GridCell{0, 2};
-    QTest::newRow("Right at column 6 stays") << GridCell{6, 2} << int(GridKey::Right) << false << GridCell{6, 2};
-    QTest::newRow("Up at row 1 stays") << GridCell{4, 1} << int(GridKey::Up) << false << GridCell{4, 1};
-    QTest::newRow("Down at row 6 stays") << GridCell{4, 6} << int(GridKey::Down) << false << GridCell{4, 6};
+    QTest::newRow("Left at column 0 stays")
+        << GridCell{0, 2} << int(GridKey::Left) << false << GridCell{0, 2};
+    QTest::newRow("Right at column 6 stays")
+        << GridCell{6, 2} << int(GridKey::Right) << false << GridCell{6, 2};
+    QTest::newRow("Up at row 1 stays")
+        << GridCell{4, 1} << int(GridKey::Up) << false << GridCell{4, 1};
+    QTest::newRow("Down at row 6 stays")
+        << GridCell{4, 6} << int(GridKey::Down) << false << GridCell{4, 6};
 }
 
 void TestGridModel::keyTable() {
@@ -441,16 +497,20 @@ void TestGridModel::pressKey_data() {
     QTest::addColumn<int>("day");
     QTest::addColumn<int>("changes");
     // August 2015: day 1 at (6, 1), day 31 at (1, 6).
-    QTest::newRow("Left on day 1 not in column 0") << D(2015, 8, 1) << int(GridKey::Left) << false << 1 << 0;
-    QTest::newRow("Home on day 1 not in column 0") << D(2015, 8, 1) << int(GridKey::Home) << false << 1 << 0;
+    QTest::newRow("Left on day 1 not in column 0")
+        << D(2015, 8, 1) << int(GridKey::Left) << false << 1 << 0;
+    QTest::newRow("Home on day 1 not in column 0")
+        << D(2015, 8, 1) << int(GridKey::Home) << false << 1 << 0;
     QTest::newRow("Up in week row 1") << D(2015, 8, 1) << int(GridKey::Up) << false << 1 << 0;
     QTest::newRow("Down in week row 6") << D(2015, 8, 30) << int(GridKey::Down) << false << 30 << 0;
-    QTest::newRow("Right on day 31 onto a blank") << D(2015, 8, 31) << int(GridKey::Right) << false << 31 << 0;
+    QTest::newRow("Right on day 31 onto a blank")
+        << D(2015, 8, 31) << int(GridKey::Right) << false << 31 << 0;
     QTest::newRow("Down onto day 8") << D(2015, 8, 1) << int(GridKey::Down) << false << 8 << 1;
     QTest::newRow("Right to day 11") << D(2015, 8, 10) << int(GridKey::Right) << false << 11 << 1;
     QTest::newRow("End in row 2") << D(2015, 8, 3) << int(GridKey::End) << false << 8 << 1;
     QTest::newRow("PgUp onto blank") << D(2015, 8, 10) << int(GridKey::PageUp) << false << 10 << 0;
-    QTest::newRow("PgDn onto day 31") << D(2015, 8, 3) << int(GridKey::PageDown) << false << 31 << 1;
+    QTest::newRow("PgDn onto day 31")
+        << D(2015, 8, 3) << int(GridKey::PageDown) << false << 31 << 1;
     QTest::newRow("Ctrl+End onto blank") << D(2015, 8, 3) << int(GridKey::End) << true << 3 << 0;
     QTest::newRow("Ctrl+Home onto blank") << D(2015, 8, 3) << int(GridKey::Home) << true << 3 << 0;
     QTest::newRow("Ctrl+Home Feb 2015") << D(2015, 2, 18) << int(GridKey::Home) << true << 1 << 1;

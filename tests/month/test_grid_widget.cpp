@@ -1,9 +1,9 @@
 // The grid widget driven through real events offscreen: clicks, drags, the step
 // timer, keys, focus, the resize rule and what it paints.
 #include "app/system_services.h"
+#include "grid_test_support.h"
 #include "month/month_grid.h"
 #include "month/month_grid_model.h"
-#include "grid_test_support.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,7 +25,9 @@ using namespace velorin;
 
 namespace {
 
-DateValue D(int year, int month, int day) { return EncodeDate(year, month, day); }
+DateValue D(int year, int month, int day) {
+    return EncodeDate(year, month, day);
+}
 
 // A window holding an edit box, the grid (472 x 274: client 468 x 270) and a
 // button, in that tab order, active and with the focus in the grid.
@@ -53,12 +55,17 @@ struct Window {
     }
 };
 
-QPoint Centre(const MonthGrid& grid, GridCell cell) { return grid.CellRect(cell.column, cell.row).center(); }
+QPoint Centre(const MonthGrid& grid, GridCell cell) {
+    return grid.CellRect(cell.column, cell.row).center();
+}
 
-GridCell CellOf(const MonthGrid& grid, int day) { return grid.Model().CellForDay(day); }
+GridCell CellOf(const MonthGrid& grid, int day) {
+    return grid.Model().CellForDay(day);
+}
 
 // A mouse event with a timestamp of our own, for double clicks.
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons, quint64 time) {
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons,
+               quint64 time) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     event.setTimestamp(time);
@@ -66,8 +73,12 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons 
 }
 
 // Colours compared as plain RGB values, whatever spec they were made in.
-QColor Pixel(const QImage& image, QPoint point) { return QColor::fromRgb(image.pixel(point)); }
-QColor Rgb(const QColor& color) { return QColor::fromRgb(color.rgb()); }
+QColor Pixel(const QImage& image, QPoint point) {
+    return QColor::fromRgb(image.pixel(point));
+}
+QColor Rgb(const QColor& color) {
+    return QColor::fromRgb(color.rgb());
+}
 
 } // namespace
 
@@ -106,7 +117,9 @@ void TestGridWidget::init() {
     host::SetClockForTesting([] { return QDate(2015, 8, 10); }); // six leading blanks
 }
 
-void TestGridWidget::cleanup() { host::SetClockForTesting({}); }
+void TestGridWidget::cleanup() {
+    host::SetClockForTesting({});
+}
 
 void TestGridWidget::defaults() {
     MonthGrid grid;
@@ -238,11 +251,13 @@ void TestGridWidget::click() {
 void TestGridWidget::pressMovesHighlightOnly() {
     Window window;
     QSignalSpy spy(window.grid, &MonthGrid::OnChange);
-    QTest::mousePress(window.grid, Qt::LeftButton, Qt::NoModifier, Centre(*window.grid, CellOf(*window.grid, 20)));
+    QTest::mousePress(window.grid, Qt::LeftButton, Qt::NoModifier,
+                      Centre(*window.grid, CellOf(*window.grid, 20)));
     QCOMPARE(window.grid->Model().CurrentCell(), CellOf(*window.grid, 20));
     QCOMPARE(window.grid->Day(), 10);
     QCOMPARE(spy.count(), 0);
-    QTest::mouseRelease(window.grid, Qt::LeftButton, Qt::NoModifier, Centre(*window.grid, CellOf(*window.grid, 20)));
+    QTest::mouseRelease(window.grid, Qt::LeftButton, Qt::NoModifier,
+                        Centre(*window.grid, CellOf(*window.grid, 20)));
     QCOMPARE(window.grid->Day(), 20);
     QCOMPARE(spy.count(), 1);
 }
@@ -251,7 +266,8 @@ void TestGridWidget::rightButtonSelectsNothing() {
     Window window;
     window.before->setFocus();
     QSignalSpy spy(window.grid, &MonthGrid::OnChange);
-    QTest::mouseClick(window.grid, Qt::RightButton, Qt::NoModifier, Centre(*window.grid, CellOf(*window.grid, 20)));
+    QTest::mouseClick(window.grid, Qt::RightButton, Qt::NoModifier,
+                      Centre(*window.grid, CellOf(*window.grid, 20)));
     QVERIFY(window.grid->hasFocus());
     QCOMPARE(window.grid->Model().CurrentCell(), CellOf(*window.grid, 10));
     QCOMPARE(spy.count(), 0);
@@ -282,12 +298,13 @@ void TestGridWidget::drag() {
 void TestGridWidget::stepTimer_data() {
     QTest::addColumn<QPoint>("offset"); // from the grid's centre, in grid sizes
     QTest::addColumn<int>("day");
-    QTest::newRow("above the grid: up to a blank") << QPoint(0, -1) << 4;    // 18, 11, 4, then blank
-    QTest::newRow("below the grid: down to the edge") << QPoint(0, 1) << 25; // row 6 of column 2 is blank
+    QTest::newRow("above the grid: up to a blank") << QPoint(0, -1) << 4; // 18, 11, 4, then blank
+    QTest::newRow("below the grid: down to the edge")
+        << QPoint(0, 1) << 25; // row 6 of column 2 is blank
     QTest::newRow("left: to column 0") << QPoint(-1, 0) << 23;
     QTest::newRow("right: to column 6") << QPoint(1, 0) << 29;
     QTest::newRow("down-left: diagonal then along the edge") << QPoint(-1, 1) << 30; // 31, then 30
-    QTest::newRow("up-right: diagonal to the edge") << QPoint(1, -1) << 1;          // 19, 13, 7, 1
+    QTest::newRow("up-right: diagonal to the edge") << QPoint(1, -1) << 1;           // 19, 13, 7, 1
 }
 
 void TestGridWidget::stepTimer() {
@@ -303,7 +320,8 @@ void TestGridWidget::stepTimer() {
     clock.start();
     QTest::mouseMove(&grid, outside);
     QTRY_COMPARE_WITH_TIMEOUT(grid.Model().CurrentCell(), CellOf(grid, day), 2000);
-    const int steps = std::max(std::abs(CellOf(grid, day).column - 2), std::abs(CellOf(grid, day).row - 5));
+    const int steps =
+        std::max(std::abs(CellOf(grid, day).column - 2), std::abs(CellOf(grid, day).row - 5));
     QVERIFY2(clock.elapsed() >= steps * 50, "one cell per 60 ms tick, not faster");
     QTest::qWait(200); // it stays there
     QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, day));
@@ -329,7 +347,8 @@ void TestGridWidget::doubleClick() {
     SendMouse(&grid, QEvent::MouseButtonDblClick, on11, Qt::LeftButton, 100100);
     SendMouse(&grid, QEvent::MouseMove, Centre(grid, CellOf(grid, 20)), Qt::LeftButton, 100150);
     QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 11));
-    SendMouse(&grid, QEvent::MouseButtonRelease, Centre(grid, CellOf(grid, 20)), Qt::NoButton, 100200);
+    SendMouse(&grid, QEvent::MouseButtonRelease, Centre(grid, CellOf(grid, 20)), Qt::NoButton,
+              100200);
     QCOMPARE(grid.Day(), 11);
     QCOMPARE(spy.count(), 1);
     // QtTest's double click is the double-click event alone: nothing.
@@ -354,7 +373,8 @@ void TestGridWidget::keys_data() {
     const int ctrl = Qt::ControlModifier;
     QTest::newRow("Left") << int(Qt::Key_Left) << none << 9 << 1;
     QTest::newRow("Right") << int(Qt::Key_Right) << none << 11 << 1;
-    QTest::newRow("Shift+Right as Right") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 11 << 1;
+    QTest::newRow("Shift+Right as Right")
+        << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 11 << 1;
     QTest::newRow("Up") << int(Qt::Key_Up) << none << 3 << 1;
     QTest::newRow("Down") << int(Qt::Key_Down) << none << 17 << 1;
     QTest::newRow("Home") << int(Qt::Key_Home) << none << 9 << 1;
@@ -452,7 +472,8 @@ void TestGridWidget::paintCurrentCell() {
     QVERIFY(!ringHasText(image));
     QCOMPARE(Pixel(image, current.topLeft()), highlight);
     // Another day cell is in the grid's colour.
-    QCOMPARE(Pixel(image, grid.CellRect(2, 3).topLeft() + QPoint(3, 3)), Rgb(ToQColor(grid.Color())));
+    QCOMPARE(Pixel(image, grid.CellRect(2, 3).topLeft() + QPoint(3, 3)),
+             Rgb(ToQColor(grid.Color())));
     // Selecting by key moves the highlight.
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Right);
@@ -496,7 +517,8 @@ void TestGridWidget::paintFillsAndLeftover() {
     QCOMPARE(Pixel(image, grid.CellRect(4, 5).topLeft() + QPoint(2, 2)), fill);
     const QPalette& pal = grid.palette();
     const QRect header = grid.CellRect(4, 0);
-    QCOMPARE(Pixel(image, header.topLeft() + QPoint(2, 2)), Rgb(pal.color(QPalette::Active, QPalette::Button)));
+    QCOMPARE(Pixel(image, header.topLeft() + QPoint(2, 2)),
+             Rgb(pal.color(QPalette::Active, QPalette::Button)));
     QCOMPARE(Pixel(image, header.topLeft()), Rgb(pal.color(QPalette::Active, QPalette::Light)));
     QCOMPARE(Pixel(image, header.bottomRight()), Rgb(pal.color(QPalette::Active, QPalette::Dark)));
     // The strips left over by the resize rule: x 478..479 and y 282, inside the 2-pixel edge.
@@ -548,7 +570,8 @@ void TestGridWidget::systemColours_data() {
 void TestGridWidget::systemColours() {
     QFETCH(TColor, color);
     QFETCH(int, role);
-    QCOMPARE(ToQColor(color), QGuiApplication::palette().color(QPalette::Active, QPalette::ColorRole(role)));
+    QCOMPARE(ToQColor(color),
+             QGuiApplication::palette().color(QPalette::Active, QPalette::ColorRole(role)));
     // RGB values: red in the low byte, both ways.
     QCOMPARE(ToQColor(0x00332211), QColor(0x11, 0x22, 0x33));
     QCOMPARE(FromQColor(QColor(0x11, 0x22, 0x33)), TColor(0x00332211));
