@@ -28,8 +28,10 @@ QFont PixelFont(const QString& face, int pixels) {
 QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRect& box, const QFont& font) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(box);
     label->setFont(font);
+    // Labels grow from their top left corner to hold their text when the face
+    // that stands in for the designed one is wider.
+    label->setGeometry(QRect(box.topLeft(), box.size().expandedTo(label->sizeHint())));
     return label;
 }
 
@@ -67,6 +69,7 @@ void TAcercaDE::BuildControls() {
                     QStringLiteral("A month calendar for the desktop, by the Velorin developers."),
                     QRect(8, 104, 341, 57), text13);
     Credito->setWordWrap(true);
+    Credito->setGeometry(8, 104, 341, 57);
     Credito->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     EtFechaActual = Label(Area, "EtFechaActual", QStringLiteral("Actual Date:"), QRect(9, 170, 80, 19),
                           PixelFont(QStringLiteral("Parade"), 16));

@@ -132,8 +132,9 @@ void TFCambAnio::BuildControls() {
 
     EtAnio = new QLabel(QStringLiteral("Go to year:"), AreaCliente);
     EtAnio->setObjectName(QStringLiteral("EtAnio"));
-    EtAnio->setGeometry(32, 42, 138, 33);
     EtAnio->setFont(PixelFont(QStringLiteral("Standout"), 27));
+    // Grows to hold its text where a wider face stands in for "Standout".
+    EtAnio->setGeometry(QRect(QPoint(32, 42), QSize(138, 33).expandedTo(EtAnio->sizeHint())));
 
     EdAnio = new YearEdit(AreaCliente);
     EdAnio->setObjectName(QStringLiteral("EdAnio"));

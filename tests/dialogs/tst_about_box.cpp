@@ -89,6 +89,9 @@ void AboutBoxTest::window() {
     QCOMPARE(box.EtFechaActual->text(), QStringLiteral("Actual Date:"));
     QVERIFY(!box.Credito->text().trimmed().isEmpty());
     QCOMPARE(box.BOK->text(), QStringLiteral("OK"));
+    // Whatever faces stand in for the designed ones, no label is cut.
+    for (QLabel* label : {box.Producto, box.Version, box.EtFechaActual})
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
     QVERIFY(box.BOK->isDefault());
     QCOMPARE(box.BOK->geometry(), QRect(160, 236, 75, 25));
     QVERIFY(!box.Imagen->pixmap().isNull());

@@ -119,6 +119,9 @@ void ChangeYearDialogTest::window() {
     for (const char* name : {"PanelInf", "BCancelar", "BAceptar", "AreaCliente", "EtAnio", "EdAnio"})
         QVERIFY2(dialog.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
     QCOMPARE(dialog.EtAnio->text(), QStringLiteral("Go to year:"));
+    // Whatever face stands in for "Standout", the label is not cut and stays clear of the box.
+    QVERIFY(dialog.EtAnio->width() >= dialog.EtAnio->sizeHint().width());
+    QVERIFY(dialog.EtAnio->geometry().right() < dialog.EdAnio->x());
     QCOMPARE(dialog.EtAnio->font().family(), QStringLiteral("Standout"));
     QCOMPARE(dialog.EtAnio->font().pixelSize(), 27);
     QCOMPARE(dialog.EdAnio->font().family(), QStringLiteral("Arrus BT"));
@@ -147,13 +150,19 @@ void ChangeYearDialogTest::opensOnGridYearWithFocusInBox() {
     QWidget* focus = nullptr;
     bool selected = true;
     int cursor = -1;
-    RunDialog([&](TFCambAnio& dialog) {
+    // Opened by its shortcut, F2, on the main window.
+    Ficha->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Ficha));
+    WhenModal(QStringLiteral("FCambAnio"), [&](QWidget* modal) {
+        auto& dialog = static_cast<TFCambAnio&>(*modal);
         text = dialog.EdAnio->text();
         focus = QApplication::focusWidget();
         selected = dialog.EdAnio->hasSelectedText();
         cursor = dialog.EdAnio->cursorPosition();
         QTest::keyClick(dialog.EdAnio, Qt::Key_Escape);
     });
+    QTest::keyClick(Ficha, Qt::Key_F2);
+    QVERIFY(!FCambAnio->isVisible());
     QCOMPARE(text, QStringLiteral("1837"));
     QCOMPARE(focus, FCambAnio->EdAnio);
     QVERIFY(!selected);
