@@ -5,7 +5,7 @@ VELORIN_PACKAGES=(
   fonts-dejavu-core fonts-urw-base35
   xvfb xdotool x11-utils faketime imagemagick
   clang libclang-rt-14-dev
-  valgrind time
+  valgrind time python3
   desktop-file-utils appstream dpkg-dev
 )
 
