@@ -25,7 +25,8 @@ QFont PixelFont(const QString& face, int pixels) {
     return font;
 }
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRect& box, const QFont& font) {
+QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRect& box,
+              const QFont& font) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(font);
@@ -71,8 +72,8 @@ void TAcercaDE::BuildControls() {
     Credito->setWordWrap(true);
     Credito->setGeometry(8, 104, 341, 57);
     Credito->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    EtFechaActual = Label(Area, "EtFechaActual", QStringLiteral("Actual Date:"), QRect(9, 170, 80, 19),
-                          PixelFont(QStringLiteral("Parade"), 16));
+    EtFechaActual = Label(Area, "EtFechaActual", QStringLiteral("Actual Date:"),
+                          QRect(9, 170, 80, 19), PixelFont(QStringLiteral("Parade"), 16));
     QPalette black = EtFechaActual->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     EtFechaActual->setPalette(black);
@@ -108,8 +109,12 @@ void TAcercaDE::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TFicha::Acercade1Click() { AcercaDE->exec(); }
+void TFicha::Acercade1Click() {
+    AcercaDE->exec();
+}
 
-void TFicha::LogotipoDblClick() { AcercaDE->exec(); }
+void TFicha::LogotipoDblClick() {
+    AcercaDE->exec();
+}
 
 } // namespace velorin

@@ -36,9 +36,13 @@ QFrame* Panel(QWidget* parent, const char* name) {
 
 // A character the keyboard types, as opposed to a key that only edits or moves
 // (Delete, the arrows), which never reach the filter.
-bool IsTyped(QChar c) { return c != QChar(0x7F); }
+bool IsTyped(QChar c) {
+    return c != QChar(0x7F);
+}
 
-bool IsPrintable(QChar c) { return c.unicode() >= 0x20 && c != QChar(0x7F); }
+bool IsPrintable(QChar c) {
+    return c.unicode() >= 0x20 && c != QChar(0x7F);
+}
 
 } // namespace
 
@@ -51,7 +55,8 @@ void YearEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     // With Ctrl or Alt held the keyboard types no character: those keys are
     // commands (Ctrl+V, Ctrl+A) and the buttons' access keys.
-    if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if (typed.isEmpty() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -120,10 +125,12 @@ void TFCambAnio::BuildControls() {
     layout->addWidget(AreaCliente, 1);
     layout->addWidget(PanelInf);
 
-    BCancelar = new QPushButton(GlyphIcon(QStringLiteral("cancel")), QStringLiteral("&Cancel"), PanelInf);
+    BCancelar =
+        new QPushButton(GlyphIcon(QStringLiteral("cancel")), QStringLiteral("&Cancel"), PanelInf);
     BCancelar->setObjectName(QStringLiteral("BCancelar"));
     BCancelar->setGeometry(217, 9, 104, 39);
-    BAceptar = new QPushButton(GlyphIcon(QStringLiteral("ok")), QStringLiteral("&Accept"), PanelInf);
+    BAceptar =
+        new QPushButton(GlyphIcon(QStringLiteral("ok")), QStringLiteral("&Accept"), PanelInf);
     BAceptar->setObjectName(QStringLiteral("BAceptar"));
     BAceptar->setGeometry(55, 9, 102, 38);
     BAceptar->setDefault(true);
@@ -178,7 +185,8 @@ void TFCambAnio::EdAnioKeyPress(QChar& key) {
 void TFCambAnio::BAceptarClick() {
     const QString text = EdAnio->text();
     const QByteArray bytes = text.toUtf8();
-    const auto year = ParseInteger(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const auto year =
+        ParseInteger(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!year)
         throw ConvertError("'" + text.toStdString() + "' is not a valid integer value");
     Ficha->Calendario->SetYear(*year);

@@ -40,7 +40,8 @@ public:
     ErrorBoxes() {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || box->objectName() != QLatin1String("ErrorBox") || !box->isVisible())
+            if (box == nullptr || box->objectName() != QLatin1String("ErrorBox") ||
+                !box->isVisible())
                 return;
             texts << box->text();
             titles << box->windowTitle();

@@ -17,7 +17,9 @@ using velorin::testing::WhenModal;
 
 namespace {
 
-QString LongDate(const QDate& date) { return QLocale::system().toString(date, QLocale::LongFormat); }
+QString LongDate(const QDate& date) {
+    return QLocale::system().toString(date, QLocale::LongFormat);
+}
 
 // Opens the box by `open` and runs `steps` on it while it is modal; a box the steps
 // leave open is closed with OK. Returns the result.
@@ -32,8 +34,12 @@ int RunAbout(const std::function<void()>& open, const std::function<void(TAcerca
     return AcercaDE->result();
 }
 
-void ByMenu() { Ficha->Acercade1->trigger(); }
-void ByLogo() { QTest::mouseDClick(Ficha->Logotipo, Qt::LeftButton); }
+void ByMenu() {
+    Ficha->Acercade1->trigger();
+}
+void ByLogo() {
+    QTest::mouseDClick(Ficha->Logotipo, Qt::LeftButton);
+}
 
 } // namespace
 
@@ -71,7 +77,9 @@ void AboutBoxTest::cleanupTestCase() {
     delete ficha_;
 }
 
-void AboutBoxTest::cleanup() { host::SetClockForTesting({}); }
+void AboutBoxTest::cleanup() {
+    host::SetClockForTesting({});
+}
 
 void AboutBoxTest::window() {
     TAcercaDE& box = *AcercaDE;
@@ -80,8 +88,10 @@ void AboutBoxTest::window() {
     QCOMPARE(box.maximumSize(), QSize(376, 270));
     const Qt::WindowFlags flags = box.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)));
-    for (const char* name : {"Area", "Imagen", "Producto", "Version", "EtFechaActual", "Fecha", "BOK"})
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                       Qt::WindowContextHelpButtonHint)));
+    for (const char* name :
+         {"Area", "Imagen", "Producto", "Version", "EtFechaActual", "Fecha", "BOK"})
         QVERIFY2(box.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
     QCOMPARE(box.Producto->text(), QStringLiteral("Velorin"));
     QCOMPARE(box.Producto->font().family(), QStringLiteral("Parade"));
@@ -139,7 +149,8 @@ void AboutBoxTest::closeKeys() {
         if (key == 0)
             box.close();
         else
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &box, Qt::Key(key));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &box,
+                            Qt::Key(key));
         closed = !box.isVisible();
     });
     QCOMPARE(closed, closes);

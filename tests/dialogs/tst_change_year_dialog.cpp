@@ -36,7 +36,9 @@ void SetGridDate(const QDate& date) {
 }
 
 // Independent of the program's own formatting: the locale's long date.
-QString LongDate(const QDate& date) { return QLocale::system().toString(date, QLocale::LongFormat); }
+QString LongDate(const QDate& date) {
+    return QLocale::system().toString(date, QLocale::LongFormat);
+}
 
 // Opens the dialog through the "C&hange year..." action and runs `steps` on it
 // while it is modal; a dialog the steps leave open is cancelled. Returns the result.
@@ -104,7 +106,9 @@ void ChangeYearDialogTest::cleanupTestCase() {
     delete ficha_;
 }
 
-void ChangeYearDialogTest::init() { SetGridDate(QDate(2024, 6, 15)); }
+void ChangeYearDialogTest::init() {
+    SetGridDate(QDate(2024, 6, 15));
+}
 
 void ChangeYearDialogTest::window() {
     TFCambAnio& dialog = *FCambAnio;
@@ -113,10 +117,12 @@ void ChangeYearDialogTest::window() {
     const Qt::WindowFlags flags = dialog.windowFlags();
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)));
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                       Qt::WindowContextHelpButtonHint)));
     QVERIFY(dialog.minimumSize() != dialog.maximumSize()); // sizeable
 
-    for (const char* name : {"PanelInf", "BCancelar", "BAceptar", "AreaCliente", "EtAnio", "EdAnio"})
+    for (const char* name :
+         {"PanelInf", "BCancelar", "BAceptar", "AreaCliente", "EtAnio", "EdAnio"})
         QVERIFY2(dialog.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
     QCOMPARE(dialog.EtAnio->text(), QStringLiteral("Go to year:"));
     // Whatever face stands in for "Standout", the label is not cut and stays clear of the box.
@@ -199,18 +205,31 @@ void ChangeYearDialogTest::accept_data() {
     QTest::newRow("zero changes nothing") << june << "0" << false << june << "";
     QTest::newRow("negative changes nothing") << june << "-5" << false << june << "";
     QTest::newRow("same year changes nothing") << june << "2024" << false << june << "";
-    QTest::newRow("31 January to 1900") << QDate(1999, 1, 31) << "1900" << false << QDate(1900, 1, 31) << "";
-    QTest::newRow("29 February to a leap year") << QDate(2024, 2, 29) << "2000" << false << QDate(2000, 2, 29) << "";
+    QTest::newRow("31 January to 1900")
+        << QDate(1999, 1, 31) << "1900" << false << QDate(1900, 1, 31) << "";
+    QTest::newRow("29 February to a leap year")
+        << QDate(2024, 2, 29) << "2000" << false << QDate(2000, 2, 29) << "";
     QTest::newRow("29 February to a common year")
-        << QDate(2024, 2, 29) << "1900" << false << QDate(2024, 2, 29) << "Invalid argument to date encode.";
+        << QDate(2024, 2, 29) << "1900" << false << QDate(2024, 2, 29)
+        << "Invalid argument to date encode.";
     QTest::newRow("empty box") << june << "" << false << june << "'' is not a valid integer value.";
-    QTest::newRow("trailing blank") << june << "12 " << false << june << "'12 ' is not a valid integer value.";
-    QTest::newRow("minus inside") << june << "1-2" << false << june << "'1-2' is not a valid integer value.";
-    QTest::newRow("lone dollar") << june << "$" << false << june << "'$' is not a valid integer value.";
-    QTest::newRow("two signs") << june << "--5" << false << june << "'--5' is not a valid integer value.";
+    QTest::newRow("trailing blank")
+        << june << "12 " << false << june << "'12 ' is not a valid integer value.";
+    QTest::newRow("minus inside") << june << "1-2" << false << june
+                                  << "'1-2' is not a valid integer value.";
+    QTest::newRow("lone dollar") << june << "$" << false << june
+                                 << "'$' is not a valid integer value.";
+    QTest::newRow("two signs") << june << "--5" << false << june
+                               << "'--5' is not a valid integer value.";
     // Five characters cannot be typed; they can be pasted.
     QTest::newRow("leading blank, pasted") << june << " 1492" << true << QDate(1492, 6, 15) << "";
-    QTest::newRow("letters, pasted") << june << "12ab" << true << june << "'12ab' is not a valid integer value.";
+    QTest::newRow("letters, pasted")
+        << june << "12ab" << true << june << "'12ab' is not a valid integer value.";
+    // The settings file reads "0x" as "$"; this box does not.
+    QTest::newRow("0x prefix, pasted")
+        << june << "0x10" << true << june << "'0x10' is not a valid integer value.";
+    QTest::newRow("beyond 9999, pasted")
+        << june << "10000" << true << june << "Invalid argument to date encode.";
     QTest::newRow("hex letters, pasted") << june << "$7CF" << true << QDate(1999, 6, 15) << "";
 }
 
@@ -327,16 +346,25 @@ void ChangeYearDialogTest::cancelWays() {
 void ChangeYearDialogTest::keyFilter_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("digits") << "0189" << "0189";
-    QTest::newRow("letters") << "aZ" << "";
-    QTest::newRow("colon and above") << ":;@[~" << "";
-    QTest::newRow("minus") << "-" << "-";
-    QTest::newRow("blank and punctuation below the digits") << " !/$" << " !/$";
-    QTest::newRow("mixed") << "1a2:3" << "123";
+    QTest::newRow("digits") << "0189"
+                            << "0189";
+    QTest::newRow("letters") << "aZ"
+                             << "";
+    QTest::newRow("colon and above") << ":;@[~"
+                                     << "";
+    QTest::newRow("minus") << "-"
+                           << "-";
+    QTest::newRow("blank and punctuation below the digits") << " !/$"
+                                                            << " !/$";
+    QTest::newRow("mixed") << "1a2:3"
+                           << "123";
     QTest::newRow("beyond ASCII") << QString::fromUtf8("é5") << "5";
-    QTest::newRow("at most four typed") << "123456" << "1234";
-    QTest::newRow("discarded keys do not count") << "1x2y3z4" << "1234";
-    QTest::newRow("Backspace passes") << "12\b3" << "13";
+    QTest::newRow("at most four typed") << "123456"
+                                        << "1234";
+    QTest::newRow("discarded keys do not count") << "1x2y3z4"
+                                                 << "1234";
+    QTest::newRow("Backspace passes") << "12\b3"
+                                      << "13";
 }
 
 void ChangeYearDialogTest::keyFilter() {
@@ -351,7 +379,8 @@ void ChangeYearDialogTest::keyFilter() {
             else if (key.unicode() < 0x80)
                 QTest::keyClicks(dialog.EdAnio, QString(key));
             else
-                QTest::sendKeyEvent(QTest::Click, dialog.EdAnio, Qt::Key_unknown, QString(key), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, dialog.EdAnio, Qt::Key_unknown, QString(key),
+                                    Qt::NoModifier);
         }
         text = dialog.EdAnio->text();
     });
@@ -424,8 +453,10 @@ void ChangeYearDialogTest::centredFirstThenWhereLeft() {
     });
     dialog->exec();
     const QRect area = Ficha->screen()->availableGeometry();
-    QVERIFY2(qAbs(first.center().x() - area.center().x()) <= 1, qPrintable(QString::number(first.center().x())));
-    QVERIFY2(qAbs(first.center().y() - area.center().y()) <= 1, qPrintable(QString::number(first.center().y())));
+    QVERIFY2(qAbs(first.center().x() - area.center().x()) <= 1,
+             qPrintable(QString::number(first.center().x())));
+    QVERIFY2(qAbs(first.center().y() - area.center().y()) <= 1,
+             qPrintable(QString::number(first.center().y())));
 
     QPoint second;
     WhenModal(QStringLiteral("FreshDialog"), [&](QWidget* modal) {

@@ -17,7 +17,9 @@ using velorin::testing::WhenModal;
 
 namespace {
 
-QString Face() { return Ficha->Calendario->font().family(); }
+QString Face() {
+    return Ficha->Calendario->font().family();
+}
 
 void SetGridDate(const QDate& date) {
     MonthGrid& grid = *Ficha->Calendario;
@@ -177,8 +179,10 @@ void PeriodLetteringTest::navigationReapplies_data() {
     QTest::addColumn<QString>("face");
     QTest::newRow("month forward into 2000") << QDate(1999, 12, 31) << "BMesSig" << 2000 << "Stop";
     QTest::newRow("month back into 1999") << QDate(2000, 1, 15) << "BMesAnt" << 1999 << "Stylus";
-    QTest::newRow("year back into 1599") << QDate(1600, 3, 1) << "BAnAnt" << 1599 << "Old English Text MT";
-    QTest::newRow("year forward into 1600") << QDate(1599, 3, 1) << "BAnSig" << 1600 << "ShelleyVolante BT";
+    QTest::newRow("year back into 1599")
+        << QDate(1600, 3, 1) << "BAnAnt" << 1599 << "Old English Text MT";
+    QTest::newRow("year forward into 1600")
+        << QDate(1599, 3, 1) << "BAnSig" << 1600 << "ShelleyVolante BT";
 }
 
 void PeriodLetteringTest::navigationReapplies() {
