@@ -203,7 +203,7 @@ void TestSettingsFaults::killedWritersNeverLeaveAHalfFile() {
     QRandomGenerator random(1215);
     QSet<QByteArray> seen;
     int leftLocks = 0;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 300; ++round) {
         QProcess writer;
         writer.start(kHelper, {QStringLiteral("loop"), dir.path(), QStringLiteral("r%1").arg(round),
                                QStringLiteral("0")});
