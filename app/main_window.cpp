@@ -313,7 +313,7 @@ void TFicha::SetOuterSize(const QSize& size) {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
     requestedOuterSize_ = size.expandedTo(kMinimumOuterSize).boundedTo(available);
-    const QSize frame = frameApplied_ ? frameGeometry().size() - geometry().size() : QSize();
+    const QSize frame = frameApplied_ ? frameGeometry().size() - geometry().size() : QSize(0, 0);
     ApplyWindowSize(requestedOuterSize_ - frame);
 }
 
