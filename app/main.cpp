@@ -1,8 +1,6 @@
 // Velorin: a month calendar. Takes no arguments; every run starts on today's date.
 #include "app/main_window.h"
 #include "bench/startup_probe.h"
-#include "dialogs/about_box.h"
-#include "dialogs/change_year_dialog.h"
 #include "resources/pictures.h"
 
 #include <QApplication>
@@ -78,9 +76,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(velorin::AppIcon());
     QApplication::setStyle(new HintTimingStyle);
 
+    // The change-year dialog and the About box are made by their commands when
+    // first opened, so nothing hidden stands between start and the first paint.
     velorin::TFicha ficha;
-    velorin::FCambAnio = new velorin::TFCambAnio(&ficha);
-    velorin::AcercaDE = new velorin::TAcercaDE(&ficha);
     CloseOnTerminationSignals(ficha);
     velorin::bench::ExitAfterFirstPaint(&ficha);
     ficha.show();

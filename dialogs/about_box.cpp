@@ -110,11 +110,12 @@ void TAcercaDE::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFicha::Acercade1Click() {
+    // Made when first needed: most runs never open it, and start-up stays quick.
+    if (AcercaDE == nullptr)
+        AcercaDE = new TAcercaDE(this);
     AcercaDE->exec();
 }
 
-void TFicha::LogotipoDblClick() {
-    AcercaDE->exec();
-}
+void TFicha::LogotipoDblClick() { Acercade1Click(); }
 
 } // namespace velorin

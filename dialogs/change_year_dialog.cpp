@@ -204,6 +204,9 @@ void CentreOnScreen(QWidget& window) {
 }
 
 void TFicha::Cambiarao1Click() {
+    // Made when first needed: most runs never open it, and start-up stays quick.
+    if (FCambAnio == nullptr)
+        FCambAnio = new TFCambAnio(this);
     FCambAnio->exec();
     // Whatever the result: the year may have changed.
     if (PeriodLetteringOn)
