@@ -44,7 +44,7 @@ constexpr QSize kMinimumOuterSize{160, 120};
 void InstallFaceSubstitutes() {
     static const bool installed = [] {
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")});
-        QFont::insertSubstitutions(QStringLiteral("Palatia"), {QStringLiteral("P052"), QStringLiteral("DejaVu Serif")});
+        QFont::insertSubstitutions(QStringLiteral("Palatia"), {QStringLiteral("DejaVu Serif")});
         QFont::insertSubstitutions(QStringLiteral("Stylus"), {QStringLiteral("URW Gothic"), QStringLiteral("DejaVu Sans")});
         QFont::insertSubstitutions(QStringLiteral("Standout"), {QStringLiteral("URW Bookman"), QStringLiteral("DejaVu Serif")});
         QFont::insertSubstitutions(QStringLiteral("Arrus BT"), {QStringLiteral("C059"), QStringLiteral("DejaVu Serif")});
@@ -152,7 +152,10 @@ void TFicha::BuildControls() {
         const ButtonDesign& design = kButtons[index];
         auto* button = Named(new QPushButton(QLatin1String(design.caption), PanelInf), design.name);
         button->setGeometry(design.geometry);
-        button->setFont(PixelFont("Palatia", 16, true));
+        QFont captionFont = PixelFont("Palatia", 16, true);
+        // The captions are plain ASCII: no fallback faces need to be looked up for them.
+        captionFont.setStyleStrategy(QFont::NoFontMerging);
+        button->setFont(captionFont);
         button->setIcon(GlyphIcon(QLatin1String(design.glyph)));
         button->setIconSize(QSize(16, 16));
         // The focused button acts as the default one: Enter presses it.
