@@ -236,6 +236,24 @@ private slots:
         QCOMPARE(SectionEntries(QStringLiteral("Fuentes")), FontEntries(recordedFace, points, color, false, italic));
     }
 
+    // A first run leaves the size to the platform: the size box is empty, and OK
+    // with it empty records size 0 again.
+    void defaultSizeIsRecordedAsZero() {
+        auto window = StartRun();
+        QVERIFY(window);
+        const QFont before = window->Calendario->font();
+        QString shownSize;
+        RunFontDialog(*window, [&](FontDialog* dialog) {
+            shownSize = dialog->SizeEdit->text();
+            ChooseStyle(dialog, FontDialog::Bold);
+            Click(dialog->OkButton);
+        });
+        QCOMPARE(shownSize, QString());
+        QCOMPARE(Entry(QStringLiteral("Fuentes"), QStringLiteral("Tamanio")), QStringLiteral("0"));
+        QCOMPARE(window->Calendario->font().pointSizeF(), before.pointSizeF());
+        QCOMPARE(window->Calendario->font().pixelSize(), before.pixelSize());
+    }
+
     // Only bold and italic are recorded, and the next run shows exactly them.
     void styleIsRecordedAsBoldAndItalic_data() {
         QTest::addColumn<int>("before");
