@@ -62,11 +62,12 @@ def mirrored(picture):
     return [list(reversed(row)) for row in picture]
 
 
-def outlined(shape, size, fill, outline):
-    """Paints a set of (x, y) cells, its edge cells in `outline`."""
+def outlined(shape, size, fill, outline, width=1):
+    """Paints a set of (x, y) cells, those within `width` of its edge in `outline`."""
     picture = canvas(size, size, OLIVE)
+    steps = [(d, 0) for d in range(-width, width + 1) if d] + [(0, d) for d in range(-width, width + 1) if d]
     for x, y in shape:
-        edge = any((x + dx, y + dy) not in shape for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+        edge = any((x + dx, y + dy) not in shape for dx, dy in steps)
         picture[y][x] = outline if edge else fill
     return picture
 
@@ -83,14 +84,14 @@ def thick_line(shape, x0, y0, x1, y1, radius):
                     shape.add((x, y))
 
 
-def disabled(picture):
-    """The disabled look: the shape in dark grey over a white copy one pixel down and right."""
+def disabled(picture, shift=1):
+    """The disabled look: the shape in dark grey over a white copy `shift` pixels down and right."""
     size = len(picture)
     result = canvas(len(picture[0]), size, OLIVE)
     for y, row in enumerate(picture):
         for x, colour in enumerate(row):
-            if colour != OLIVE and x + 1 < len(row) and y + 1 < size:
-                result[y + 1][x + 1] = WHITE
+            if colour != OLIVE and x + shift < len(row) and y + shift < size:
+                result[y + shift][x + shift] = WHITE
     for y, row in enumerate(picture):
         for x, colour in enumerate(row):
             if colour != OLIVE:
@@ -98,27 +99,33 @@ def disabled(picture):
     return result
 
 
-def strip(normal):
+def strip(normal, scale=1):
     """Normal and disabled image side by side."""
-    grey = disabled(normal)
+    grey = disabled(normal, int(scale))
     return [a + b for a, b in zip(normal, grey)]
 
 
-def arrow_right():
-    """A green arrow pointing right, tip at column 14, centred between rows 7 and 8."""
+def arrow_right(scale=1):
+    """A green arrow pointing right, tip at column 14, centred between rows 7 and 8.
+
+    Drawn from its outline at any scale: a pixel belongs to the arrow when its
+    centre, in 16 x 16 units, lies in the shaft or the head.
+    """
+    size = round(16 * scale)
     shape = set()
-    for y in range(5, 11):
-        for x in range(1, 10):
-            shape.add((x, y))
-    for x in range(9, 15):
-        half = 14.5 - x + 0.5  # rows the head covers at this column, either side of 7.5
-        for y in range(16):
-            if abs(y + 0.5 - 8) <= half:
+    for y in range(size):
+        for x in range(size):
+            u, v = (x + 0.5) / scale, (y + 0.5) / scale
+            shaft = 1 <= u < 10 and 5 <= v < 11
+            head = 9 <= u < 15 and abs(v - 8) <= 15.5 - u
+            if shaft or head:
                 shape.add((x, y))
-    picture = outlined(shape, 16, GREEN, BLACK)
-    for x in range(2, 10):  # light along the shaft's top
-        if picture[6][x] == GREEN:
-            picture[6][x] = LIME
+    picture = outlined(shape, size, GREEN, BLACK, int(scale))
+    for y in range(size):  # light along the shaft's top
+        for x in range(size):
+            u, v = (x + 0.5) / scale, (y + 0.5) / scale
+            if 2 <= u < 10 and 6 <= v < 7 and picture[y][x] == GREEN:
+                picture[y][x] = LIME
     return picture
 
 
@@ -143,52 +150,94 @@ HAND_RIGHT = from_rows([
 ])
 
 
-def check_mark():
+def scale2x(picture):
+    """Doubles pixel art, rounding off its stair steps (the Scale2x rule): no new colour."""
+    height, width = len(picture), len(picture[0])
+
+    def at(x, y, otherwise):
+        return picture[y][x] if 0 <= x < width and 0 <= y < height else otherwise
+
+    result = canvas(2 * width, 2 * height, OLIVE)
+    for y in range(height):
+        for x in range(width):
+            p = picture[y][x]
+            up, right, left, down = at(x, y - 1, p), at(x + 1, y, p), at(x - 1, y, p), at(x, y + 1, p)
+            result[2 * y][2 * x] = up if left == up and left != down and up != right else p
+            result[2 * y][2 * x + 1] = right if up == right and up != left and right != down else p
+            result[2 * y + 1][2 * x] = left if down == left and down != right and left != up else p
+            result[2 * y + 1][2 * x + 1] = down if right == down and right != up and down != left else p
+    return result
+
+
+def resampled(picture, width, height):
+    """Each pixel takes the colour under its centre: sharp, no new colour."""
+    source_height, source_width = len(picture), len(picture[0])
+    return [[picture[int((y + 0.5) * source_height / height)][int((x + 0.5) * source_width / width)]
+             for x in range(width)] for y in range(height)]
+
+
+def hand_right(scale=1):
+    """The hand at 16 pixels, doubled by Scale2x at 32 and taken from that at 24."""
+    if scale == 1:
+        return HAND_RIGHT
+    doubled = scale2x(HAND_RIGHT)
+    side = round(16 * scale)
+    return doubled if side == 32 else resampled(doubled, side, side)
+
+
+def check_mark(scale=1):
+    side = round(18 * scale)
     shape = set()
-    thick_line(shape, 3.5, 9.5, 7.0, 13.5, 1.6)
-    thick_line(shape, 7.0, 13.5, 14.5, 3.5, 1.6)
-    picture = canvas(18, 18, OLIVE)
+    thick_line(shape, 3.5 * scale, 9.5 * scale, 7.0 * scale, 13.5 * scale, 1.6 * scale)
+    thick_line(shape, 7.0 * scale, 13.5 * scale, 14.5 * scale, 3.5 * scale, 1.6 * scale)
+    picture = canvas(side, side, OLIVE)
     for x, y in shape:
-        if 0 <= x < 18 and 0 <= y < 18:
+        if 0 <= x < side and 0 <= y < side:
             lit = (x - 1, y) not in shape or (x, y - 1) not in shape
             picture[y][x] = LIME if lit else GREEN
     return picture
 
 
-def cross():
+def cross(scale=1):
+    side = round(18 * scale)
     shape = set()
-    thick_line(shape, 4.0, 4.0, 14.0, 14.0, 1.6)
-    thick_line(shape, 14.0, 4.0, 4.0, 14.0, 1.6)
-    picture = canvas(18, 18, OLIVE)
+    thick_line(shape, 4.0 * scale, 4.0 * scale, 14.0 * scale, 14.0 * scale, 1.6 * scale)
+    thick_line(shape, 14.0 * scale, 4.0 * scale, 4.0 * scale, 14.0 * scale, 1.6 * scale)
+    picture = canvas(side, side, OLIVE)
     for x, y in shape:
-        if 0 <= x < 18 and 0 <= y < 18:
+        if 0 <= x < side and 0 <= y < side:
             shaded = (x + 1, y) not in shape or (x, y + 1) not in shape
             picture[y][x] = MAROON if shaded else RED
     return picture
 
 
-def logo():
-    """A yellow sun and a crescent moon on purple, 33 x 18."""
-    width, height = 33, 18
+def logo(width=33, height=18):
+    """A yellow sun and a crescent moon on purple, designed at 33 x 18 and drawn at any size.
+
+    Each pixel takes the colour of the design at its centre, so the picture stays
+    sharp when stretched; the program draws it the same way at the size of its box.
+    """
     picture = canvas(width, height, PURPLE)
 
-    def inside(x, y, cx, cy, r):
-        return (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= r * r
+    def inside(u, v, cx, cy, r):
+        return (u - cx) ** 2 + (v - cy) ** 2 <= r * r
 
+    stars = ((30, 2), (29, 15), (17, 2), (31, 11))
     for y in range(height):
         for x in range(width):
+            u, v = (x + 0.5) * 33 / width, (y + 0.5) * 18 / height
             # Sun: a disc with four straight and four diagonal rays.
-            dx, dy = x + 0.5 - 9.5, y + 0.5 - 9.0
+            dx, dy = u - 9.5, v - 9.0
             reach = dx * dx + dy * dy
             straight = (abs(dx) < 0.6 or abs(dy) < 0.6) and reach <= 7.6 ** 2
             diagonal = abs(abs(dx) - abs(dy)) < 0.6 and 5.0 ** 2 <= reach <= 6.8 ** 2
-            if inside(x, y, 9.5, 9.0, 4.2) or straight or diagonal:
+            if inside(u, v, 9.5, 9.0, 4.2) or straight or diagonal:
                 picture[y][x] = YELLOW
             # Moon: a disc less a disc shifted up and right, shaded along the inner edge.
-            if inside(x, y, 24.0, 9.0, 6.0) and not inside(x, y, 26.6, 7.6, 5.0):
-                picture[y][x] = SILVER if inside(x, y, 26.6, 7.6, 6.2) else WHITE
-    for x, y in ((30, 2), (29, 15), (17, 2), (31, 11)):  # stars
-        picture[y][x] = WHITE
+            if inside(u, v, 24.0, 9.0, 6.0) and not inside(u, v, 26.6, 7.6, 5.0):
+                picture[y][x] = SILVER if inside(u, v, 26.6, 7.6, 6.2) else WHITE
+            if (int(u), int(v)) in stars:
+                picture[y][x] = WHITE
     return picture
 
 
@@ -272,18 +321,34 @@ def svg(picture, transparent):
     return "\n".join(lines) + "\n"
 
 
+# The device pixel ratios the pictures are drawn for besides 1, and their names' suffixes.
+SCALES = ((1.5, "@1.5x"), (2, "@2x"))
+
+
 def drawings():
-    """Name to (picture, index drawn transparent or None), for everything the program carries."""
-    return {
-        "app_icon": (app_icon(), NAVY),
-        "logo": (logo(), None),
-        "year_back": (strip(mirrored(arrow_right())), None),
-        "month_back": (strip(mirrored(HAND_RIGHT)), None),
-        "month_forward": (strip(HAND_RIGHT), None),
-        "year_forward": (strip(arrow_right()), None),
-        "ok": (strip(check_mark()), None),
-        "cancel": (strip(cross()), None),
-    }
+    """Name to (picture, index drawn transparent or None), for everything the program carries.
+
+    Each picture also comes drawn for the larger pixel ratios ("ok@2x" is "ok" at
+    twice the size), except the program icon, which only doubles (for the window
+    manager) as its desktop files do.
+    """
+    def glyphs(scale):
+        return {
+            "year_back": strip(mirrored(arrow_right(scale)), scale),
+            "month_back": strip(mirrored(hand_right(scale)), scale),
+            "month_forward": strip(hand_right(scale), scale),
+            "year_forward": strip(arrow_right(scale), scale),
+            "ok": strip(check_mark(scale), scale),
+            "cancel": strip(cross(scale), scale),
+        }
+
+    result = {"app_icon": (app_icon(), NAVY), "logo": (logo(), None)}
+    result.update({name: (picture, None) for name, picture in glyphs(1).items()})
+    result["app_icon@2x"] = (scaled(app_icon(), 2), NAVY)
+    for scale, suffix in SCALES:
+        result["logo" + suffix] = (logo(round(33 * scale), round(18 * scale)), None)
+        result.update({name + suffix: (picture, None) for name, picture in glyphs(scale).items()})
+    return result
 
 
 def pictures():
@@ -307,11 +372,12 @@ def cpp_data():
     for name, (picture, transparent) in drawings().items():
         height, width = len(picture), len(picture[0])
         lines.append("")
-        lines.append(f"constexpr unsigned char k_{name}[{width * height}] = {{")
+        symbol = "k_" + name.replace("@", "_at_").replace(".", "_")
+        lines.append(f"constexpr unsigned char {symbol}[{width * height}] = {{")
         for row in picture:
             lines.append("    " + ",".join(str(c) for c in row) + ",")
         lines.append("};")
-        entries.append(f'    {{"{name}", {width}, {height}, {-1 if transparent is None else transparent}, k_{name}}},')
+        entries.append(f'    {{"{name}", {width}, {height}, {-1 if transparent is None else transparent}, {symbol}}},')
     lines.append("")
     lines.append("// Name, width, height, palette index drawn transparent (-1: none), pixels.")
     lines.append("constexpr PictureData kPictures[] = {")

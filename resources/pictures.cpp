@@ -1,10 +1,13 @@
 #include "resources/pictures.h"
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 // The pictures' resources live in a static library: naming their init here makes
@@ -46,7 +49,8 @@ QImage Picture(std::string_view name) {
             table[picture.transparentIndex] = qRgba(0, 0, 0, 0);
         image.setColorTable(table);
         for (int y = 0; y < picture.height; ++y)
-            std::memcpy(image.scanLine(y), picture.pixels + y * picture.width, std::size_t(picture.width));
+            std::memcpy(image.scanLine(y), picture.pixels + y * picture.width,
+                        std::size_t(picture.width));
         return image;
     }
     return {};
@@ -77,18 +81,76 @@ QImage WithBottomLeftTransparent(QImage image) {
 }
 
 constexpr std::string_view kGlyphNames[] = {"year_back",    "month_back", "month_forward",
-                                             "year_forward", "ok",         "cancel"};
+                                            "year_forward", "ok",         "cancel"};
+
+// The suffixes of the pictures drawn for larger pixel ratios, besides the plain one.
+constexpr std::string_view kRatioSuffixes[] = {"", "@1.5x", "@2x"};
+
+// Indices of the logo's colours in kPalette.
+constexpr int kPurple = 5;
+constexpr int kSilver = 7;
+constexpr int kYellow = 11;
+constexpr int kWhite = 15;
 
 } // namespace
 
 QIcon AppIcon() {
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(Picture("app_icon")));
+    // Every size is handed to the window manager at each show: the large one only
+    // where it is needed.
+    if (qGuiApp && qGuiApp->devicePixelRatio() > 1)
+        icon.addPixmap(QPixmap::fromImage(Picture("app_icon@2x")));
     return icon;
 }
 
 QPixmap LogoPixmap() {
     return QPixmap::fromImage(Picture("logo"));
+}
+
+QImage DrawLogo(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return {};
+    QImage image(width, height, QImage::Format_Indexed8);
+    image.setColorTable(QList<QRgb>(std::begin(kPalette), std::end(kPalette)));
+    const auto inside = [](double u, double v, double cx, double cy, double r) {
+        return (u - cx) * (u - cx) + (v - cy) * (v - cy) <= r * r;
+    };
+    // The design's units: 33 across, 18 down; each pixel is sampled at its centre.
+    // Same arithmetic as make_pictures.py, so that 33 x 18 gives the compiled pixels.
+    constexpr int kStars[][2] = {{30, 2}, {29, 15}, {17, 2}, {31, 11}};
+    for (int y = 0; y < height; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const double u = (x + 0.5) * 33 / width;
+            const double v = (y + 0.5) * 18 / height;
+            int colour = kPurple;
+            // Sun: a disc with four straight and four diagonal rays.
+            const double dx = u - 9.5;
+            const double dy = v - 9.0;
+            const double reach = dx * dx + dy * dy;
+            const bool straight = (std::abs(dx) < 0.6 || std::abs(dy) < 0.6) && reach <= 7.6 * 7.6;
+            const bool diagonal = std::abs(std::abs(dx) - std::abs(dy)) < 0.6 &&
+                                  5.0 * 5.0 <= reach && reach <= 6.8 * 6.8;
+            if (inside(u, v, 9.5, 9.0, 4.2) || straight || diagonal)
+                colour = kYellow;
+            // Moon: a disc less a disc shifted up and right, shaded along the inner edge.
+            if (inside(u, v, 24.0, 9.0, 6.0) && !inside(u, v, 26.6, 7.6, 5.0))
+                colour = inside(u, v, 26.6, 7.6, 6.2) ? kSilver : kWhite;
+            for (const auto& star : kStars)
+                if (int(u) == star[0] && int(v) == star[1])
+                    colour = kWhite;
+            line[x] = uchar(colour);
+        }
+    }
+    return image;
+}
+
+QPixmap LogoPixmap(QSize box, qreal devicePixelRatio) {
+    const QSize device = box * devicePixelRatio; // rounds as QLabel does for its contents
+    QPixmap pixmap = QPixmap::fromImage(DrawLogo(device.width(), device.height()));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
 }
 
 GlyphImages SplitGlyphStrip(const QImage& strip) {
@@ -104,10 +166,12 @@ QIcon GlyphIcon(const QString& name) {
     const std::string_view key(latin1.constData(), std::size_t(latin1.size()));
     if (std::find(std::begin(kGlyphNames), std::end(kGlyphNames), key) == std::end(kGlyphNames))
         return {};
-    const GlyphImages images = SplitGlyphStrip(Picture(key));
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(images.normal), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(images.disabled), QIcon::Disabled);
+    for (std::string_view suffix : kRatioSuffixes) {
+        const GlyphImages images = SplitGlyphStrip(Picture(std::string(key).append(suffix)));
+        icon.addPixmap(QPixmap::fromImage(images.normal), QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(images.disabled), QIcon::Disabled);
+    }
     return icon;
 }
 

@@ -31,6 +31,28 @@ bool PointsRight(const QImage& image) {
     return OpaqueInColumn(image, right) < OpaqueInColumn(image, left);
 }
 
+// True when every pixel is either see-through or one of the 16 colours, fully opaque:
+// a picture that was smoothed on its way has blended colours.
+bool OnlyPaletteColours(const QImage& image) {
+    static const QList<QRgb> palette = [] {
+        QList<QRgb> colours;
+        for (int r : {0, 0x80, 0xff})
+            for (int g : {0, 0x80, 0xff})
+                for (int b : {0, 0x80, 0xff})
+                    colours.append(qRgb(r, g, b));
+        colours.append(qRgb(0xc0, 0xc0, 0xc0));
+        return colours;
+    }();
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb pixel = argb.pixel(x, y);
+            if (qAlpha(pixel) != 0 && (qAlpha(pixel) != 255 || !palette.contains(pixel)))
+                return false;
+        }
+    return true;
+}
+
 bool HasColour(const QImage& image, QRgb colour) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -46,6 +68,8 @@ class PicturesTest : public QObject {
 private slots:
     void glyph_data();
     void glyph();
+    void glyphAtPixelRatio_data();
+    void glyphAtPixelRatio();
     void backGlyphsMirrorForwardOnes_data();
     void backGlyphsMirrorForwardOnes();
     void unknownGlyphIsNull();
@@ -53,6 +77,10 @@ private slots:
     void splitStrip();
     void splitRejectsStripOfWrongShape();
     void logo();
+    void logoDrawnAtAnySize_data();
+    void logoDrawnAtAnySize();
+    void logoForBox_data();
+    void logoForBox();
     void appIcon();
     void resourcesHoldTheSamePictures_data();
     void resourcesHoldTheSamePictures();
@@ -76,8 +104,9 @@ void PicturesTest::glyph() {
     QFETCH(QRgb, mainColour);
     const QIcon icon = GlyphIcon(name);
     QVERIFY(!icon.isNull());
-    QCOMPARE(icon.availableSizes(QIcon::Normal), QList<QSize>{QSize(side, side)});
-    QCOMPARE(icon.availableSizes(QIcon::Disabled), QList<QSize>{QSize(side, side)});
+    const QList<QSize> sizes{QSize(side, side), QSize(side, side) * 1.5, QSize(side, side) * 2};
+    QCOMPARE(icon.availableSizes(QIcon::Normal), sizes);
+    QCOMPARE(icon.availableSizes(QIcon::Disabled), sizes);
 
     const QImage normal = ImageOf(icon, side, QIcon::Normal);
     const QImage disabled = ImageOf(icon, side, QIcon::Disabled);
@@ -92,11 +121,53 @@ void PicturesTest::glyph() {
     QVERIFY(HasColour(disabled, qRgb(0x80, 0x80, 0x80)));
 }
 
+void PicturesTest::glyphAtPixelRatio_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("suffix");
+    for (const char* name :
+         {"year_back", "month_back", "month_forward", "year_forward", "ok", "cancel"}) {
+        const int side = QByteArrayView(name) == "ok" || QByteArrayView(name) == "cancel" ? 18 : 16;
+        QTest::addRow("%s 1.5x", name) << QString::fromLatin1(name) << side << 1.5 << "@1.5x";
+        QTest::addRow("%s 2x", name) << QString::fromLatin1(name) << side << 2.0 << "@2x";
+    }
+}
+
+// What a button on a screen of that ratio paints: the glyph drawn for the ratio,
+// pixel for pixel, not the small one enlarged.
+void PicturesTest::glyphAtPixelRatio() {
+    QFETCH(QString, name);
+    QFETCH(int, side);
+    QFETCH(qreal, ratio);
+    QFETCH(QString, suffix);
+    const QIcon icon = GlyphIcon(name);
+    const velorin::GlyphImages drawn =
+        velorin::SplitGlyphStrip(QImage(QStringLiteral(":/velorin/%1%2.png").arg(name, suffix)));
+    QCOMPARE(drawn.normal.size(), QSize(side, side) * ratio);
+    for (const auto& [mode, expected] :
+         {std::pair{QIcon::Normal, drawn.normal}, std::pair{QIcon::Disabled, drawn.disabled}}) {
+        const QPixmap pixmap = icon.pixmap(QSize(side, side), ratio, mode);
+        QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(side, side));
+        QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(side, side) * ratio);
+        QVERIFY(OnlyPaletteColours(image));
+        QImage expectedImage = expected.convertToFormat(QImage::Format_ARGB32);
+        image.setDevicePixelRatio(1); // ":/…@2x.png" loads with a ratio of 2 by its name
+        expectedImage.setDevicePixelRatio(1);
+        QCOMPARE(image, expectedImage);
+        // The transparent-corner rule holds at every size.
+        QCOMPARE(qAlpha(image.pixel(0, image.height() - 1)), 0);
+    }
+}
+
 void PicturesTest::backGlyphsMirrorForwardOnes_data() {
     QTest::addColumn<QString>("back");
     QTest::addColumn<QString>("forward");
-    QTest::newRow("year") << "year_back" << "year_forward";
-    QTest::newRow("month") << "month_back" << "month_forward";
+    QTest::newRow("year") << "year_back"
+                          << "year_forward";
+    QTest::newRow("month") << "month_back"
+                           << "month_forward";
 }
 
 void PicturesTest::backGlyphsMirrorForwardOnes() {
@@ -166,12 +237,61 @@ void PicturesTest::splitRejectsStripOfWrongShape() {
 void PicturesTest::logo() {
     const QImage logo = velorin::LogoPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(logo.size(), QSize(33, 18));
-    QCOMPARE(logo, QImage(QStringLiteral(":/velorin/logo.png")).convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(logo,
+             QImage(QStringLiteral(":/velorin/logo.png")).convertToFormat(QImage::Format_ARGB32));
     // Purple ground, opaque all over, and a yellow sun on it.
     QCOMPARE(logo.pixel(0, 0), qRgb(0x80, 0, 0x80));
     QCOMPARE(logo.pixel(0, 17), qRgb(0x80, 0, 0x80));
     QVERIFY(HasColour(logo, qRgb(0xff, 0xff, 0)));
     QVERIFY(!logo.hasAlphaChannel() || OpaqueInColumn(logo, 0) == 18);
+}
+
+void PicturesTest::logoDrawnAtAnySize_data() {
+    QTest::addColumn<QString>("resource");
+    QTest::newRow("1x") << "logo";
+    QTest::newRow("1.5x") << "logo@1.5x";
+    QTest::newRow("2x") << "logo@2x";
+}
+
+// The program draws the logo itself at the size it needs; the generator drew the same
+// design at these sizes on its own, in another language.
+void PicturesTest::logoDrawnAtAnySize() {
+    QFETCH(QString, resource);
+    const QImage expected = QImage(QStringLiteral(":/velorin/%1.png").arg(resource))
+                                .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!expected.isNull());
+    QImage drawn = velorin::DrawLogo(expected.width(), expected.height())
+                       .convertToFormat(QImage::Format_ARGB32);
+    drawn.setDevicePixelRatio(expected.devicePixelRatio());
+    QCOMPARE(drawn, expected);
+}
+
+void PicturesTest::logoForBox_data() {
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("device");
+    QTest::newRow("main window 1x") << QSize(41, 33) << 1.0 << QSize(41, 33);
+    QTest::newRow("main window 1.5x") << QSize(41, 33) << 1.5 << QSize(62, 50);
+    QTest::newRow("main window 2x") << QSize(41, 33) << 2.0 << QSize(82, 66);
+    QTest::newRow("about box 1.5x") << QSize(98, 82) << 1.5 << QSize(147, 123);
+    QTest::newRow("empty box") << QSize(0, 0) << 2.0 << QSize(0, 0);
+}
+
+void PicturesTest::logoForBox() {
+    QFETCH(QSize, box);
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, device);
+    const QPixmap pixmap = velorin::LogoPixmap(box, ratio);
+    QCOMPARE(pixmap.size(), device);
+    if (device.isEmpty())
+        return;
+    QCOMPARE(pixmap.devicePixelRatio(), ratio);
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(OnlyPaletteColours(image));
+    QCOMPARE(image.pixel(0, 0), qRgb(0x80, 0, 0x80));
+    // The sun's centre (9.5, 9 of 33 x 18) is yellow, wherever it lands.
+    QCOMPARE(image.pixel(int(9.5 / 33 * device.width()), int(9.0 / 18 * device.height())),
+             qRgb(0xff, 0xff, 0));
 }
 
 void PicturesTest::appIcon() {
@@ -183,12 +303,14 @@ void PicturesTest::appIcon() {
     QCOMPARE(qAlpha(image.pixel(8, 8)), 255);
     // Premultiplied: the transparent pixels compare equal whatever colour they hide.
     QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             QImage(QStringLiteral(":/velorin/app_icon.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+             QImage(QStringLiteral(":/velorin/app_icon.png"))
+                 .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void PicturesTest::resourcesHoldTheSamePictures_data() {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"year_back", "month_back", "month_forward", "year_forward", "ok", "cancel"})
+    for (const char* name :
+         {"year_back", "month_back", "month_forward", "year_forward", "ok", "cancel"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -199,8 +321,10 @@ void PicturesTest::resourcesHoldTheSamePictures() {
     QVERIFY(!strip.isNull());
     const int side = strip.height();
     const velorin::GlyphImages fromResource = velorin::SplitGlyphStrip(strip);
-    QCOMPARE(ImageOf(icon, side, QIcon::Normal), fromResource.normal.convertToFormat(QImage::Format_ARGB32));
-    QCOMPARE(ImageOf(icon, side, QIcon::Disabled), fromResource.disabled.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(ImageOf(icon, side, QIcon::Normal),
+             fromResource.normal.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(ImageOf(icon, side, QIcon::Disabled),
+             fromResource.disabled.convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_MAIN(PicturesTest)
