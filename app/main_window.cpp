@@ -179,7 +179,8 @@ void TFicha::BuildControls() {
     RecLogo->setGeometry(213, 6, 46, 38);
     Logotipo = Named(new QLabel(PanelInf), "Logotipo");
     Logotipo->setGeometry(215, 9, 41, 33);
-    Logotipo->setPixmap(LogoPixmap());
+    // Drawn at the box's device size: stretching the small picture blurs it.
+    Logotipo->setPixmap(LogoPixmap(Logotipo->size(), Logotipo->devicePixelRatio()));
     Logotipo->setScaledContents(true);
     Logotipo->setToolTip(QStringLiteral("Haga doble click aquí"));
     Logotipo->setToolTipDuration(2500);
