@@ -1,6 +1,7 @@
 #include "month/month_grid.h"
 
 #include "app/system_services.h"
+#include "month/month_grid_accessible.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -84,7 +85,11 @@ MonthGrid::MonthGrid(QWidget* parent)
       labels_(std::make_unique<LabelCache>()) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    model_->SetOnRepaint([this] { update(); });
+    InstallMonthGridAccessibility();
+    model_->SetOnRepaint([this] {
+        update();
+        AnnounceGridChange(*this);
+    });
     model_->SetOnChange([this] { emit OnChange(); });
     ApplyResizeRule();
 }
@@ -407,6 +412,7 @@ void MonthGrid::keyPressEvent(QKeyEvent* event) {
 void MonthGrid::focusInEvent(QFocusEvent* event) {
     update(CellRect(model_->CurrentCell().column, model_->CurrentCell().row));
     QWidget::focusInEvent(event);
+    AnnounceGridFocus(*this);
 }
 
 void MonthGrid::focusOutEvent(QFocusEvent* event) {

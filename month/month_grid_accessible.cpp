@@ -1,0 +1,418 @@
+#include "month/month_grid_accessible.h"
+
+#include "app/system_services.h"
+#include "month/month_grid.h"
+
+#include <QLocale>
+#include <QSet>
+#include <QTimer>
+#include <QWindow>
+
+namespace velorin {
+namespace {
+
+// The grids whose interface exists: only their changes are worth announcing while
+// accessibility is off (an update handler of a test listens then).
+QSet<const MonthGrid*>& GridsWithInterface() {
+    static QSet<const MonthGrid*> grids;
+    return grids;
+}
+
+QAccessibleInterface* GridInterfaceFactory(const QString& className, QObject* object) {
+    if (object && className == QLatin1String(MonthGrid::staticMetaObject.className()))
+        return new MonthGridAccessible(static_cast<MonthGrid*>(object));
+    return nullptr;
+}
+
+MonthGridAccessible* ExistingInterface(MonthGrid& grid) {
+    if (!QAccessible::isActive() && !GridsWithInterface().contains(&grid))
+        return nullptr;
+    return dynamic_cast<MonthGridAccessible*>(QAccessible::queryAccessibleInterface(&grid));
+}
+
+bool IsCellOfGrid(GridCell cell) {
+    return cell.column >= 0 && cell.column < kGridColumns && cell.row >= 0 && cell.row < kGridRows;
+}
+
+} // namespace
+
+void InstallMonthGridAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&GridInterfaceFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void AnnounceGridChange(MonthGrid& grid) {
+    if (MonthGridAccessible* table = ExistingInterface(grid))
+        table->GridChanged();
+}
+
+void AnnounceGridFocus(MonthGrid& grid) {
+    if (!ExistingInterface(grid))
+        return;
+    // The widget's own focus event follows this focus-in handler; the cell's
+    // focus goes after it, or a screen reader would stop at the table.
+    QTimer::singleShot(0, &grid, [&grid] {
+        if (!grid.hasFocus())
+            return;
+        if (MonthGridAccessible* table = ExistingInterface(grid))
+            table->SendCurrentCellFocus();
+    });
+}
+
+// ---- the table ----
+
+MonthGridAccessible::MonthGridAccessible(MonthGrid* grid)
+    : QAccessibleWidget(grid, QAccessible::Table), registered_(grid) {
+    GridsWithInterface().insert(grid);
+    const MonthGridModel& model = grid->Model();
+    year_ = model.Year();
+    month_ = model.Month();
+    startOfWeek_ = model.StartOfWeek();
+    current_ = model.CurrentCell();
+}
+
+MonthGridAccessible::~MonthGridAccessible() {
+    GridsWithInterface().remove(registered_); // the grid may be gone already
+    for (QAccessible::Id id : cellIds_) {
+        if (id != 0)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+}
+
+MonthGrid* MonthGridAccessible::Grid() const {
+    return static_cast<MonthGrid*>(widget());
+}
+
+void* MonthGridAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString MonthGridAccessible::text(QAccessible::Text type) const {
+    const QString own = QAccessibleWidget::text(type);
+    if (!own.isEmpty())
+        return own;
+    switch (type) {
+    case QAccessible::Name:
+        return QStringLiteral("Calendar");
+    case QAccessible::Description: {
+        // The month on show, for the table as a whole; the cells carry the days.
+        const MonthGridModel& model = Grid()->Model();
+        return QLocale::system().standaloneMonthName(model.Month(), QLocale::LongFormat) +
+               QLatin1Char(' ') + QString::number(model.Year());
+    }
+    default:
+        return own;
+    }
+}
+
+int MonthGridAccessible::childCount() const {
+    return kCellCount;
+}
+
+QAccessibleInterface* MonthGridAccessible::child(int index) const {
+    if (index < 0 || index >= kCellCount)
+        return nullptr;
+    return Cell({index % kGridColumns, index / kGridColumns});
+}
+
+int MonthGridAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    const auto* cell = dynamic_cast<const MonthGridCellAccessible*>(child);
+    if (!cell || cell->parent() != this)
+        return -1;
+    return ChildIndex(cell->Position());
+}
+
+QAccessibleInterface* MonthGridAccessible::childAt(int x, int y) const {
+    const MonthGrid* grid = Grid();
+    const QPoint local = grid->mapFromGlobal(QPoint(x, y));
+    for (int row = 0; row < kGridRows; ++row)
+        for (int column = 0; column < kGridColumns; ++column)
+            if (grid->CellRect(column, row).contains(local))
+                return Cell({column, row});
+    return nullptr;
+}
+
+QAccessibleInterface* MonthGridAccessible::focusChild() const {
+    if (!Grid()->hasFocus())
+        return nullptr;
+    return Cell(Grid()->Model().CurrentCell());
+}
+
+QAccessibleInterface* MonthGridAccessible::Cell(GridCell cell) const {
+    if (!IsCellOfGrid(cell))
+        return nullptr;
+    QAccessible::Id& id = cellIds_[std::size_t(ChildIndex(cell))];
+    if (id == 0)
+        id = QAccessible::registerAccessibleInterface(new MonthGridCellAccessible(Grid(), cell));
+    return QAccessible::accessibleInterface(id);
+}
+
+QAccessibleInterface* MonthGridAccessible::caption() const {
+    return nullptr;
+}
+
+QAccessibleInterface* MonthGridAccessible::summary() const {
+    return nullptr;
+}
+
+QAccessibleInterface* MonthGridAccessible::cellAt(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return nullptr;
+    return Cell({column, row + kFirstWeekRow});
+}
+
+int MonthGridAccessible::selectedCellCount() const {
+    return 1; // the current cell, always a day cell
+}
+
+QList<QAccessibleInterface*> MonthGridAccessible::selectedCells() const {
+    return {Cell(Grid()->Model().CurrentCell())};
+}
+
+QString MonthGridAccessible::columnDescription(int column) const {
+    if (column < 0 || column >= columnCount())
+        return {};
+    return Grid()->CellText(column, 0);
+}
+
+QString MonthGridAccessible::rowDescription(int) const {
+    return {};
+}
+
+// One cell is selected at a time: never a whole row or column.
+int MonthGridAccessible::selectedColumnCount() const {
+    return 0;
+}
+int MonthGridAccessible::selectedRowCount() const {
+    return 0;
+}
+int MonthGridAccessible::columnCount() const {
+    return kGridColumns;
+}
+int MonthGridAccessible::rowCount() const {
+    return kLastWeekRow - kFirstWeekRow + 1;
+}
+QList<int> MonthGridAccessible::selectedColumns() const {
+    return {};
+}
+QList<int> MonthGridAccessible::selectedRows() const {
+    return {};
+}
+bool MonthGridAccessible::isColumnSelected(int) const {
+    return false;
+}
+bool MonthGridAccessible::isRowSelected(int) const {
+    return false;
+}
+bool MonthGridAccessible::selectRow(int) {
+    return false;
+}
+bool MonthGridAccessible::selectColumn(int) {
+    return false;
+}
+bool MonthGridAccessible::unselectRow(int) {
+    return false;
+}
+bool MonthGridAccessible::unselectColumn(int) {
+    return false;
+}
+
+void MonthGridAccessible::modelChange(QAccessibleTableModelChangeEvent*) {
+    // The cells stand for places, not days: they all stay, and GridChanged
+    // announces their new names.
+}
+
+void MonthGridAccessible::Send(QAccessible::Event type, int child) {
+    QAccessibleEvent event(Grid(), type);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+void MonthGridAccessible::GridChanged() {
+    const MonthGridModel& model = Grid()->Model();
+    const bool newWeekdays = model.StartOfWeek() != startOfWeek_;
+    const bool relaid = newWeekdays || model.Year() != year_ || model.Month() != month_;
+    const GridCell previous = current_;
+    year_ = model.Year();
+    month_ = model.Month();
+    startOfWeek_ = model.StartOfWeek();
+    current_ = model.CurrentCell();
+
+    if (relaid) {
+        QAccessibleTableModelChangeEvent reset(Grid(), QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&reset);
+        QAccessibleEvent description(Grid(), QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&description);
+        for (int index = newWeekdays ? 0 : kGridColumns; index < kCellCount; ++index)
+            Send(QAccessible::NameChanged, index);
+    }
+    if (!relaid && previous == current_)
+        return;
+    QAccessible::State changed;
+    changed.selected = true;
+    changed.focused = Grid()->hasFocus();
+    const auto stateChanged = [&](GridCell cell) {
+        QAccessibleStateChangeEvent state(Grid(), changed);
+        state.setChild(ChildIndex(cell));
+        QAccessible::updateAccessibility(&state);
+    };
+    if (previous != current_)
+        stateChanged(previous);
+    stateChanged(current_);
+    Send(QAccessible::Selection, ChildIndex(current_));
+    if (Grid()->hasFocus())
+        Send(QAccessible::Focus, ChildIndex(current_));
+}
+
+void MonthGridAccessible::SendCurrentCellFocus() {
+    Send(QAccessible::Focus, ChildIndex(Grid()->Model().CurrentCell()));
+}
+
+// ---- a cell ----
+
+MonthGridCellAccessible::MonthGridCellAccessible(MonthGrid* grid, GridCell cell)
+    : grid_(grid), cell_(cell) {}
+
+void* MonthGridCellAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TableCellInterface && !IsHeader())
+        return static_cast<QAccessibleTableCellInterface*>(this);
+    if (type == QAccessible::ActionInterface)
+        return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
+}
+
+bool MonthGridCellAccessible::isValid() const {
+    return !grid_.isNull();
+}
+
+QObject* MonthGridCellAccessible::object() const {
+    return nullptr;
+}
+
+QWindow* MonthGridCellAccessible::window() const {
+    return grid_ ? grid_->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* MonthGridCellAccessible::childAt(int, int) const {
+    return nullptr;
+}
+
+QAccessibleInterface* MonthGridCellAccessible::parent() const {
+    return grid_ ? QAccessible::queryAccessibleInterface(grid_.data()) : nullptr;
+}
+
+QAccessibleInterface* MonthGridCellAccessible::child(int) const {
+    return nullptr;
+}
+
+int MonthGridCellAccessible::childCount() const {
+    return 0;
+}
+
+int MonthGridCellAccessible::indexOfChild(const QAccessibleInterface*) const {
+    return -1;
+}
+
+int MonthGridCellAccessible::Day() const {
+    return grid_ && !IsHeader() ? grid_->Model().DayForCell(cell_.column, cell_.row) : 0;
+}
+
+QString MonthGridCellAccessible::text(QAccessible::Text type) const {
+    if (!grid_ || type != QAccessible::Name)
+        return {};
+    if (IsHeader())
+        return grid_->CellText(cell_.column, 0);
+    const int day = Day();
+    if (day == 0)
+        return {}; // a blank cell
+    const MonthGridModel& model = grid_->Model();
+    return host::FormatLongDate(EncodeDate(model.Year(), model.Month(), day));
+}
+
+void MonthGridCellAccessible::setText(QAccessible::Text, const QString&) {}
+
+QRect MonthGridCellAccessible::rect() const {
+    if (!grid_)
+        return {};
+    const QRect local = grid_->CellRect(cell_.column, cell_.row);
+    return {grid_->mapToGlobal(local.topLeft()), local.size()};
+}
+
+QAccessible::Role MonthGridCellAccessible::role() const {
+    return IsHeader() ? QAccessible::ColumnHeader : QAccessible::Cell;
+}
+
+QAccessible::State MonthGridCellAccessible::state() const {
+    QAccessible::State state;
+    if (!grid_)
+        return state;
+    state.invisible = !grid_->isVisible();
+    state.disabled = !grid_->isEnabled();
+    if (Day() == 0)
+        return state;
+    const MonthGridModel& model = grid_->Model();
+    const bool current = model.CurrentCell() == cell_;
+    state.focusable = true;
+    state.selectable = !model.ReadOnly();
+    state.selected = current;
+    state.focused = current && grid_->hasFocus();
+    return state;
+}
+
+bool MonthGridCellAccessible::isSelected() const {
+    return grid_ && grid_->Model().CurrentCell() == cell_;
+}
+
+QList<QAccessibleInterface*> MonthGridCellAccessible::columnHeaderCells() const {
+    QAccessibleInterface* grid = parent();
+    QAccessibleInterface* header = grid ? grid->child(cell_.column) : nullptr;
+    return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
+}
+
+QList<QAccessibleInterface*> MonthGridCellAccessible::rowHeaderCells() const {
+    return {};
+}
+
+int MonthGridCellAccessible::columnIndex() const {
+    return cell_.column;
+}
+
+int MonthGridCellAccessible::rowIndex() const {
+    return cell_.row - kFirstWeekRow;
+}
+
+int MonthGridCellAccessible::columnExtent() const {
+    return 1;
+}
+
+int MonthGridCellAccessible::rowExtent() const {
+    return 1;
+}
+
+QAccessibleInterface* MonthGridCellAccessible::table() const {
+    return parent();
+}
+
+QStringList MonthGridCellAccessible::actionNames() const {
+    if (Day() == 0 || grid_->Model().ReadOnly())
+        return {};
+    return {pressAction()};
+}
+
+void MonthGridCellAccessible::doAction(const QString& actionName) {
+    // As a click on the cell: its day becomes the date (nothing for the present day).
+    const int day = Day();
+    if (actionName == pressAction() && day != 0 && !grid_->Model().ReadOnly())
+        grid_->SetDay(day);
+}
+
+QStringList MonthGridCellAccessible::keyBindingsForAction(const QString&) const {
+    return {};
+}
+
+} // namespace velorin

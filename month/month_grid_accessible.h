@@ -1,0 +1,155 @@
+// The month grid as assistive technology sees it: a table of six week rows and
+// seven weekday columns, whose column headers are the weekday names. A day cell is
+// named with its full date in the long date format, a blank cell has no name, and
+// the current cell is the one selected cell, focused while the grid has the focus.
+//
+// Children, by index: 0..6 the header cells, then row by row the week cells, so
+// the grid cell (column, row) is child row * 7 + column (row 0 the header).
+// Table rows are the week rows: table row r is grid row r + 1.
+//
+// The cells are made when first asked for and kept for the grid's life, so an
+// assistive tool may hold on to them: a cell's name follows the month on show,
+// and a change of it is announced (NameChanged), not made by new cells.
+#pragma once
+
+#include "month/month_grid_model.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+
+#include <array>
+
+namespace velorin {
+
+class MonthGrid;
+
+// Puts the grid's interface factory in place; the first call does, later calls
+// do nothing. The grid's constructor calls it.
+void InstallMonthGridAccessibility();
+
+// Hooks for the grid. Each does nothing unless accessibility is on or the grid's
+// interface has been asked for, so a program without a screen reader pays a check.
+//
+// After a relayout or a move of the current cell: a new month or start of week is
+// a model reset with the cells' new names; a new current cell (or the same cell
+// in a new month) is a selection, and a focus while the grid has the focus.
+void AnnounceGridChange(MonthGrid& grid);
+// After the grid gains the focus: the focus goes on to the current cell, once the
+// focus event of the grid itself has gone out.
+void AnnounceGridFocus(MonthGrid& grid);
+
+class MonthGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit MonthGridAccessible(MonthGrid* grid);
+    ~MonthGridAccessible() override;
+
+    static constexpr int kCellCount = kGridColumns * kGridRows;
+    // The child index of grid cell (column, row), row 0 the header.
+    static int ChildIndex(GridCell cell) { return cell.row * kGridColumns + cell.column; }
+
+    MonthGrid* Grid() const;
+
+    // QAccessibleInterface
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QString text(QAccessible::Text type) const override;
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* focusChild() const override;
+
+    // QAccessibleTableInterface
+    QAccessibleInterface* caption() const override;
+    QAccessibleInterface* summary() const override;
+    QAccessibleInterface* cellAt(int row, int column) const override;
+    int selectedCellCount() const override;
+    QList<QAccessibleInterface*> selectedCells() const override;
+    QString columnDescription(int column) const override;
+    QString rowDescription(int row) const override;
+    int selectedColumnCount() const override;
+    int selectedRowCount() const override;
+    int columnCount() const override;
+    int rowCount() const override;
+    QList<int> selectedColumns() const override;
+    QList<int> selectedRows() const override;
+    bool isColumnSelected(int column) const override;
+    bool isRowSelected(int row) const override;
+    bool selectRow(int row) override;
+    bool selectColumn(int column) override;
+    bool unselectRow(int row) override;
+    bool unselectColumn(int column) override;
+    void modelChange(QAccessibleTableModelChangeEvent* event) override;
+
+    // Sends the events for what changed since the last call (or since this
+    // interface was made); see AnnounceGridChange.
+    void GridChanged();
+    void SendCurrentCellFocus();
+
+private:
+    QAccessibleInterface* Cell(GridCell cell) const;
+    void Send(QAccessible::Event type, int child);
+
+    // The grid this interface was made for, kept past the grid's end for the registry.
+    const MonthGrid* registered_;
+    // Cells made so far, by child index; 0 where none yet.
+    mutable std::array<QAccessible::Id, kCellCount> cellIds_{};
+    // What the grid showed at the last announcement.
+    int year_ = 0;
+    int month_ = 0;
+    int startOfWeek_ = 0;
+    GridCell current_{0, kFirstWeekRow};
+};
+
+// One cell of the grid: a header cell (role ColumnHeader, named with the weekday's
+// short name, no table cell of its own, as a header view's section) or a week-row
+// cell (role Cell, named with its full date, unnamed when blank). A day cell can
+// be pressed, which chooses that day as a click does.
+class MonthGridCellAccessible : public QAccessibleInterface,
+                                public QAccessibleTableCellInterface,
+                                public QAccessibleActionInterface {
+public:
+    MonthGridCellAccessible(MonthGrid* grid, GridCell cell);
+
+    GridCell Position() const { return cell_; }
+
+    // QAccessibleInterface
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    bool isValid() const override;
+    QObject* object() const override;
+    QWindow* window() const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int index) const override;
+    int childCount() const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QString text(QAccessible::Text type) const override;
+    void setText(QAccessible::Text type, const QString& text) override;
+    QRect rect() const override;
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+
+    // QAccessibleTableCellInterface, for week-row cells only.
+    bool isSelected() const override;
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override;
+    int columnIndex() const override;
+    int rowIndex() const override;
+    int columnExtent() const override;
+    int rowExtent() const override;
+    QAccessibleInterface* table() const override;
+
+    // QAccessibleActionInterface
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString& actionName) const override;
+
+private:
+    bool IsHeader() const { return cell_.row == 0; }
+    // The day the cell shows, 0 for a header or blank cell.
+    int Day() const;
+
+    QPointer<MonthGrid> grid_;
+    GridCell cell_;
+};
+
+} // namespace velorin
