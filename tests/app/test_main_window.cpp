@@ -1,6 +1,7 @@
 // The main window through its real widgets: title, navigation buttons with the 31st
 // guard, failing moves, menu, focus and close.
 #include "app/main_window.h"
+#include "tests/support/modal.h"
 #include "app/system_services.h"
 
 #include <QAction>
@@ -19,24 +20,6 @@
 using namespace velorin;
 
 namespace {
-
-// Closes the next modal box, keeping its title and text.
-struct ModalBoxCatcher {
-    QString title;
-    QString text;
-    int seen = 0;
-    void Arm() {
-        QTimer::singleShot(0, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return Arm();
-            ++seen;
-            title = box->windowTitle();
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-    }
-};
 
 QString LongDate(const QDate& date) { return QLocale::system().toString(date, QLocale::LongFormat); }
 
@@ -118,12 +101,10 @@ private slots:
         QFETCH(QString, button);
         auto window = OpenOn(start);
         QVERIFY(window);
-        ModalBoxCatcher box;
-        box.Arm();
+        testing::ErrorBoxes boxes;
         QTest::mouseClick(Button(*window, button), Qt::LeftButton);
-        QCOMPARE(box.seen, 1);
-        QCOMPARE(box.title, QStringLiteral("Velorin"));
-        QCOMPARE(box.text, QStringLiteral("Invalid argument to date encode."));
+        QCOMPARE(boxes.titles, QStringList{QStringLiteral("Velorin")});
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Invalid argument to date encode.")});
         QCOMPARE(host::ToQDate(window->Calendario->SelectedDate()), start);
         QCOMPARE(window->windowTitle(), LongDate(start));
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "tests/support/modal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,32 +48,6 @@ inline std::unique_ptr<TFicha> StartRun() {
 inline void EndRun(std::unique_ptr<TFicha>& window) {
     window->close();
     window.reset();
-}
-
-// Runs `step` on the first visible modal widget named `objectName`. Whatever
-// happens, the widget is closed afterwards if the step left it open, and after
-// about five seconds without it any modal widget is closed, so a failing test
-// never hangs in a modal loop.
-inline void WhenModal(const QString& objectName, std::function<void(QWidget*)> step) {
-    auto* timer = new QTimer(qApp);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, objectName, step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal->objectName() == objectName && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            QPointer<QWidget> guard(modal);
-            step(modal);
-            if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard)
-                guard->close();
-        } else if (++*ticks > 500) {
-            timer->stop();
-            timer->deleteLater();
-            if (modal != nullptr)
-                modal->close();
-        }
-    });
-    timer->start(10);
 }
 
 // The entries of one section in file order, read straight from the text: section

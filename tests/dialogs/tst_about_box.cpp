@@ -4,7 +4,7 @@
 #include "app/system_services.h"
 #include "dialogs/about_box.h"
 #include "dialogs/change_year_dialog.h"
-#include "modal_helpers.h"
+#include "tests/support/modal.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // opens it, typed into, closed by keys and clicks; the grid and the title read after.
 #include "app/main_window.h"
 #include "dialogs/change_year_dialog.h"
-#include "modal_helpers.h"
+#include "tests/support/modal.h"
 
 #include <QAction>
 #include <QClipboard>

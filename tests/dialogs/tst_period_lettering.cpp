@@ -3,7 +3,7 @@
 // navigation buttons and the change-year dialog.
 #include "app/main_window.h"
 #include "dialogs/change_year_dialog.h"
-#include "modal_helpers.h"
+#include "tests/support/modal.h"
 #include "month/period_lettering.h"
 
 #include <QAction>

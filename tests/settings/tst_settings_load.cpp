@@ -2,6 +2,7 @@
 // request, through a real window and the real "Velorin.ini" in the test's
 // private XDG_CONFIG_HOME.
 #include "app/main_window.h"
+#include "tests/support/modal.h"
 #include "settings/settings_store.h"
 
 #include <QAction>
@@ -50,23 +51,6 @@ bool HasDefaultSize(const QFont& font) {
     return font.pixelSize() == standard.pixelSize() && font.pointSizeF() == standard.pointSizeF();
 }
 
-// Closes the next modal box, keeping its title and text.
-struct ModalBoxCatcher {
-    QString title;
-    QString text;
-    int seen = 0;
-    void Arm() {
-        QTimer::singleShot(0, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return Arm();
-            ++seen;
-            title = box->windowTitle();
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-    }
-};
 
 } // namespace
 
@@ -281,15 +265,14 @@ void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
     QVERIFY(QDir().mkpath(IniPath()));
     auto window = Open();
     QVERIFY(window);
-    ModalBoxCatcher catcher;
-    catcher.Arm();
+    testing::ErrorBoxes boxes;
     window->close();
-    QTRY_COMPARE(catcher.seen, 1);
-    QCOMPARE(catcher.title, QStringLiteral("Velorin"));
-    QCOMPARE(catcher.text, QStringLiteral("Unable to write to Velorin.ini."));
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.titles, QStringList{QStringLiteral("Velorin")});
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Unable to write to Velorin.ini.")});
     QVERIFY(!window->isVisible());
     QTest::qWait(50);
-    QCOMPARE(catcher.seen, 1);
+    QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(QFileInfo(IniPath()).isDir());
 }
 

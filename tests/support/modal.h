@@ -15,8 +15,10 @@
 
 namespace velorin::testing {
 
-// Runs `step` once, on the first modal widget named `objectName`. Gives up after
-// about five seconds (the modal loop then waits for the test's time-out).
+// Runs `step` on the first visible modal widget named `objectName`. Whatever
+// happens, the widget is closed afterwards if the step left it open, and after
+// about five seconds without it any modal widget is closed, so a failing test
+// never hangs in a modal loop.
 inline void WhenModal(const QString& objectName, std::function<void(QWidget*)> step) {
     auto* timer = new QTimer(qApp);
     auto ticks = std::make_shared<int>(0);
@@ -25,10 +27,15 @@ inline void WhenModal(const QString& objectName, std::function<void(QWidget*)> s
         if (modal != nullptr && modal->objectName() == objectName && modal->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            QPointer<QWidget> guard(modal);
             step(modal);
+            if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard)
+                guard->close();
         } else if (++*ticks > 500) {
             timer->stop();
             timer->deleteLater();
+            if (modal != nullptr)
+                modal->close();
         }
     });
     timer->start(10);
