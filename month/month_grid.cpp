@@ -243,14 +243,14 @@ void MonthGrid::PaintClientEdge(QPainter& painter) const {
     const QRect outer = rect();
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     const QPalette& pal = palette();
+    // Edges as one-pixel rectangles: a pen's line is centred on the pixel boundary
+    // and at a pixel ratio above 1 straddles two device pixels, leaving one unpainted.
     const auto sunken = [&painter](const QRect& r, const QColor& topLeft,
                                    const QColor& bottomRight) {
-        painter.setPen(topLeft);
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(bottomRight);
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-        painter.drawLine(r.topRight(), r.bottomRight());
+        painter.fillRect(r.left(), r.top(), r.width(), 1, topLeft);
+        painter.fillRect(r.left(), r.top(), 1, r.height(), topLeft);
+        painter.fillRect(r.left(), r.bottom(), r.width(), 1, bottomRight);
+        painter.fillRect(r.right(), r.top(), 1, r.height(), bottomRight);
     };
     sunken(outer, pal.color(QPalette::Active, QPalette::Dark),
            pal.color(QPalette::Active, QPalette::Light));
@@ -288,12 +288,13 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
     }
     painter.fillRect(box, fill);
     if (header && box.width() > 1 && box.height() > 1) { // raised one-pixel bevel
-        painter.setPen(pal.color(QPalette::Active, QPalette::Light));
-        painter.drawLine(box.topLeft(), box.topRight());
-        painter.drawLine(box.topLeft(), box.bottomLeft());
-        painter.setPen(pal.color(QPalette::Active, QPalette::Dark));
-        painter.drawLine(box.bottomLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomRight());
+        // Rectangles, not pen lines, so that they stay on the cell's device pixels.
+        const QColor light = pal.color(QPalette::Active, QPalette::Light);
+        const QColor dark = pal.color(QPalette::Active, QPalette::Dark);
+        painter.fillRect(box.left(), box.top(), box.width(), 1, light);
+        painter.fillRect(box.left(), box.top(), 1, box.height(), light);
+        painter.fillRect(box.left(), box.bottom(), box.width(), 1, dark);
+        painter.fillRect(box.right(), box.top(), 1, box.height(), dark);
     }
     if (!label.isEmpty()) {
         // Halves truncate toward zero; a label wider than the cell is clipped.
