@@ -61,6 +61,7 @@ void TAcercaDE::BuildControls() {
     Imagen->setGeometry(9, 8, 98, 82);
     Imagen->setScaledContents(true);
     Imagen->setPixmap(LogoPixmap());
+    Imagen->setAccessibleName(QStringLiteral("Velorin logo"));
 
     const QFont text13 = PixelFont(QStringLiteral("MS Sans Serif"), 13);
     Producto = Label(Area, "Producto", QStringLiteral("Velorin"), QRect(112, 13, 182, 24),
@@ -78,6 +79,7 @@ void TAcercaDE::BuildControls() {
     black.setColor(QPalette::WindowText, Qt::black);
     EtFechaActual->setPalette(black);
     Fecha = Label(Area, "Fecha", QString(21, QLatin1Char(' ')), QRect(110, 173, 74, 16), text13);
+    Fecha->setAccessibleDescription(QStringLiteral("Today's date"));
 
     BOK = new QPushButton(QStringLiteral("OK"), this);
     BOK->setObjectName(QStringLiteral("BOK"));

@@ -149,6 +149,8 @@ void TFCambAnio::BuildControls() {
     EdAnio->setFont(PixelFont(QStringLiteral("Arrus BT"), 24));
     EdAnio->setText(QStringLiteral("1999"));
     EdAnio->KeyPress = &TFCambAnio::EdAnioKeyPress;
+    EdAnio->setAccessibleName(QStringLiteral("Go to year"));
+    EdAnio->setAccessibleDescription(QStringLiteral("A year from 1 to 9999"));
 
     setTabOrder(BCancelar, BAceptar);
     setTabOrder(BAceptar, EdAnio);

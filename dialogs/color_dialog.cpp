@@ -198,6 +198,9 @@ void ColorDialog::BuildControls() {
     for (int index = 0; index < kBasicCount; ++index) {
         QPushButton* button = swatch(QStringLiteral("Basic%1").arg(index));
         PaintSwatch(button, BasicColor(index));
+        const QColor basic = BasicColor(index);
+        button->setAccessibleName(QStringLiteral("Basic color %1: red %2, green %3, blue %4")
+                                      .arg(index + 1).arg(basic.red()).arg(basic.green()).arg(basic.blue()));
         basicGrid->addWidget(button, index / 8, index % 8);
         BasicColors[std::size_t(index)] = button;
     }
@@ -205,6 +208,7 @@ void ColorDialog::BuildControls() {
     customGrid->setSpacing(3);
     for (int index = 0; index < kCustomCount; ++index) {
         QPushButton* button = swatch(QStringLiteral("Custom%1").arg(index));
+        button->setAccessibleName(QStringLiteral("Custom color %1").arg(index + 1));
         customGrid->addWidget(button, index / 8, index % 8);
         CustomColors[std::size_t(index)] = button;
     }
@@ -230,6 +234,8 @@ void ColorDialog::BuildControls() {
 
     Field = Named(new HueSaturationField, QStringLiteral("Field"));
     Luminance = Named(new LuminanceBar, QStringLiteral("Luminance"));
+    Field->setAccessibleName(QStringLiteral("Hue and saturation"));
+    Luminance->setAccessibleName(QStringLiteral("Luminance"));
     Field->OnPick = [this](int hue, int saturation) {
         ShowHsl(hue, saturation, luminance_);
     };

@@ -98,6 +98,8 @@ void FontDialog::BuildControls() {
     SizeEdit = Named(new QLineEdit, "SizeEdit");
     SizeEdit->setValidator(new QIntValidator(0, 999, SizeEdit));
     SizeList = Named(new QListWidget, "SizeList");
+    FaceList->setAccessibleName(QStringLiteral("Fonts"));
+    SizeList->setAccessibleName(QStringLiteral("Sizes"));
     for (int size : kListedSizes)
         SizeList->addItem(QString::number(size));
     FaceList->setMinimumWidth(180);
