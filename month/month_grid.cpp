@@ -312,9 +312,13 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
             painter.setClipRect(ClientRect());
     }
     if (current && IsActiveControl()) {
-        painter.setPen(QPen(ink, 1, Qt::DotLine));
+        QPen dots(ink, 1, Qt::DotLine, Qt::FlatCap); // dots one pixel long at any ratio
+        dots.setDashOffset(2);                        // the first dot one pixel from the corner
+        painter.setPen(dots);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        // The pen centred on the cell's outer pixels: at a ratio above 1 a line on the
+        // pixel boundary would put half its dots on the grid lines.
+        painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 }
 
