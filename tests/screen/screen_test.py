@@ -9,7 +9,8 @@ photographed (ImageMagick's import) and checked for what a person sees: the grid
 background colour, silver lines between the week-row cells, black lines under the
 header, one header colour, the highlight on the 31st and nowhere else, and the logo
 in its box, drawn sharp (16 colours only; a stretched picture has blends), as are
-the arrows of the year buttons. Ctrl+O hides the logo; a Velorin.ini with another
+the arrows of the year buttons. Ctrl+O hides the logo; a click on the selected day
+draws the focus rectangle inside its cell, off the grid lines; a Velorin.ini with another
 [Color] paints the week rows in that colour and a silver one turns their lines
 grey. With --save, the photographs taken at start go to DIR as
 screenshot-1x.png, screenshot-1.5x.png and screenshot-2x.png. Exits 77 (skipped)
@@ -31,9 +32,10 @@ BLACK = (0, 0, 0)
 SILVER = (192, 192, 192)
 GREY = (128, 128, 128)
 PURPLE = (128, 0, 128)
+WHITE = (255, 255, 255)
 DEFAULT_BACKGROUND = (252, 252, 252)  # 16579836
 # The logo's colours; anything else inside its box is a blend.
-LOGO_COLOURS = {PURPLE, (255, 255, 0), (255, 255, 255), SILVER}
+LOGO_COLOURS = {PURPLE, (255, 255, 0), WHITE, SILVER}
 # The arrows' colours: green fill, lime light.
 ARROW_GREENS = {(0, 128, 0), (0, 255, 0)}
 
@@ -274,6 +276,10 @@ class Session:
         self.x("xdotool", "windowfocus", "--sync", self.window)
         self.x("xdotool", "key", "--clearmodifiers", *keys)
 
+    def click(self, x, y):
+        """A left click at a point of the window, in device pixels."""
+        self.x("xdotool", "mousemove", "--sync", "--window", self.window, str(x), str(y), "click", "1")
+
     def stop_velorin(self):
         if self.velorin and self.velorin.poll() is None:
             self.velorin.kill()
@@ -310,6 +316,23 @@ def run(session, save):
         check_logo(picture, ratio, False)
         check(check_grid(picture, ratio, DEFAULT_BACKGROUND, SILVER)[1:] == (highlight, header),
               "hiding the logo changed the grid's colours")
+
+        # A click on the selected day gives the grid the focus and changes nothing but
+        # the dotted rectangle inside that cell; the lines around it stay whole.
+        grid = Grid(picture, SILVER)
+        left, top, right, bottom = grid.cell(*TODAY_CELL)
+        session.click((left + right) // 2, (top + bottom) // 2)
+        picture = Picture(session.photograph())
+        check(check_grid(picture, ratio, DEFAULT_BACKGROUND, SILVER)[1:] == (highlight, header),
+              "a click on the selected day changed the grid's colours")
+        ink = collections.Counter(picture.row(top, left, right))
+        check(ink[WHITE] >= (right - left) // 4, f"no focus rectangle along the cell's top: {ink}")
+        line_x, line_width = grid.columns[TODAY_CELL[0] - 1]
+        line_y, line_height = grid.rows[TODAY_CELL[1] - 2]
+        beside = picture.colours(line_x, top, line_x + line_width, bottom)
+        above = picture.colours(left, line_y, right, line_y + line_height)
+        check(set(beside) == {SILVER} and set(above) == {SILVER},
+              f"the focus rectangle reaches the grid lines: {beside}, {above}")
         print(f"ratio {ratio}: highlight {highlight}, header {header}")
 
     # A chosen colour fills the week rows; the header and the highlight keep theirs.
