@@ -28,6 +28,27 @@ constexpr int kLineWidth = 1; // GridLineWidth
 constexpr int kStepMilliseconds = 60;
 constexpr TColor kSilver = 0xC0C0C0;
 
+// The grid's lines and cells on device pixels. At a pixel ratio of 1.5 a one-pixel
+// line is a pixel and a half: taken as it falls, it is one or two device pixels wide
+// by turns. Here each line starts on the device pixel its logical start rounds to and
+// is a whole number of device pixels wide, the same for all; a cell takes the device
+// pixels between its lines. At whole ratios this is the logical layout scaled.
+struct DevicePixels {
+    explicit DevicePixels(const QPainter& painter)
+        : ratio(painter.device()->devicePixelRatio()), line(std::max(1, int(ratio))) {}
+    // The device pixel a logical coordinate falls on.
+    int At(int logical) const { return qRound(logical * ratio); }
+    // Device pixels [x0, x1) x [y0, y1) in the painter's logical coordinates.
+    QRectF Rect(int x0, int y0, int x1, int y1) const {
+        return QRectF(QPointF(x0 / ratio, y0 / ratio), QPointF(x1 / ratio, y1 / ratio));
+    }
+    // A line of kLineWidth logical pixels starting at `start`: its device pixels.
+    int LineEnd(int start) const { return At(start) + line * kLineWidth; }
+
+    qreal ratio;
+    int line;
+};
+
 std::optional<GridKey> GridKeyFor(int key) {
     switch (key) {
     case Qt::Key_Left:
@@ -263,15 +284,31 @@ void MonthGrid::PaintLines(QPainter& painter) const {
     const int pitchY = rowHeight_ + kLineWidth;
     const int width = kGridColumns * pitchX;
     const int height = kGridRows * pitchY;
+    const DevicePixels device(painter);
+    const int top = device.At(kEdge);
+    const int left = device.At(kEdge);
+    const int headerLine = kEdge + pitchY - kLineWidth;
     // Week-row lines first; the lines bordering the header go over them in black.
     const QColor weekLine = color_ == kSilver ? QColor(128, 128, 128) : QColor(192, 192, 192);
-    for (int i = 1; i <= kGridColumns; ++i)
-        painter.fillRect(kEdge + i * pitchX - kLineWidth, kEdge, kLineWidth, height, weekLine);
-    for (int i = 1; i <= kGridRows; ++i)
-        painter.fillRect(kEdge, kEdge + i * pitchY - kLineWidth, width, kLineWidth, weekLine);
-    for (int i = 1; i <= kGridColumns; ++i)
-        painter.fillRect(kEdge + i * pitchX - kLineWidth, kEdge, kLineWidth, pitchY, Qt::black);
-    painter.fillRect(kEdge, kEdge + pitchY - kLineWidth, width, kLineWidth, Qt::black);
+    for (int i = 1; i <= kGridColumns; ++i) {
+        const int x = kEdge + i * pitchX - kLineWidth;
+        painter.fillRect(
+            device.Rect(device.At(x), top, device.LineEnd(x), device.At(kEdge + height)), weekLine);
+    }
+    for (int i = 1; i <= kGridRows; ++i) {
+        const int y = kEdge + i * pitchY - kLineWidth;
+        painter.fillRect(
+            device.Rect(left, device.At(y), device.At(kEdge + width), device.LineEnd(y)), weekLine);
+    }
+    for (int i = 1; i <= kGridColumns; ++i) {
+        const int x = kEdge + i * pitchX - kLineWidth;
+        painter.fillRect(
+            device.Rect(device.At(x), top, device.LineEnd(x), device.LineEnd(headerLine)),
+            Qt::black);
+    }
+    painter.fillRect(device.Rect(left, device.At(headerLine), device.At(kEdge + width),
+                                 device.LineEnd(headerLine)),
+                     Qt::black);
 }
 
 void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
@@ -286,15 +323,24 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
         fill = pal.color(QPalette::Active, QPalette::Highlight);
         ink = pal.color(QPalette::Active, QPalette::HighlightedText);
     }
-    painter.fillRect(box, fill);
+    // The cell's device pixels: from the end of the line before it to the next line.
+    const DevicePixels device(painter);
+    const int fillLeft =
+        cell.column == 0 ? device.At(box.left()) : device.LineEnd(box.left() - kLineWidth);
+    const int fillTop =
+        cell.row == 0 ? device.At(box.top()) : device.LineEnd(box.top() - kLineWidth);
+    const int fillRight = device.At(box.left() + box.width());
+    const int fillBottom = device.At(box.top() + box.height());
+    painter.fillRect(device.Rect(fillLeft, fillTop, fillRight, fillBottom), fill);
     if (header && box.width() > 1 && box.height() > 1) { // raised one-pixel bevel
         // Rectangles, not pen lines, so that they stay on the cell's device pixels.
         const QColor light = pal.color(QPalette::Active, QPalette::Light);
         const QColor dark = pal.color(QPalette::Active, QPalette::Dark);
-        painter.fillRect(box.left(), box.top(), box.width(), 1, light);
-        painter.fillRect(box.left(), box.top(), 1, box.height(), light);
-        painter.fillRect(box.left(), box.bottom(), box.width(), 1, dark);
-        painter.fillRect(box.right(), box.top(), 1, box.height(), dark);
+        const int edge = device.line;
+        painter.fillRect(device.Rect(fillLeft, fillTop, fillRight, fillTop + edge), light);
+        painter.fillRect(device.Rect(fillLeft, fillTop, fillLeft + edge, fillBottom), light);
+        painter.fillRect(device.Rect(fillLeft, fillBottom - edge, fillRight, fillBottom), dark);
+        painter.fillRect(device.Rect(fillRight - edge, fillTop, fillRight, fillBottom), dark);
     }
     if (!label.isEmpty()) {
         // Halves truncate toward zero; a label wider than the cell is clipped.
@@ -313,7 +359,7 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
     }
     if (current && IsActiveControl()) {
         QPen dots(ink, 1, Qt::DotLine, Qt::FlatCap); // dots one pixel long at any ratio
-        dots.setDashOffset(2);                        // the first dot one pixel from the corner
+        dots.setDashOffset(2);                       // the first dot one pixel from the corner
         painter.setPen(dots);
         painter.setBrush(Qt::NoBrush);
         // The pen centred on the cell's outer pixels: at a ratio above 1 a line on the
@@ -327,8 +373,17 @@ void MonthGrid::PaintLeftover(QPainter& painter) const {
     const int usedWidth = kGridColumns * (columnWidth_ + kLineWidth);
     const int usedHeight = kGridRows * (rowHeight_ + kLineWidth);
     const QColor fill = ToQColor(color_);
-    painter.fillRect(client.adjusted(usedWidth, 0, 0, 0), fill);
-    painter.fillRect(client.adjusted(0, usedHeight, 0, 0), fill);
+    // From the end of the last line, on device pixels as the lines are.
+    const DevicePixels device(painter);
+    const int right = device.At(client.left() + client.width());
+    const int bottom = device.At(client.top() + client.height());
+    painter.fillRect(device.Rect(device.LineEnd(client.left() + usedWidth - kLineWidth),
+                                 device.At(client.top()), right, bottom),
+                     fill);
+    painter.fillRect(device.Rect(device.At(client.left()),
+                                 device.LineEnd(client.top() + usedHeight - kLineWidth), right,
+                                 bottom),
+                     fill);
 }
 
 void MonthGrid::changeEvent(QEvent* event) {
