@@ -12,8 +12,9 @@ in its box, drawn sharp (16 colours only; a stretched picture has blends), as ar
 the arrows of the year buttons. Ctrl+O hides the logo; a click on the selected day
 draws the focus rectangle inside its cell, off the grid lines; a Velorin.ini with another
 [Color] paints the week rows in that colour and a silver one turns their lines
-grey. With --save, the photographs taken at start go to DIR as
-screenshot-1x.png, screenshot-1.5x.png and screenshot-2x.png. Exits 77 (skipped)
+grey. With --save, the photographs taken at start go to DIR as screenshot.png
+(1x), screenshot-1.5x.png and screenshot-2x.png: the README's pictures are made
+with `screen_test.py build/velorin --save docs`. Exits 77 (skipped)
 when Xvfb, xdotool, ImageMagick or libfaketime is missing.
 """
 
@@ -136,10 +137,10 @@ def dominant(picture, box):
 
 def check_grid(picture, ratio, background, week_line):
     grid = Grid(picture, week_line)
-    # Crisp lines: each is as wide as the ratio allows, never a blend.
+    # Crisp lines, all equally wide: the whole device pixels of a logical one (1 at 1.5,
+    # not one and two by turns).
     widths = {n for _, n in grid.columns + grid.rows}
-    allowed = {int(ratio), -int(-ratio // 1)} if ratio != int(ratio) else {int(ratio)}
-    check(widths <= allowed, f"line widths {sorted(widths)} at ratio {ratio}")
+    check(widths == {max(1, int(ratio))}, f"line widths {sorted(widths)} at ratio {ratio}")
     # Week row 1 of August 2015 is blank but for the 1st: along a row through it only
     # the background and the lines.
     _, top, _, bottom = grid.cell(0, 1)
@@ -304,7 +305,8 @@ def run(session, save):
         session.start_velorin(ratio)
         path = session.photograph()
         if save:
-            shutil.copy(path, os.path.join(save, f"screenshot-{ratio:g}x.png"))
+            name = "screenshot.png" if ratio == 1 else f"screenshot-{ratio:g}x.png"
+            shutil.copy(path, os.path.join(save, name))
         picture = Picture(path)
         _, highlight, header = check_grid(picture, ratio, DEFAULT_BACKGROUND, SILVER)
         check_logo(picture, ratio, True)
@@ -333,6 +335,13 @@ def run(session, save):
         above = picture.colours(left, line_y, right, line_y + line_height)
         check(set(beside) == {SILVER} and set(above) == {SILVER},
               f"the focus rectangle reaches the grid lines: {beside}, {above}")
+        # Left to the 30th and back: the cells repainted on the way leave no trace.
+        session.key("Left")
+        moved = session.photograph()
+        session.key("Right")
+        back = Picture(session.photograph())
+        check(Picture(moved).data != back.data, "Left changed nothing")
+        check(back.data == picture.data, "the grid differs after moving away from the 31st and back")
         print(f"ratio {ratio}: highlight {highlight}, header {header}")
 
     # A chosen colour fills the week rows; the header and the highlight keep theirs.
