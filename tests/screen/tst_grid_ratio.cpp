@@ -1,0 +1,106 @@
+// The month grid painted at the pixel ratio of its run (QT_SCALE_FACTOR, one ratio a
+// run; CMake runs it at several): every device pixel painted, every line between the
+// week rows the same whole number of device pixels wide, whatever the grid's size
+// leaves over after the resize rule.
+#include "app/system_services.h"
+#include "month/month_grid.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+using namespace velorin;
+
+namespace {
+
+constexpr QRgb kSentinel = 0xffff00ff; // no colour the grid paints
+constexpr QRgb kSilver = 0xffc0c0c0;
+
+struct Run {
+    int start;
+    int length;
+};
+
+QList<Run> Runs(const QList<QRgb>& pixels, QRgb colour) {
+    QList<Run> runs;
+    for (int i = 0; i < pixels.size(); ++i) {
+        if (pixels[i] != colour)
+            continue;
+        if (!runs.isEmpty() && runs.last().start + runs.last().length == i)
+            ++runs.last().length;
+        else
+            runs.append({i, 1});
+    }
+    return runs;
+}
+
+} // namespace
+
+class TestGridRatio : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        host::SetClockForTesting(
+            [] { return QDate(2015, 8, 31); }); // week row 1 blank but for the 1st
+        qInfo("pixel ratio %g", qApp->devicePixelRatio());
+    }
+
+    void painted_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("designed 472 x 274") << QSize(472, 274);
+        QTest::newRow("nothing left over") << QSize(4 + 7 * 60 + 6, 4 + 7 * 30 + 6);
+        QTest::newRow("six pixels left over") << QSize(4 + 7 * 60 + 12, 4 + 7 * 30 + 12);
+        QTest::newRow("odd 333 x 211") << QSize(333, 211);
+        QTest::newRow("small 53 x 53") << QSize(53, 53);
+    }
+
+    void painted() {
+        QFETCH(QSize, size);
+        MonthGrid grid;
+        grid.resize(size);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const qreal ratio = grid.devicePixelRatio();
+        QImage image(size * ratio, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(kSentinel);
+        grid.render(&image);
+
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == kSentinel)
+                    QFAIL(qPrintable(
+                        QStringLiteral("device pixel %1, %2 left unpainted").arg(x).arg(y)));
+
+        // Along the top of week row 1 and down the left of column 0, clear of any
+        // label: the lines, each as wide as every other.
+        const int lineWidth = std::max(1, int(ratio));
+        const QRect cell = grid.CellRect(0, 1);
+        if (cell.width() < 2 || cell.height() < 2)
+            return;
+        const int y = qRound((cell.top() + 1) * ratio);
+        QList<QRgb> row;
+        for (int x = 0; x < image.width(); ++x)
+            row.append(image.pixel(x, y));
+        // The lines between cells; the one after the last column or row is there only
+        // when the resize rule leaves room for it.
+        const QList<Run> columnLines = Runs(row, kSilver);
+        QVERIFY2(columnLines.size() == 6 || columnLines.size() == 7,
+                 qPrintable(QString::number(columnLines.size())));
+        for (const Run& line : columnLines.first(6))
+            QCOMPARE(line.length, lineWidth);
+        const int x = qRound((cell.left() + 1) * ratio);
+        QList<QRgb> column;
+        for (int yy = 0; yy < image.height(); ++yy)
+            column.append(image.pixel(x, yy));
+        const QList<Run> rowLines = Runs(column, kSilver);
+        QVERIFY2(rowLines.size() == 5 || rowLines.size() == 6,
+                 qPrintable(QString::number(rowLines.size())));
+        for (const Run& line : rowLines.first(5))
+            QCOMPARE(line.length, lineWidth);
+    }
+};
+
+QTEST_MAIN(TestGridRatio)
+#include "tst_grid_ratio.moc"
