@@ -100,6 +100,7 @@ void FontDialog::BuildControls() {
     SizeList = Named(new QListWidget, "SizeList");
     FaceList->setAccessibleName(QStringLiteral("Fonts"));
     SizeList->setAccessibleName(QStringLiteral("Sizes"));
+    StyleList->setAccessibleName(QStringLiteral("Font style"));
     for (int size : kListedSizes)
         SizeList->addItem(QString::number(size));
     FaceList->setMinimumWidth(180);

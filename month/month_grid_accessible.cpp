@@ -4,19 +4,11 @@
 #include "month/month_grid.h"
 
 #include <QLocale>
-#include <QSet>
 #include <QTimer>
 #include <QWindow>
 
 namespace velorin {
 namespace {
-
-// The grids whose interface exists: only their changes are worth announcing while
-// accessibility is off (an update handler of a test listens then).
-QSet<const MonthGrid*>& GridsWithInterface() {
-    static QSet<const MonthGrid*> grids;
-    return grids;
-}
 
 QAccessibleInterface* GridInterfaceFactory(const QString& className, QObject* object) {
     if (object && className == QLatin1String(MonthGrid::staticMetaObject.className()))
@@ -24,8 +16,10 @@ QAccessibleInterface* GridInterfaceFactory(const QString& className, QObject* ob
     return nullptr;
 }
 
-MonthGridAccessible* ExistingInterface(MonthGrid& grid) {
-    if (!QAccessible::isActive() && !GridsWithInterface().contains(&grid))
+// The grid's interface while a screen reader listens; none otherwise, when Qt
+// would drop every event anyway.
+MonthGridAccessible* ListenedInterface(MonthGrid& grid) {
+    if (!QAccessible::isActive())
         return nullptr;
     return dynamic_cast<MonthGridAccessible*>(QAccessible::queryAccessibleInterface(&grid));
 }
@@ -45,19 +39,19 @@ void InstallMonthGridAccessibility() {
 }
 
 void AnnounceGridChange(MonthGrid& grid) {
-    if (MonthGridAccessible* table = ExistingInterface(grid))
+    if (MonthGridAccessible* table = ListenedInterface(grid))
         table->GridChanged();
 }
 
 void AnnounceGridFocus(MonthGrid& grid) {
-    if (!ExistingInterface(grid))
+    if (!QAccessible::isActive())
         return;
     // The widget's own focus event follows this focus-in handler; the cell's
     // focus goes after it, or a screen reader would stop at the table.
     QTimer::singleShot(0, &grid, [&grid] {
         if (!grid.hasFocus())
             return;
-        if (MonthGridAccessible* table = ExistingInterface(grid))
+        if (MonthGridAccessible* table = ListenedInterface(grid))
             table->SendCurrentCellFocus();
     });
 }
@@ -65,8 +59,7 @@ void AnnounceGridFocus(MonthGrid& grid) {
 // ---- the table ----
 
 MonthGridAccessible::MonthGridAccessible(MonthGrid* grid)
-    : QAccessibleWidget(grid, QAccessible::Table), registered_(grid) {
-    GridsWithInterface().insert(grid);
+    : QAccessibleWidget(grid, QAccessible::Table) {
     const MonthGridModel& model = grid->Model();
     year_ = model.Year();
     month_ = model.Month();
@@ -75,7 +68,6 @@ MonthGridAccessible::MonthGridAccessible(MonthGrid* grid)
 }
 
 MonthGridAccessible::~MonthGridAccessible() {
-    GridsWithInterface().remove(registered_); // the grid may be gone already
     for (QAccessible::Id id : cellIds_) {
         if (id != 0)
             QAccessible::deleteAccessibleInterface(id);
@@ -238,6 +230,10 @@ void MonthGridAccessible::GridChanged() {
     const bool newWeekdays = model.StartOfWeek() != startOfWeek_;
     const bool relaid = newWeekdays || model.Year() != year_ || model.Month() != month_;
     const GridCell previous = current_;
+    // Made by this very announcement: what the grid showed before is unknown, so
+    // the current cell is told again.
+    const bool fresh = !announced_;
+    announced_ = true;
     year_ = model.Year();
     month_ = model.Month();
     startOfWeek_ = model.StartOfWeek();
@@ -251,7 +247,7 @@ void MonthGridAccessible::GridChanged() {
         for (int index = newWeekdays ? 0 : kGridColumns; index < kCellCount; ++index)
             Send(QAccessible::NameChanged, index);
     }
-    if (!relaid && previous == current_)
+    if (!relaid && !fresh && previous == current_)
         return;
     QAccessible::State changed;
     changed.selected = true;

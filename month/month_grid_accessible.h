@@ -27,8 +27,8 @@ class MonthGrid;
 // do nothing. The grid's constructor calls it.
 void InstallMonthGridAccessibility();
 
-// Hooks for the grid. Each does nothing unless accessibility is on or the grid's
-// interface has been asked for, so a program without a screen reader pays a check.
+// Hooks for the grid. Each does nothing while accessibility is off (no screen
+// reader asked), so a program without one pays a check.
 //
 // After a relayout or a move of the current cell: a new month or start of week is
 // a model reset with the cells' new names; a new current cell (or the same cell
@@ -89,8 +89,6 @@ private:
     QAccessibleInterface* Cell(GridCell cell) const;
     void Send(QAccessible::Event type, int child);
 
-    // The grid this interface was made for, kept past the grid's end for the registry.
-    const MonthGrid* registered_;
     // Cells made so far, by child index; 0 where none yet.
     mutable std::array<QAccessible::Id, kCellCount> cellIds_{};
     // What the grid showed at the last announcement.
@@ -98,6 +96,7 @@ private:
     int month_ = 0;
     int startOfWeek_ = 0;
     GridCell current_{0, kFirstWeekRow};
+    bool announced_ = false;
 };
 
 // One cell of the grid: a header cell (role ColumnHeader, named with the weekday's

@@ -7,6 +7,7 @@ VELORIN_PACKAGES=(
   clang libclang-rt-14-dev
   valgrind time python3
   desktop-file-utils appstream dpkg-dev
+  qt6-base-private-dev python3-pyatspi at-spi2-core dbus-daemon dbus-bin
 )
 
 # Installs whatever of VELORIN_PACKAGES is missing (as root, or through sudo).

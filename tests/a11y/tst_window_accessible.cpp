@@ -1,0 +1,245 @@
+// Names and roles a screen reader finds in the program's windows, through
+// QAccessible on the real widgets offscreen: the main window's buttons, logo and
+// menu, both dialogs and their fields, the font and colour dialogs, and the error
+// box's message.
+#include "app/main_window.h"
+#include "app/system_services.h"
+#include "dialogs/about_box.h"
+#include "dialogs/change_year_dialog.h"
+#include "dialogs/color_dialog.h"
+#include "dialogs/font_dialog.h"
+#include "tests/support/modal.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace velorin;
+
+namespace {
+
+QAccessibleInterface* Interface(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// Calls `visit` on `root` and everything under it.
+void Walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit, int depth = 0) {
+    if (root == nullptr || depth > 40)
+        return;
+    visit(root);
+    for (int index = 0; index < root->childCount(); ++index)
+        Walk(root->child(index), visit, depth + 1);
+}
+
+QAccessibleInterface* FindUnder(QAccessibleInterface* root, QAccessible::Role role, const QString& name) {
+    QAccessibleInterface* found = nullptr;
+    Walk(root, [&](QAccessibleInterface* node) {
+        if (!found && node->role() == role && node->text(QAccessible::Name) == name)
+            found = node;
+    });
+    return found;
+}
+
+QString Describe(QAccessibleInterface* node) {
+    QObject* object = node->object();
+    return QStringLiteral("%1 (role 0x%2)")
+        .arg(object ? object->objectName() + QLatin1Char(' ') + QLatin1String(object->metaObject()->className())
+                    : QStringLiteral("child of ") + Describe(node->parent()))
+        .arg(int(node->role()), 0, 16);
+}
+
+// The controls a user reaches or is shown as a thing: whatever takes the focus,
+// and buttons, menu items and pictures.
+bool IsControl(QAccessibleInterface* node) {
+    switch (node->role()) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::List:
+    case QAccessible::Table:
+    case QAccessible::MenuItem:
+    case QAccessible::Graphic:
+        return true;
+    default:
+        return node->state().focusable;
+    }
+}
+
+} // namespace
+
+class TestWindowAccessible : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TFicha> window_;
+
+    void Open(const QDate& today) {
+        host::SetClockForTesting([today] { return today; });
+        window_ = std::make_unique<TFicha>();
+        FCambAnio = new TFCambAnio(window_.get());
+        AcercaDE = new TAcercaDE(window_.get());
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velorin")); }
+    void init() { Open(QDate(2015, 8, 12)); }
+    void cleanup() {
+        window_.reset();
+        FCambAnio = nullptr;
+        AcercaDE = nullptr;
+        host::SetClockForTesting({});
+    }
+
+    void mainWindowIsNamedByItsTitle() {
+        QAccessibleInterface* frame = Interface(window_.get());
+        QCOMPARE(frame->role(), QAccessible::Window);
+        QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Wednesday, 12 August 2015"));
+        QVERIFY(FindUnder(frame, QAccessible::Table, QStringLiteral("Calendar")));
+    }
+
+    // The buttons by what they do: their captions alone say "Year" and "Month" twice.
+    void buttonsAndLogoByPurpose_data() {
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("BAnAnt") << "BAnAnt" << int(QAccessible::PushButton) << "Previous year";
+        QTest::newRow("BMesAnt") << "BMesAnt" << int(QAccessible::PushButton) << "Previous month";
+        QTest::newRow("BMesSig") << "BMesSig" << int(QAccessible::PushButton) << "Next month";
+        QTest::newRow("BAnSig") << "BAnSig" << int(QAccessible::PushButton) << "Next year";
+        QTest::newRow("Logotipo") << "Logotipo" << int(QAccessible::Graphic) << "Velorin logo";
+    }
+    void buttonsAndLogoByPurpose() {
+        QFETCH(QString, objectName);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QWidget* widget = window_->findChild<QWidget*>(objectName);
+        QVERIFY(widget);
+        QCOMPARE(int(Interface(widget)->role()), role);
+        QCOMPARE(Interface(widget)->text(QAccessible::Name), name);
+    }
+
+    // Every item of every menu is a menu item named with its caption.
+    void menuItemsAreNamed() {
+        QAccessibleInterface* bar = Interface(window_->menuBar());
+        int items = 0;
+        for (QMenu* menu : {window_->Calendario1, window_->Opciones1, window_->Ayuda1}) {
+            QVERIFY(FindUnder(bar, QAccessible::MenuItem, menu->title().remove(QLatin1Char('&'))));
+            QAccessibleInterface* popup = Interface(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                QVERIFY2(FindUnder(popup, QAccessible::MenuItem, action->text().remove(QLatin1Char('&'))),
+                         qPrintable(action->text()));
+                ++items;
+            }
+        }
+        QCOMPARE(items, 8);
+    }
+
+    void changeYearDialogAndItsFields() {
+        FCambAnio->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FCambAnio));
+        QAccessibleInterface* dialog = Interface(FCambAnio);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Change year..."));
+        QAccessibleInterface* year = Interface(FCambAnio->EdAnio);
+        QCOMPARE(year->role(), QAccessible::EditableText);
+        QCOMPARE(year->text(QAccessible::Name), QStringLiteral("Go to year"));
+        QCOMPARE(year->text(QAccessible::Description), QStringLiteral("A year from 1 to 9999"));
+        QCOMPARE(year->text(QAccessible::Value), QStringLiteral("2015"));
+        QCOMPARE(Interface(FCambAnio->BAceptar)->text(QAccessible::Name), QStringLiteral("Accept"));
+        QCOMPARE(Interface(FCambAnio->BCancelar)->text(QAccessible::Name), QStringLiteral("Cancel"));
+        FCambAnio->hide();
+    }
+
+    void aboutBoxAndItsFields() {
+        AcercaDE->show();
+        QVERIFY(QTest::qWaitForWindowExposed(AcercaDE));
+        QAccessibleInterface* dialog = Interface(AcercaDE);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("About..."));
+        QAccessibleInterface* picture = Interface(AcercaDE->Imagen);
+        QCOMPARE(picture->role(), QAccessible::Graphic);
+        QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Velorin logo"));
+        QAccessibleInterface* date = Interface(AcercaDE->Fecha);
+        QCOMPARE(date->text(QAccessible::Name), QStringLiteral("Wednesday, 12 August 2015"));
+        QCOMPARE(date->text(QAccessible::Description), QStringLiteral("Today's date"));
+        QCOMPARE(Interface(AcercaDE->BOK)->text(QAccessible::Name), QStringLiteral("OK"));
+        AcercaDE->hide();
+    }
+
+    // No control anywhere is left without a name, the dialogs made on demand included.
+    void everyControlHasAName_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("main window") << "main";
+        QTest::newRow("change-year dialog") << "year";
+        QTest::newRow("About box") << "about";
+        QTest::newRow("font dialog") << "font";
+        QTest::newRow("colour dialog") << "colour";
+    }
+    void everyControlHasAName() {
+        QFETCH(QString, window);
+        std::unique_ptr<QWidget> own;
+        QWidget* top = window_.get();
+        if (window == QLatin1String("year"))
+            top = FCambAnio;
+        else if (window == QLatin1String("about"))
+            top = AcercaDE;
+        else if (window == QLatin1String("font"))
+            top = (own = std::make_unique<FontDialog>(window_.get())).get();
+        else if (window == QLatin1String("colour"))
+            top = (own = std::make_unique<ColorDialog>(window_.get())).get();
+        top->show();
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        QStringList unnamed;
+        int controls = 0;
+        Walk(Interface(top), [&](QAccessibleInterface* node) {
+            // The menu bar's blank spacer that pushes "Help" to the right is no control.
+            if (node->object() && node->object()->objectName() == QLatin1String("N2"))
+                return;
+            // A combo box's own drop-down list speaks for the box.
+            if (!IsControl(node) || (node->parent() && node->parent()->role() == QAccessible::ComboBox))
+                return;
+            ++controls;
+            if (node->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << Describe(node);
+        });
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+        QVERIFY(controls >= 2);
+        if (top != window_.get())
+            top->hide();
+    }
+
+    // A failed move's error box reads its message to a screen reader.
+    void errorBoxReadsTheMessage() {
+        Open(QDate(9999, 12, 31));
+        QString title;
+        bool messageFound = false;
+        testing::WhenModal(QStringLiteral("ErrorBox"), [&](QWidget* box) {
+            QAccessibleInterface* alert = Interface(box);
+            title = alert->text(QAccessible::Name);
+            messageFound = FindUnder(alert, QAccessible::StaticText,
+                                     QStringLiteral("Invalid argument to date encode.")) != nullptr;
+        });
+        window_->BAnSig->click();
+        QCOMPARE(title, QStringLiteral("Velorin"));
+        QVERIFY(messageFound);
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Friday, 31 December 9999"));
+    }
+};
+
+QTEST_MAIN(TestWindowAccessible)
+#include "tst_window_accessible.moc"
