@@ -9,7 +9,10 @@ using velorin::GlyphIcon;
 namespace {
 
 QImage ImageOf(const QIcon& icon, int side, QIcon::Mode mode) {
-    return icon.pixmap(QSize(side, side), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    // Ratio 1 whatever the screen's: the plain picture.
+    return icon.pixmap(QSize(side, side), 1.0, mode)
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 int OpaqueInColumn(const QImage& image, int x) {
@@ -296,9 +299,22 @@ void PicturesTest::logoForBox() {
 
 void PicturesTest::appIcon() {
     const QIcon icon = velorin::AppIcon();
-    // One size only: every size offered is converted for the window manager at each show.
-    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
-    const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    // Every size offered is converted for the window manager at each show: the
+    // doubled icon only on a screen that needs it (CMake runs this test at both).
+    const bool large = qApp->devicePixelRatio() > 1;
+    const QList<QSize> sizes =
+        large ? QList<QSize>{QSize(16, 16), QSize(32, 32)} : QList<QSize>{QSize(16, 16)};
+    QCOMPARE(icon.availableSizes(), sizes);
+    if (large) {
+        QImage doubled =
+            icon.pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(doubled.size(), QSize(32, 32));
+        QVERIFY(OnlyPaletteColours(doubled));
+        // Each pixel of the small icon, twice as wide and high.
+        QCOMPARE(doubled.pixel(17, 17), icon.pixmap(QSize(16, 16), 1.0).toImage().pixel(8, 8));
+    }
+    const QImage image =
+        icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(8, 8)), 255);
     // Premultiplied: the transparent pixels compare equal whatever colour they hide.
