@@ -113,34 +113,53 @@ QImage DrawLogo(int width, int height) {
         return {};
     QImage image(width, height, QImage::Format_Indexed8);
     image.setColorTable(QList<QRgb>(std::begin(kPalette), std::end(kPalette)));
-    const auto inside = [](double u, double v, double cx, double cy, double r) {
-        return (u - cx) * (u - cx) + (v - cy) * (v - cy) <= r * r;
-    };
     // The design's units: 33 across, 18 down; each pixel is sampled at its centre.
-    // Same arithmetic as make_pictures.py, so that 33 x 18 gives the compiled pixels.
+    // Same arithmetic as make_pictures.py, so that 33 x 18 gives the compiled pixels;
+    // what depends on one axis only is worked out once per column or row.
+    struct Axis {
+        double toSun;          // from the sun's centre
+        double toSunSquared;   // also the moon's, which is level with the sun
+        double toShadeSquared; // from the centre of the disc cut out of the moon
+        double toMoonSquared;
+        int unit; // the design's whole unit, for the stars
+    };
+    const auto axis = [](int pixel, int pixels, int units, double sun, double moon, double shade) {
+        const double at = (pixel + 0.5) * units / pixels;
+        return Axis{at - sun, (at - sun) * (at - sun), (at - shade) * (at - shade),
+                    (at - moon) * (at - moon), int(at)};
+    };
+    QList<Axis> columns;
+    columns.reserve(width);
+    for (int x = 0; x < width; ++x)
+        columns.append(axis(x, width, 33, 9.5, 24.0, 26.6));
     constexpr int kStars[][2] = {{30, 2}, {29, 15}, {17, 2}, {31, 11}};
     for (int y = 0; y < height; ++y) {
+        const Axis row = axis(y, height, 18, 9.0, 9.0, 7.6);
         uchar* line = image.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            const double u = (x + 0.5) * 33 / width;
-            const double v = (y + 0.5) * 18 / height;
+            const Axis& column = columns[x];
             int colour = kPurple;
             // Sun: a disc with four straight and four diagonal rays.
-            const double dx = u - 9.5;
-            const double dy = v - 9.0;
-            const double reach = dx * dx + dy * dy;
+            const double dx = column.toSun;
+            const double dy = row.toSun;
+            const double reach = column.toSunSquared + row.toSunSquared;
             const bool straight = (std::abs(dx) < 0.6 || std::abs(dy) < 0.6) && reach <= 7.6 * 7.6;
             const bool diagonal = std::abs(std::abs(dx) - std::abs(dy)) < 0.6 &&
                                   5.0 * 5.0 <= reach && reach <= 6.8 * 6.8;
-            if (inside(u, v, 9.5, 9.0, 4.2) || straight || diagonal)
+            if (reach <= 4.2 * 4.2 || straight || diagonal)
                 colour = kYellow;
             // Moon: a disc less a disc shifted up and right, shaded along the inner edge.
-            if (inside(u, v, 24.0, 9.0, 6.0) && !inside(u, v, 26.6, 7.6, 5.0))
-                colour = inside(u, v, 26.6, 7.6, 6.2) ? kSilver : kWhite;
-            for (const auto& star : kStars)
-                if (int(u) == star[0] && int(v) == star[1])
-                    colour = kWhite;
+            const double shade = column.toShadeSquared + row.toShadeSquared;
+            if (column.toMoonSquared + row.toSunSquared <= 6.0 * 6.0 && !(shade <= 5.0 * 5.0))
+                colour = shade <= 6.2 * 6.2 ? kSilver : kWhite;
             line[x] = uchar(colour);
+        }
+        for (const auto& star : kStars) {
+            if (row.unit != star[1])
+                continue;
+            for (int x = 0; x < width; ++x)
+                if (columns[x].unit == star[0])
+                    line[x] = kWhite;
         }
     }
     return image;
@@ -167,7 +186,11 @@ QIcon GlyphIcon(const QString& name) {
     if (std::find(std::begin(kGlyphNames), std::end(kGlyphNames), key) == std::end(kGlyphNames))
         return {};
     QIcon icon;
+    // The larger images only where a screen needs them: each costs start-up time.
+    const bool large = qGuiApp && qGuiApp->devicePixelRatio() > 1;
     for (std::string_view suffix : kRatioSuffixes) {
+        if (!large && !suffix.empty())
+            break;
         const GlyphImages images = SplitGlyphStrip(Picture(std::string(key).append(suffix)));
         icon.addPixmap(QPixmap::fromImage(images.normal), QIcon::Normal);
         icon.addPixmap(QPixmap::fromImage(images.disabled), QIcon::Disabled);

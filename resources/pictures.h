@@ -30,9 +30,9 @@ QImage DrawLogo(int width, int height);
 
 // A button glyph with its Normal and Disabled images. `name` is one of
 // "year_back", "month_back", "month_forward", "year_forward" (16 x 16) or "ok",
-// "cancel" (18 x 18); any other name gives a null icon. Each image also comes drawn
-// at 1.5 and 2 times its side, which the icon hands out on screens of those pixel
-// ratios instead of a blurred enlargement.
+// "cancel" (18 x 18); any other name gives a null icon. Where a screen's pixel ratio
+// is above 1, each image also comes drawn at 1.5 and 2 times its side, which the icon
+// hands out on screens of those ratios instead of a blurred enlargement.
 QIcon GlyphIcon(const QString& name);
 
 // The two images of a glyph strip: the left and right squares, each with the colour

@@ -107,7 +107,11 @@ void PicturesTest::glyph() {
     QFETCH(QRgb, mainColour);
     const QIcon icon = GlyphIcon(name);
     QVERIFY(!icon.isNull());
-    const QList<QSize> sizes{QSize(side, side), QSize(side, side) * 1.5, QSize(side, side) * 2};
+    // The larger images only on a screen that needs them (CMake runs this test at 1 and 2).
+    const QList<QSize> sizes =
+        qApp->devicePixelRatio() > 1
+            ? QList<QSize>{QSize(side, side), QSize(side, side) * 1.5, QSize(side, side) * 2}
+            : QList<QSize>{QSize(side, side)};
     QCOMPARE(icon.availableSizes(QIcon::Normal), sizes);
     QCOMPARE(icon.availableSizes(QIcon::Disabled), sizes);
 
@@ -144,6 +148,8 @@ void PicturesTest::glyphAtPixelRatio() {
     QFETCH(int, side);
     QFETCH(qreal, ratio);
     QFETCH(QString, suffix);
+    if (qApp->devicePixelRatio() <= 1)
+        QSKIP("the larger images come only where a screen needs them; see pictures_test_2x");
     const QIcon icon = GlyphIcon(name);
     const velorin::GlyphImages drawn =
         velorin::SplitGlyphStrip(QImage(QStringLiteral(":/velorin/%1%2.png").arg(name, suffix)));
