@@ -216,6 +216,9 @@ class Session:
             "LD_PRELOAD": FAKETIME_LIBRARY,
             "FAKETIME": today.strftime("@%Y-%m-%d 10:00:00"),
             "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+            # Real file times: with faked ones fontconfig takes every cache for stale
+            # and, as root, rewrites the system's, slowing every other program's start.
+            "NO_FAKE_STAT": "1",
             # A sanitized build wants its runtime first among the loaded libraries.
             "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"])),
         })
