@@ -6,8 +6,12 @@
 # bridge connects to the accessibility bus and registers the application; "off"
 # is the same session without the variable. Prints
 #
-#   instructions  valgrind's callgrind, total Ir, median   goal: on within 1.15 x off
-#   time          exec to first paint, median of runs      (shown, no goal: D-Bus round trips)
+#   instructions  valgrind's callgrind, total Ir to the first paint, median
+#                                                          goal: on within 1.15 x off
+#   time          exec to first paint, median of runs      (shown, no goal)
+#   settled run   callgrind, total Ir of a run of VELORIN_BENCH_SETTLE_SECONDS
+#                 (default 20) ended by SIGTERM: Qt joins the accessibility bus
+#                 and registers the application after the first paint (shown)
 #
 # and exits 1 when the goal is missed.
 #
@@ -139,12 +143,27 @@ for ((i = 0; i < callgrind_runs; i++)); do
   instructions on >>"$work/on.ir"
 done
 
+# A whole run under callgrind, the probe off, closed by SIGTERM as a session's end
+# closes it; the settings it writes go to the scratch directory.
+settled() { # off|on
+  local -n environment=env_$1
+  local seconds=${VELORIN_BENCH_SETTLE_SECONDS:-20}
+  timeout -s TERM "$seconds" "${environment[@]}" VELORIN_BENCH_EXIT_AFTER_PAINT=0 \
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$velorin" 2>"$work/cg" >/dev/null || true
+  sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$work/cg" | tail -n1
+}
+echo "settled runs" >&2
+settled_off=$(settled off)
+settled_on=$(settled on)
+
 awk -v fi="$(median <"$work/off.ir")" -v vi="$(median <"$work/on.ir")" \
-  -v ft="$(median <"$work/off.times")" -v vt="$(median <"$work/on.times")" '
+  -v ft="$(median <"$work/off.times")" -v vt="$(median <"$work/on.times")" \
+  -v fs="$settled_off" -v vs="$settled_on" '
   BEGIN {
     printf "%-26s %12s %12s %8s  %s\n", "", "a11y off", "a11y on", "ratio", "goal"
     r = vi / fi; ok = r <= 1.15
     printf "%-26s %12.2f %12.2f %8.3f  <= 1.15  %s\n", "instructions (M Ir)", fi / 1e6, vi / 1e6, r, ok ? "ok" : "MISSED"
     printf "%-26s %12.1f %12.1f %8.3f\n", "time to first paint (ms)", ft / 1e3, vt / 1e3, vt / ft
+    printf "%-26s %12.2f %12.2f %8.3f\n", "settled run (M Ir)", fs / 1e6, vs / 1e6, vs / fs
     exit !ok
   }'
