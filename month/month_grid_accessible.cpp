@@ -240,7 +240,8 @@ void MonthGridAccessible::GridChanged() {
     current_ = model.CurrentCell();
 
     if (relaid) {
-        QAccessibleTableModelChangeEvent reset(Grid(), QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessibleTableModelChangeEvent reset(Grid(),
+                                               QAccessibleTableModelChangeEvent::ModelReset);
         QAccessible::updateAccessibility(&reset);
         QAccessibleEvent description(Grid(), QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&description);

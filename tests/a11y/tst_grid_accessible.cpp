@@ -13,9 +13,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
-#include <private/qguiapplication_p.h>
 
 #include <algorithm>
 #include <memory>
@@ -54,8 +54,9 @@ std::vector<Captured> EventsOf(QAccessible::Event type) {
 }
 
 int GridEventCount() {
-    return int(std::count_if(Events().begin(), Events().end(),
-                             [](const Captured& event) { return qobject_cast<MonthGrid*>(event.object); }));
+    return int(std::count_if(Events().begin(), Events().end(), [](const Captured& event) {
+        return qobject_cast<MonthGrid*>(event.object);
+    }));
 }
 
 QString LongDate(const QDate& date) {
@@ -109,7 +110,8 @@ class TestGridAccessible : public QObject {
 private slots:
     // As when a screen reader is there; the handler takes the events Qt would send it.
     void initTestCase() {
-        QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QPlatformAccessibility* platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
         QVERIFY(platform);
         platform->setActive(true);
         QVERIFY(QAccessible::isActive());
@@ -148,9 +150,12 @@ private slots:
     void headersAreTheWeekdays_data() {
         QTest::addColumn<int>("startOfWeek");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("Sunday first") << 0 << QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-        QTest::newRow("Monday first") << 1 << QStringList{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-        QTest::newRow("Saturday first") << 6 << QStringList{"Sat", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri"};
+        QTest::newRow("Sunday first")
+            << 0 << QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+        QTest::newRow("Monday first")
+            << 1 << QStringList{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+        QTest::newRow("Saturday first")
+            << 6 << QStringList{"Sat", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri"};
     }
     void headersAreTheWeekdays() {
         QFETCH(int, startOfWeek);
@@ -163,7 +168,8 @@ private slots:
             QCOMPARE(window.Cells()->columnDescription(column), names[column]);
             QCOMPARE(header->state().selected, false);
             for (int row = 0; row < 6; ++row) {
-                const auto headers = window.Cells()->cellAt(row, column)->tableCellInterface()->columnHeaderCells();
+                const auto headers =
+                    window.Cells()->cellAt(row, column)->tableCellInterface()->columnHeaderCells();
                 QCOMPARE(headers, QList<QAccessibleInterface*>{header});
             }
         }
@@ -225,7 +231,8 @@ private slots:
         QVERIFY(window.grid->hasFocus());
         QVERIFY(cell->state().focused);
         QCOMPARE(window.Table()->focusChild(), cell);
-        QCOMPARE(cell->rect(), QRect(window.grid->mapToGlobal(window.grid->CellRect(place.y(), place.x() + 1).topLeft()),
+        QCOMPARE(cell->rect(), QRect(window.grid->mapToGlobal(
+                                         window.grid->CellRect(place.y(), place.x() + 1).topLeft()),
                                      window.grid->CellRect(place.y(), place.x() + 1).size()));
     }
 
@@ -239,11 +246,16 @@ private slots:
         QTest::addColumn<int>("expectedDay"); // 0: nothing moves
         QTest::newRow("Right") << QDate(2015, 8, 12) << int(Qt::Key_Right) << 0 << 13;
         QTest::newRow("Up a week") << QDate(2015, 8, 12) << int(Qt::Key_Up) << 0 << 5;
-        QTest::newRow("Ctrl+Right to the row's end") << QDate(2015, 8, 12) << int(Qt::Key_Right) << int(Qt::ControlModifier) << 15;
-        QTest::newRow("PgDn to the last row") << QDate(2015, 8, 10) << int(Qt::Key_PageDown) << 0 << 31;
-        QTest::newRow("Left onto a leading blank") << QDate(2015, 8, 1) << int(Qt::Key_Left) << 0 << 0;
-        QTest::newRow("Down past the last day") << QDate(2015, 2, 28) << int(Qt::Key_Down) << 0 << 0;
-        QTest::newRow("Ctrl+Up goes nowhere") << QDate(2015, 8, 12) << int(Qt::Key_Up) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Ctrl+Right to the row's end")
+            << QDate(2015, 8, 12) << int(Qt::Key_Right) << int(Qt::ControlModifier) << 15;
+        QTest::newRow("PgDn to the last row")
+            << QDate(2015, 8, 10) << int(Qt::Key_PageDown) << 0 << 31;
+        QTest::newRow("Left onto a leading blank")
+            << QDate(2015, 8, 1) << int(Qt::Key_Left) << 0 << 0;
+        QTest::newRow("Down past the last day")
+            << QDate(2015, 2, 28) << int(Qt::Key_Down) << 0 << 0;
+        QTest::newRow("Ctrl+Up goes nowhere")
+            << QDate(2015, 8, 12) << int(Qt::Key_Up) << int(Qt::ControlModifier) << 0;
     }
     void keyAnnouncesTheNewDay() {
         QFETCH(QDate, today);
@@ -313,7 +325,8 @@ private slots:
         const QPoint to = window.CellOfDay(30);
         QCOMPARE(selections[0].child, ChildOf(to.x(), to.y()));
         QCOMPARE(int(EventsOf(QAccessible::Focus).size()), 0);
-        QCOMPARE(window.Cells()->selectedCells()[0]->text(QAccessible::Name), LongDate(QDate(2015, 9, 30)));
+        QCOMPARE(window.Cells()->selectedCells()[0]->text(QAccessible::Name),
+                 LongDate(QDate(2015, 9, 30)));
 
         Events().clear();
         window.grid->SetStartOfWeek(1);
@@ -360,7 +373,8 @@ private slots:
     void childAtFindsTheCell() {
         QFETCH(QPoint, gridCell);
         Window window(QDate(2015, 8, 12));
-        const QPoint centre = window.grid->mapToGlobal(window.grid->CellRect(gridCell.x(), gridCell.y()).center());
+        const QPoint centre =
+            window.grid->mapToGlobal(window.grid->CellRect(gridCell.x(), gridCell.y()).center());
         QAccessibleInterface* hit = window.Table()->childAt(centre.x(), centre.y());
         QCOMPARE(hit, window.Table()->child(gridCell.y() * 7 + gridCell.x()));
         QCOMPARE(hit->rect().center(), centre);
@@ -373,7 +387,8 @@ private slots:
         Window window(QDate(2015, 8, 12));
         QSignalSpy changes(window.grid, &MonthGrid::OnChange);
         const QPoint place = window.CellOfDay(20);
-        QAccessibleActionInterface* action = window.Cells()->cellAt(place.x(), place.y())->actionInterface();
+        QAccessibleActionInterface* action =
+            window.Cells()->cellAt(place.x(), place.y())->actionInterface();
         QVERIFY(action);
         QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         action->doAction(QAccessibleActionInterface::pressAction());
@@ -397,7 +412,6 @@ private slots:
         QCOMPARE(QAccessible::accessibleInterface(cell), nullptr);
         QCOMPARE(QAccessible::accessibleInterface(header), nullptr);
     }
-
 };
 
 QTEST_MAIN(TestGridAccessible)

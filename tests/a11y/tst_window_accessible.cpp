@@ -33,7 +33,8 @@ QAccessibleInterface* Interface(QObject* object) {
 }
 
 // Calls `visit` on `root` and everything under it.
-void Walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit, int depth = 0) {
+void Walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit,
+          int depth = 0) {
     if (root == nullptr || depth > 40)
         return;
     visit(root);
@@ -41,7 +42,8 @@ void Walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterf
         Walk(root->child(index), visit, depth + 1);
 }
 
-QAccessibleInterface* FindUnder(QAccessibleInterface* root, QAccessible::Role role, const QString& name) {
+QAccessibleInterface* FindUnder(QAccessibleInterface* root, QAccessible::Role role,
+                                const QString& name) {
     QAccessibleInterface* found = nullptr;
     Walk(root, [&](QAccessibleInterface* node) {
         if (!found && node->role() == role && node->text(QAccessible::Name) == name)
@@ -53,7 +55,8 @@ QAccessibleInterface* FindUnder(QAccessibleInterface* root, QAccessible::Role ro
 QString Describe(QAccessibleInterface* node) {
     QObject* object = node->object();
     return QStringLiteral("%1 (role 0x%2)")
-        .arg(object ? object->objectName() + QLatin1Char(' ') + QLatin1String(object->metaObject()->className())
+        .arg(object ? object->objectName() + QLatin1Char(' ') +
+                          QLatin1String(object->metaObject()->className())
                     : QStringLiteral("child of ") + Describe(node->parent()))
         .arg(int(node->role()), 0, 16);
 }
@@ -141,7 +144,8 @@ private slots:
             for (QAction* action : menu->actions()) {
                 if (action->isSeparator())
                     continue;
-                QVERIFY2(FindUnder(popup, QAccessible::MenuItem, action->text().remove(QLatin1Char('&'))),
+                QVERIFY2(FindUnder(popup, QAccessible::MenuItem,
+                                   action->text().remove(QLatin1Char('&'))),
                          qPrintable(action->text()));
                 ++items;
             }
@@ -161,7 +165,8 @@ private slots:
         QCOMPARE(year->text(QAccessible::Description), QStringLiteral("A year from 1 to 9999"));
         QCOMPARE(year->text(QAccessible::Value), QStringLiteral("2015"));
         QCOMPARE(Interface(FCambAnio->BAceptar)->text(QAccessible::Name), QStringLiteral("Accept"));
-        QCOMPARE(Interface(FCambAnio->BCancelar)->text(QAccessible::Name), QStringLiteral("Cancel"));
+        QCOMPARE(Interface(FCambAnio->BCancelar)->text(QAccessible::Name),
+                 QStringLiteral("Cancel"));
         FCambAnio->hide();
     }
 
@@ -211,7 +216,8 @@ private slots:
             if (node->object() && node->object()->objectName() == QLatin1String("N2"))
                 return;
             // A combo box's own drop-down list speaks for the box.
-            if (!IsControl(node) || (node->parent() && node->parent()->role() == QAccessible::ComboBox))
+            if (!IsControl(node) ||
+                (node->parent() && node->parent()->role() == QAccessible::ComboBox))
                 return;
             ++controls;
             if (node->text(QAccessible::Name).trimmed().isEmpty())
