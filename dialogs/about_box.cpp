@@ -60,7 +60,7 @@ void TAcercaDE::BuildControls() {
     Imagen->setObjectName(QStringLiteral("Imagen"));
     Imagen->setGeometry(9, 8, 98, 82);
     Imagen->setScaledContents(true);
-    Imagen->setPixmap(LogoPixmap());
+    Imagen->setPixmap(LogoPixmap(Imagen->size(), Imagen->devicePixelRatio()));
     Imagen->setAccessibleName(QStringLiteral("Velorin logo"));
 
     const QFont text13 = PixelFont(QStringLiteral("MS Sans Serif"), 13);
