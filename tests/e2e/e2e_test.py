@@ -110,6 +110,8 @@ class Session:
             env["LD_PRELOAD"] = FAKETIME_LIBRARY
             env["FAKETIME"] = today.strftime("@%Y-%m-%d 10:00:00")
             env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
+            # Real file times, or fontconfig takes every cache for stale and rebuilds it.
+            env["NO_FAKE_STAT"] = "1"
             # A sanitized build wants its runtime first among the loaded libraries.
             env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
         check(os.access(self.program, os.X_OK), f"no program at {self.program}")

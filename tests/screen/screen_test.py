@@ -241,6 +241,8 @@ class Session:
             "LD_PRELOAD": FAKETIME_LIBRARY,
             "FAKETIME": "@2015-08-31 10:00:00",
             "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+            # Real file times, or fontconfig takes every cache for stale and rebuilds it.
+            "NO_FAKE_STAT": "1",
             "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"])),
         }
         for name in ("UBSAN_OPTIONS", "LSAN_OPTIONS"):
