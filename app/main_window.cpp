@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace velorin {
@@ -44,7 +46,7 @@ constexpr QSize kMinimumOuterSize{160, 120};
 void InstallFaceSubstitutes() {
     static const bool installed = [] {
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")});
-        QFont::insertSubstitutions(QStringLiteral("Palatia"), {QStringLiteral("DejaVu Serif")});
+        QFont::insertSubstitutions(QStringLiteral("Palatia"), {QStringLiteral("P052"), QStringLiteral("DejaVu Serif")});
         QFont::insertSubstitutions(QStringLiteral("Stylus"), {QStringLiteral("URW Gothic"), QStringLiteral("DejaVu Sans")});
         QFont::insertSubstitutions(QStringLiteral("Standout"), {QStringLiteral("URW Bookman"), QStringLiteral("DejaVu Serif")});
         QFont::insertSubstitutions(QStringLiteral("Arrus BT"), {QStringLiteral("C059"), QStringLiteral("DejaVu Serif")});
@@ -54,14 +56,33 @@ void InstallFaceSubstitutes() {
     (void)installed;
 }
 
+// The face that paints `face`: itself where installed, else its first installed
+// stand-in. Qt finds the same one, but only after sorting every font on the system
+// for the missing face, a cost of millions of instructions at start-up.
+QString InstalledFace(const QString& face) {
+    const QStringList installed = QFontDatabase::families();
+    const auto has = [&installed](const QString& name) {
+        // A face that several foundries make is listed as "Family [foundry]".
+        return std::any_of(installed.begin(), installed.end(), [&name](const QString& entry) {
+            const QStringView family = QStringView(entry).left(entry.indexOf(QLatin1String(" [")));
+            return family.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (has(face))
+        return face;
+    const QStringList substitutes = QFont::substitutes(face);
+    const auto found = std::find_if(substitutes.begin(), substitutes.end(), has);
+    return found == substitutes.end() ? face : *found;
+}
+
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
 
-QFont PixelFont(const char* face, int pixelHeight, bool bold = false) {
-    QFont font{QLatin1String(face)};
+QFont PixelFont(const QString& face, int pixelHeight, bool bold = false) {
+    QFont font{face};
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
@@ -115,7 +136,7 @@ void TFicha::BuildControls() {
     // The window's own face goes to its client area; the menu bar keeps the
     // desktop's menu font, as menus do everywhere.
     auto* client = Named(new QWidget, "Client");
-    client->setFont(PixelFont("MS Sans Serif", 11));
+    client->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
     client->setMinimumHeight(kBottomPanelHeight);
     auto* clientLayout = new QVBoxLayout(client);
     clientLayout->setContentsMargins(0, 0, 0, 0);
@@ -129,7 +150,7 @@ void TFicha::BuildControls() {
     PanelSup->setFixedHeight(kTopPanelHeight);
     Calendario = Named(new MonthGrid(AreaCentral), "Calendario");
     Calendario->SetColor(kDefaultGridColor);
-    Calendario->setFont(PixelFont("Stylus", 21));
+    Calendario->setFont(PixelFont(QStringLiteral("Stylus"), 21));
     Calendario->SetStartOfWeek(0);
     centralLayout->addWidget(PanelSup);
     centralLayout->addWidget(Calendario, 1);
@@ -148,13 +169,13 @@ void TFicha::BuildControls() {
         {"BAnSig", "Year", "year_forward", QRect(369, 8, 75, 34), true, "Next year"},
     }};
     std::array<QPushButton*, 4> buttons{};
+    QFont captionFont = PixelFont(InstalledFace(QStringLiteral("Palatia")), 16, true);
+    // The captions are plain ASCII: no fallback faces need to be looked up for them.
+    captionFont.setStyleStrategy(QFont::NoFontMerging);
     for (std::size_t index = 0; index < kButtons.size(); ++index) {
         const ButtonDesign& design = kButtons[index];
         auto* button = Named(new QPushButton(QLatin1String(design.caption), PanelInf), design.name);
         button->setGeometry(design.geometry);
-        QFont captionFont = PixelFont("Palatia", 16, true);
-        // The captions are plain ASCII: no fallback faces need to be looked up for them.
-        captionFont.setStyleStrategy(QFont::NoFontMerging);
         button->setFont(captionFont);
         button->setIcon(GlyphIcon(QLatin1String(design.glyph)));
         button->setIconSize(QSize(16, 16));

@@ -129,22 +129,23 @@ def arrow_right(scale=1):
     return picture
 
 
-# A hand pointing right: the index finger out, three fingers curled, a blue cuff.
+# A hand pointing right: the index finger out, three fingers curled, a blue cuff,
+# and a clear column at the cuff's side, so that a caption beside it never touches it.
 HAND_RIGHT = from_rows([
     "................",
     "................",
     "................",
-    ".....kkkk.......",
-    "....kwwwwkkkkkk.",
-    "kk.kwwwwwwwwwwwk",
-    "bkkwwwwwwkkkkkk.",
-    "bkwwwwwwwwk.....",
-    "bkwwwwwkkk......",
-    "bkwwwwwwwwk.....",
-    "bkwwwwwkkk......",
-    "bkwwwwwwwk......",
-    "bkkswwwkk.......",
-    "kk.kkkkk........",
+    "......kkk.......",
+    ".....kwwwkkkkkk.",
+    ".kk.kwwwwwwwwwwk",
+    ".bkkwwwwwkkkkkk.",
+    ".bkwwwwwwwk.....",
+    ".bkwwwwkkk......",
+    ".bkwwwwwwwk.....",
+    ".bkwwwwkkk......",
+    ".bkwwwwwwk......",
+    ".bkkswwkk.......",
+    ".kk.kkkk........",
     "................",
     "................",
 ])
