@@ -46,7 +46,7 @@ constexpr QSize kMinimumOuterSize{160, 120};
 void InstallFaceSubstitutes() {
     static const bool installed = [] {
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")});
-        QFont::insertSubstitutions(QStringLiteral("Palatia"), {QStringLiteral("P052"), QStringLiteral("DejaVu Serif")});
+        QFont::insertSubstitutions(QStringLiteral("Palatia"), {QStringLiteral("DejaVu Serif Condensed"), QStringLiteral("DejaVu Serif")});
         QFont::insertSubstitutions(QStringLiteral("Stylus"), {QStringLiteral("URW Gothic"), QStringLiteral("DejaVu Sans")});
         QFont::insertSubstitutions(QStringLiteral("Standout"), {QStringLiteral("URW Bookman"), QStringLiteral("DejaVu Serif")});
         QFont::insertSubstitutions(QStringLiteral("Arrus BT"), {QStringLiteral("C059"), QStringLiteral("DejaVu Serif")});
