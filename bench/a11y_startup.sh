@@ -117,7 +117,7 @@ timed_run() { # off|on FILE: appends microseconds from exec to first paint
 
 instructions() { # off|on
   local -n environment=env_$1
-  timeout 600 "${environment[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$velorin" \
+  timeout 600 "${environment[@]}" VELORIN_BENCH_NO_MEMORY=1 valgrind --tool=callgrind --callgrind-out-file=/dev/null "$velorin" \
     2>"$work/cg" >/dev/null || true
   sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$work/cg" | tail -n1
 }
