@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -361,24 +362,33 @@ void TFicha::CentreOnScreen() {
     move(outer.topLeft());
 }
 
+// The outer size asked for includes the frame, known only once the window is on
+// screen: the size is applied again, once, when the frame first shows.
+void TFicha::ApplyKnownFrame() {
+    if (!shownOnce_ || frameApplied_ || frameGeometry().size() == geometry().size())
+        return;
+    frameApplied_ = true;
+    ApplyWindowSize(requestedOuterSize_ - (frameGeometry().size() - geometry().size()));
+    CentreOnScreen();
+}
+
 bool TFicha::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
         if (!shownOnce_) {
             shownOnce_ = true;
             CentreOnScreen();
+            // A frame drawn by the program itself (client-side decorations, as on
+            // Wayland) exists once the window is made visible, after this event,
+            // and brings no move or resize with it.
+            QTimer::singleShot(0, this, [this] { ApplyKnownFrame(); });
         }
-        [[fallthrough]];
+        ApplyKnownFrame();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
-        // The outer size asked for includes the window manager's frame, known only
-        // once the window is on screen: apply the size again when it first shows.
-        if (shownOnce_ && !frameApplied_ && frameGeometry().size() != geometry().size()) {
-            frameApplied_ = true;
-            ApplyWindowSize(requestedOuterSize_ - (frameGeometry().size() - geometry().size()));
-            CentreOnScreen();
-        }
+        ApplyKnownFrame();
         break;
     default:
         break;

@@ -112,6 +112,7 @@ private:
     // Sets the window's own size (menu bar and client, no frame), fixed unless resizing is allowed.
     void ApplyWindowSize(const QSize& size);
     void CentreOnScreen();
+    void ApplyKnownFrame();
 
     QSize requestedOuterSize_;
     bool shownOnce_ = false;
