@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/error_display.h"
+#include "app/menu_spacer_accessible.h"
 #include "app/system_services.h"
 #include "resources/pictures.h"
 
@@ -262,6 +263,7 @@ void TFicha::BuildMenu() {
     N2 = bar->addAction(QString(62, QLatin1Char(' ')));
     N2->setObjectName(QStringLiteral("N2"));
     N2->setEnabled(false);
+    MarkMenuSpacerForScreenReaders(N2);
 
     Ayuda1 = Named(bar->addMenu(QStringLiteral("&Help")), "Ayuda1");
     Acercade1 = item(Ayuda1, "Acercade1", "About...", QKeySequence(), &TFicha::Acercade1Click);

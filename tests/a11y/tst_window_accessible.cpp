@@ -153,6 +153,28 @@ private slots:
         QCOMPARE(items, 8);
     }
 
+    // The menu bar's blank spacer that pushes "Help" to the right is read as a
+    // separator, between "Options" and "Help", with no name and nothing to choose.
+    void menuSpacerIsASeparator() {
+        QAccessibleInterface* bar = Interface(window_->menuBar());
+        QStringList seen;
+        for (int index = 0; index < bar->childCount(); ++index) {
+            QAccessibleInterface* item = bar->child(index);
+            QVERIFY(item != nullptr);
+            seen << (item->role() == QAccessible::Separator ? QStringLiteral("|")
+                                                            : item->text(QAccessible::Name));
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("Almanac"), QStringLiteral("Options"),
+                                    QStringLiteral("|"), QStringLiteral("Help")}));
+        QAccessibleInterface* spacer = Interface(window_->N2);
+        QCOMPARE(spacer->role(), QAccessible::Separator);
+        QVERIFY(spacer->text(QAccessible::Name).isEmpty());
+        QVERIFY(spacer->state().disabled);
+        QCOMPARE(spacer->parent(), bar);
+        QCOMPARE(spacer->rect().size(), window_->menuBar()->actionGeometry(window_->N2).size());
+        QVERIFY(spacer->rect().left() > bar->child(1)->rect().right());
+    }
+
     void changeYearDialogAndItsFields() {
         FCambAnio->show();
         QVERIFY(QTest::qWaitForWindowExposed(FCambAnio));
@@ -212,9 +234,6 @@ private slots:
         QStringList unnamed;
         int controls = 0;
         Walk(Interface(top), [&](QAccessibleInterface* node) {
-            // The menu bar's blank spacer that pushes "Help" to the right is no control.
-            if (node->object() && node->object()->objectName() == QLatin1String("N2"))
-                return;
             // A combo box's own drop-down list speaks for the box.
             if (!IsControl(node) ||
                 (node->parent() && node->parent()->role() == QAccessible::ComboBox))
