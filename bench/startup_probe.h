@@ -6,9 +6,9 @@
 //                  private_dirty_kib=<n> display_shared_kib=<n>
 //
 // the memory figures read from /proc/self/smaps at that moment (-1 with
-// VELORIN_BENCH_NO_MEMORY=1). The process
-// ends with _Exit(0), skipping teardown (and any settings write), so every program
-// is measured to the same point. Without the variable it does nothing.
+// VELORIN_BENCH_NO_MEMORY=1). The process ends with _Exit(0), skipping teardown
+// (and any settings write), so every program is measured to the same point.
+// Without the variable it does nothing.
 #pragma once
 
 #include <QByteArray>

@@ -26,6 +26,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# True as soon as COMMAND succeeds, polled for up to ten seconds.
+within_10s() { # COMMAND...
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 case $mode in
 wayland)
   command -v weston >/dev/null || { echo "SKIP: no weston"; exit $skip; }
@@ -34,11 +43,8 @@ wayland)
   XDG_RUNTIME_DIR=$scratch weston --backend=headless-backend.so --socket=velorin-test \
     --width=1024 --height=768 --idle-time=0 >"$scratch/weston.log" 2>&1 &
   server_pid=$!
-  for _ in $(seq 100); do
-    [ -S "$scratch/velorin-test" ] && break
-    sleep 0.1
-  done
-  [ -S "$scratch/velorin-test" ] || { echo "FAIL: weston did not start"; cat "$scratch/weston.log"; exit 1; }
+  within_10s test -S "$scratch/velorin-test" ||
+    { echo "FAIL: weston did not start"; cat "$scratch/weston.log"; exit 1; }
   display=(WAYLAND_DISPLAY=velorin-test QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client)
   ;;
 x11)
@@ -50,12 +56,8 @@ x11)
   openbox >"$scratch/openbox.log" 2>&1 &
   server_pid=$!
   # The window manager is running once it names itself on the root window.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-  done
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" ||
-    { echo "FAIL: openbox did not start"; cat "$scratch/openbox.log"; exit 1; }
+  wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+  within_10s wm_named || { echo "FAIL: openbox did not start"; cat "$scratch/openbox.log"; exit 1; }
   display=(DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb)
   ;;
 *)

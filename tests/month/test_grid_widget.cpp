@@ -72,7 +72,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons 
     QApplication::sendEvent(widget, &event);
 }
 
-// Colours compared as plain RGB values, whatever spec they were made in.
+// Colours compared as plain RGB values, whatever colour model they were made in.
 QColor Pixel(const QImage& image, QPoint point) {
     return QColor::fromRgb(image.pixel(point));
 }
