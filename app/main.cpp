@@ -1,10 +1,10 @@
 // Velorin: a month calendar. Takes no arguments; every run starts on today's date.
 #include "app/main_window.h"
+#include "app/velorin_style.h"
 #include "bench/startup_probe.h"
 #include "resources/pictures.h"
 
 #include <QApplication>
-#include <QProxyStyle>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -23,17 +23,6 @@ bool HasDisplay() {
     }
     return false;
 }
-
-// The logo's hint shows after the pointer has rested on it for 500 ms.
-class HintTimingStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_ToolTip_WakeUpDelay)
-            return 500;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 // A session that ends by SIGTERM or SIGHUP closes the window as its close box would,
 // so the close request saves the settings before the program ends.
@@ -74,7 +63,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velorin"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velorin"));
     QApplication::setWindowIcon(velorin::AppIcon());
-    QApplication::setStyle(new HintTimingStyle);
+    QApplication::setStyle(new velorin::VelorinStyle);
 
     // The change-year dialog and the About box are made by their commands when
     // first opened, so nothing hidden stands between start and the first paint.

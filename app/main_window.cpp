@@ -3,12 +3,12 @@
 #include "app/error_display.h"
 #include "app/menu_spacer_accessible.h"
 #include "app/system_services.h"
+#include "month/installed_face.h"
 #include "resources/pictures.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -53,28 +53,12 @@ void InstallFaceSubstitutes() {
         QFont::insertSubstitutions(QStringLiteral("Standout"), {QStringLiteral("URW Bookman"), QStringLiteral("DejaVu Serif")});
         QFont::insertSubstitutions(QStringLiteral("Arrus BT"), {QStringLiteral("C059"), QStringLiteral("DejaVu Serif")});
         QFont::insertSubstitutions(QStringLiteral("Parade"), {QStringLiteral("Z003"), QStringLiteral("DejaVu Serif")});
+        // A grid whose face was never chosen is named "Error", which no system has:
+        // it is drawn in the desktop's own face.
+        QFont::insertSubstitution(QStringLiteral("Error"), QApplication::font().family());
         return true;
     }();
     (void)installed;
-}
-
-// The face that paints `face`: itself where installed, else its first installed
-// stand-in. Qt finds the same one, but only after sorting every font on the system
-// for the missing face, a cost of millions of instructions at start-up.
-QString InstalledFace(const QString& face) {
-    const QStringList installed = QFontDatabase::families();
-    const auto has = [&installed](const QString& name) {
-        // A face that several foundries make is listed as "Family [foundry]".
-        return std::any_of(installed.begin(), installed.end(), [&name](const QString& entry) {
-            const QStringView family = QStringView(entry).left(entry.indexOf(QLatin1String(" [")));
-            return family.compare(name, Qt::CaseInsensitive) == 0;
-        });
-    };
-    if (has(face))
-        return face;
-    const QStringList substitutes = QFont::substitutes(face);
-    const auto found = std::find_if(substitutes.begin(), substitutes.end(), has);
-    return found == substitutes.end() ? face : *found;
 }
 
 template <typename Widget>

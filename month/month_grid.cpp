@@ -1,15 +1,17 @@
 #include "month/month_grid.h"
 
 #include "app/system_services.h"
+#include "month/installed_face.h"
 #include "month/month_grid_accessible.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStaticText>
+#include <QTextLayout>
 #include <QStyleHints>
 #include <QTimerEvent>
 
@@ -81,23 +83,46 @@ int FloorDiv(int a, int b) {
 
 struct MonthGrid::LabelCache {
     struct Label {
-        QStaticText text;
-        int width; // advance, for centring
-        QRect ink; // pixels covered, relative to the baseline's left end
+        QList<QGlyphRun> glyphs; // placed from the top left of the label's line
+        int width;               // advance, for centring
+        QRect ink;               // pixels covered, relative to the baseline's left end
     };
+    std::optional<QFont> font;
     QHash<QString, Label> labels;
+
+    // The widget's font in the face that paints it: a face that is not installed is
+    // looked up once here rather than on every label.
+    const QFont& Font(const QFont& chosen) {
+        if (!font) {
+            font = chosen;
+            const QString face = InstalledFace(chosen.family());
+            if (face != chosen.family())
+                font->setFamily(face);
+        }
+        return *font;
+    }
 
     const Label& Get(const QString& label, const QFont& font) {
         auto found = labels.find(label);
         if (found == labels.end()) {
-            const QFontMetrics metrics(font);
-            QStaticText text(label);
-            text.setTextFormat(Qt::PlainText);
-            text.prepare(QTransform(), font);
-            found = labels.insert(
-                label, {text, metrics.horizontalAdvance(label), metrics.boundingRect(label)});
+            // One layout gives the glyphs, the advance and the ink.
+            QTextLayout layout(label, font);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            Label laid{layout.glyphRuns(), qRound(line.horizontalAdvance()), {}};
+            QRectF ink;
+            for (const QGlyphRun& run : std::as_const(laid.glyphs))
+                ink |= run.boundingRect();
+            laid.ink = ink.translated(0, -line.ascent()).toAlignedRect();
+            found = labels.insert(label, std::move(laid));
         }
         return *found;
+    }
+
+    void Clear() {
+        font.reset();
+        labels.clear();
     }
 };
 
@@ -253,7 +278,7 @@ void MonthGrid::paintEvent(QPaintEvent*) {
     PaintClientEdge(painter);
     painter.setClipRect(ClientRect());
     PaintLines(painter);
-    painter.setFont(font());
+    painter.setFont(labels_->Font(font()));
     for (int row = 0; row < kGridRows; ++row)
         for (int column = 0; column < kGridColumns; ++column)
             PaintCell(painter, {column, row});
@@ -353,7 +378,8 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
         if (clip)
             painter.setClipRect(box); // cells lie inside the client area
         painter.setPen(ink);
-        painter.drawStaticText(left, top, laid.text);
+        for (const QGlyphRun& run : laid.glyphs)
+            painter.drawGlyphRun(QPointF(left, top), run);
         if (clip)
             painter.setClipRect(ClientRect());
     }
@@ -388,7 +414,7 @@ void MonthGrid::PaintLeftover(QPainter& painter) const {
 
 void MonthGrid::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
-        labels_->labels.clear();
+        labels_->Clear();
     QWidget::changeEvent(event);
 }
 

@@ -2,15 +2,18 @@
 // timer, keys, focus, the resize rule and what it paints.
 #include "app/system_services.h"
 #include "grid_test_support.h"
+#include "month/installed_face.h"
 #include "month/month_grid.h"
 #include "month/month_grid_model.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,6 +96,9 @@ private slots:
     void resizeRule();
     void labels();
     void fontName();
+    void installedFace_data();
+    void installedFace();
+    void missingFaceDrawsInItsStandIn();
     void click_data();
     void click();
     void pressMovesHighlightOnly();
@@ -221,6 +227,77 @@ void TestGridWidget::fontName() {
 }
 
 // Clicks in August 2015 on the 10th (cell (1, 3)).
+// An installed face, as a face name: the database lists a face that several
+// foundries make as "Family [foundry]".
+QString SomeInstalledFace() {
+    const QStringList families = QFontDatabase::families();
+    if (families.isEmpty())
+        return {};
+    const QString& entry = families.constFirst();
+    return entry.left(entry.indexOf(QLatin1String(" [")));
+}
+
+void TestGridWidget::installedFace_data() {
+    const QString installed = SomeInstalledFace();
+    const QString desktop = QApplication::font().family();
+    QFont::insertSubstitution(QStringLiteral("Velorin Test Stand-in"), installed);
+    QFont::insertSubstitutions(QStringLiteral("Velorin Test Unfound"),
+                               {QStringLiteral("Velorin Test Nowhere"), installed});
+    QFont::insertSubstitution(QStringLiteral("Velorin Test Desktop"), desktop);
+    QFont::insertSubstitution(QStringLiteral("Velorin Test Lost"), QStringLiteral("Velorin Test Nowhere"));
+
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("installed") << installed << installed;
+    QTest::newRow("installed, other case") << installed.toUpper() << installed.toUpper();
+    QTest::newRow("missing, installed stand-in")
+        << QStringLiteral("Velorin Test Stand-in") << installed.toLower();
+    QTest::newRow("missing, first stand-in missing too")
+        << QStringLiteral("Velorin Test Unfound") << installed.toLower();
+    // Qt keeps substitutes in lower case; the desktop's face comes back as the
+    // desktop spells it, the name under which Qt has matched it already.
+    QTest::newRow("missing, the desktop's face stands in") << QStringLiteral("Velorin Test Desktop") << desktop;
+    QTest::newRow("missing, stand-in missing") << QStringLiteral("Velorin Test Lost") << QStringLiteral("Velorin Test Lost");
+    QTest::newRow("missing, no stand-in") << QStringLiteral("Velorin Test None") << QStringLiteral("Velorin Test None");
+}
+
+void TestGridWidget::installedFace() {
+    QFETCH(QString, face);
+    QFETCH(QString, expected);
+    if (SomeInstalledFace().isEmpty())
+        QSKIP("no font is installed");
+    QCOMPARE(InstalledFace(face), expected);
+}
+
+// A face installed nowhere is drawn in its stand-in, looked up again after each
+// change of face; the grid keeps the name it was given, which the settings store.
+void TestGridWidget::missingFaceDrawsInItsStandIn() {
+    const QString installed = SomeInstalledFace();
+    const QString other = QFontDatabase::families().constLast();
+    if (installed.isEmpty())
+        QSKIP("no font is installed");
+    QFont::insertSubstitution(QStringLiteral("Velorin Test Drawn"), installed);
+    Window window;
+    MonthGrid& grid = *window.grid;
+    grid.SetFontName(installed);
+    const QImage standIn = grid.grab().toImage();
+    const auto digits = [](const QString& face) {
+        QImage image(200, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(QFont(face, 20));
+        painter.drawText(image.rect(), QStringLiteral("1234567890"));
+        return image;
+    };
+    if (digits(installed) == digits(other))
+        QSKIP("the installed faces draw alike");
+    grid.SetFontName(QStringLiteral("Velorin Test Drawn"));
+    QCOMPARE(grid.font().family(), QStringLiteral("Velorin Test Drawn"));
+    QCOMPARE(grid.grab().toImage(), standIn);
+    grid.SetFontName(other);
+    QVERIFY(grid.grab().toImage() != standIn);
+}
+
 void TestGridWidget::click_data() {
     QTest::addColumn<GridCell>("cell");
     QTest::addColumn<int>("day");

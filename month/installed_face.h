@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace velorin {
+
+// The face that paints `face`: itself where installed, else its first installed
+// stand-in (QFont::substitutes), else `face` itself, left to the platform's font
+// matching. Qt finds the same stand-in, but only after sorting every font on the
+// system for the missing face, a cost of millions of instructions.
+QString InstalledFace(const QString& face);
+
+} // namespace velorin
