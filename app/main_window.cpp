@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/bevel_panel.h"
 #include "app/error_display.h"
 #include "app/menu_spacer_accessible.h"
 #include "app/system_services.h"
@@ -75,10 +76,7 @@ QFont PixelFont(const QString& face, int pixelHeight, bool bold = false) {
 }
 
 QFrame* Panel(QWidget* parent, const char* name, int bevelWidth) {
-    auto* panel = Named(new QFrame(parent), name);
-    panel->setFrameStyle(bevelWidth > 0 ? QFrame::Panel | QFrame::Raised : QFrame::NoFrame);
-    panel->setLineWidth(bevelWidth);
-    return panel;
+    return Named(new BevelPanel(parent, bevelWidth), name);
 }
 
 struct ButtonDesign {

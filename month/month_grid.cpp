@@ -11,8 +11,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QStyleHints>
+#include <QTextLayout>
 #include <QTimerEvent>
 
 #include <algorithm>

@@ -27,9 +27,12 @@ private slots:
     void deferredIconsLookAsTheDesktopStyles_data() {
         QTest::addColumn<int>("icon");
         QTest::addColumn<bool>("rightToLeft");
-        QTest::newRow("menu bar overflow") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << false;
-        QTest::newRow("menu bar overflow, right to left") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << true;
-        QTest::newRow("vertical tool bar overflow") << int(QStyle::SP_ToolBarVerticalExtensionButton) << false;
+        QTest::newRow("menu bar overflow")
+            << int(QStyle::SP_ToolBarHorizontalExtensionButton) << false;
+        QTest::newRow("menu bar overflow, right to left")
+            << int(QStyle::SP_ToolBarHorizontalExtensionButton) << true;
+        QTest::newRow("vertical tool bar overflow")
+            << int(QStyle::SP_ToolBarVerticalExtensionButton) << false;
     }
 
     void deferredIconsLookAsTheDesktopStyles() {

@@ -244,7 +244,8 @@ void TestGridWidget::installedFace_data() {
     QFont::insertSubstitutions(QStringLiteral("Velorin Test Unfound"),
                                {QStringLiteral("Velorin Test Nowhere"), installed});
     QFont::insertSubstitution(QStringLiteral("Velorin Test Desktop"), desktop);
-    QFont::insertSubstitution(QStringLiteral("Velorin Test Lost"), QStringLiteral("Velorin Test Nowhere"));
+    QFont::insertSubstitution(QStringLiteral("Velorin Test Lost"),
+                              QStringLiteral("Velorin Test Nowhere"));
 
     QTest::addColumn<QString>("face");
     QTest::addColumn<QString>("expected");
@@ -256,9 +257,12 @@ void TestGridWidget::installedFace_data() {
         << QStringLiteral("Velorin Test Unfound") << installed.toLower();
     // Qt keeps substitutes in lower case; the desktop's face comes back as the
     // desktop spells it, the name under which Qt has matched it already.
-    QTest::newRow("missing, the desktop's face stands in") << QStringLiteral("Velorin Test Desktop") << desktop;
-    QTest::newRow("missing, stand-in missing") << QStringLiteral("Velorin Test Lost") << QStringLiteral("Velorin Test Lost");
-    QTest::newRow("missing, no stand-in") << QStringLiteral("Velorin Test None") << QStringLiteral("Velorin Test None");
+    QTest::newRow("missing, the desktop's face stands in")
+        << QStringLiteral("Velorin Test Desktop") << desktop;
+    QTest::newRow("missing, stand-in missing")
+        << QStringLiteral("Velorin Test Lost") << QStringLiteral("Velorin Test Lost");
+    QTest::newRow("missing, no stand-in")
+        << QStringLiteral("Velorin Test None") << QStringLiteral("Velorin Test None");
 }
 
 void TestGridWidget::installedFace() {
