@@ -29,12 +29,13 @@ public:
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return Made().actualSize(size, mode, state);
     }
+    // An engine is asked in device pixels; QIcon::pixmap takes logical ones.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Made().pixmap(size, mode, state);
+        return Made().pixmap(size, 1.0, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
-        return Made().pixmap(size, scale, mode, state);
+        return Made().pixmap(size / scale, scale, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         return Made().availableSizes(mode, state);

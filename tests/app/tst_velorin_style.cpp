@@ -50,7 +50,7 @@ private slots:
         QVERIFY(!desktop.isNull());
         QVERIFY(!deferred.isNull());
         QCOMPARE(deferred.availableSizes(), desktop.availableSizes());
-        for (const int side : {16, 24, 32}) {
+        for (const int side : {8, 12, 16, 24, 32}) {
             QCOMPARE(deferred.actualSize(QSize(side, side)), desktop.actualSize(QSize(side, side)));
             QCOMPARE(deferred.pixmap(side).toImage(), desktop.pixmap(side).toImage());
             QCOMPARE(deferred.pixmap(QSize(side, side), 2.0).toImage(),
