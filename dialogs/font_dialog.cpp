@@ -1,6 +1,7 @@
 #include "dialogs/font_dialog.h"
 
 #include "dialogs/dialog_placement.h"
+#include "month/installed_face.h"
 #include "settings/font_points.h"
 
 #include <QCheckBox>
@@ -296,7 +297,12 @@ TColor FontDialog::SelectedColor() const {
 }
 
 void FontDialog::UpdateSample() {
-    Sample->setFont(SelectedFont());
+    // In the face the grid would draw: a face installed nowhere shows in its stand-in.
+    QFont shown = SelectedFont();
+    const QString drawn = InstalledFace(shown.family());
+    if (drawn != shown.family())
+        shown.setFamily(drawn);
+    Sample->setFont(shown);
     QPalette palette = Sample->palette();
     palette.setColor(QPalette::WindowText, ToQColor(SelectedColor()));
     Sample->setPalette(palette);

@@ -4,11 +4,13 @@
 #include "appearance_fixture.h"
 
 #include "dialogs/font_dialog.h"
+#include "month/installed_face.h"
 #include "settings/font_points.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -234,6 +236,32 @@ private slots:
         QCOMPARE(shownStyle, italic ? int(FontDialog::Italic) : int(FontDialog::Regular));
         QCOMPARE(shownColorName, shownColor);
         QCOMPARE(SectionEntries(QStringLiteral("Fuentes")), FontEntries(recordedFace, points, color, false, italic));
+    }
+
+    // A face installed nowhere shows in the sample as the grid draws it: the
+    // unchosen "Error" of a first run in the desktop's face, "Stylus" in its stand-in.
+    void sampleShowsTheFaceTheGridDraws_data() {
+        QTest::addColumn<QString>("face");
+        QTest::newRow("first run") << QString();
+        QTest::newRow("face no font bears") << QStringLiteral("Stylus");
+    }
+    void sampleShowsTheFaceTheGridDraws() {
+        QFETCH(QString, face);
+        auto window = StartRun();
+        QVERIFY(window);
+        if (!face.isEmpty())
+            window->Calendario->SetFontName(face);
+        const QString chosen = window->Calendario->font().family();
+        QString shownFace, sampleFace;
+        RunFontDialog(*window, [&](FontDialog* dialog) {
+            shownFace = dialog->FaceEdit->text();
+            sampleFace = dialog->Sample->font().family();
+            Click(dialog->CancelButton);
+        });
+        QCOMPARE(shownFace, chosen);
+        const QString drawn = InstalledFace(chosen);
+        QVERIFY2(drawn.compare(chosen, Qt::CaseInsensitive) != 0, qPrintable(drawn));
+        QCOMPARE(sampleFace, drawn);
     }
 
     // A first run leaves the size to the platform: the size box is empty, and OK
