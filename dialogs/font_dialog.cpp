@@ -298,11 +298,7 @@ TColor FontDialog::SelectedColor() const {
 
 void FontDialog::UpdateSample() {
     // In the face the grid would draw: a face installed nowhere shows in its stand-in.
-    QFont shown = SelectedFont();
-    const QString drawn = InstalledFace(shown.family());
-    if (drawn != shown.family())
-        shown.setFamily(drawn);
-    Sample->setFont(shown);
+    Sample->setFont(WithInstalledFace(SelectedFont()));
     QPalette palette = Sample->palette();
     palette.setColor(QPalette::WindowText, ToQColor(SelectedColor()));
     Sample->setPalette(palette);

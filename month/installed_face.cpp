@@ -36,4 +36,11 @@ QString InstalledFace(const QString& face) {
     return found->compare(desktopFace, Qt::CaseInsensitive) == 0 ? desktopFace : *found;
 }
 
+QFont WithInstalledFace(QFont font) {
+    const QString face = InstalledFace(font.family());
+    if (face != font.family())
+        font.setFamily(face);
+    return font;
+}
+
 } // namespace velorin

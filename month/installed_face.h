@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 namespace velorin {
@@ -9,5 +10,8 @@ namespace velorin {
 // matching. Qt finds the same stand-in, but only after sorting every font on the
 // system for the missing face, a cost of millions of instructions.
 QString InstalledFace(const QString& face);
+
+// `font` in the face that paints it.
+QFont WithInstalledFace(QFont font);
 
 } // namespace velorin

@@ -1,6 +1,7 @@
 #include "month/month_grid.h"
 
 #include "app/system_services.h"
+#include "month/device_pixels.h"
 #include "month/installed_face.h"
 #include "month/month_grid_accessible.h"
 
@@ -30,25 +31,12 @@ constexpr int kLineWidth = 1; // GridLineWidth
 constexpr int kStepMilliseconds = 60;
 constexpr TColor kSilver = 0xC0C0C0;
 
-// The grid's lines and cells on device pixels. At a pixel ratio of 1.5 a one-pixel
-// line is a pixel and a half: taken as it falls, it is one or two device pixels wide
-// by turns. Here each line starts on the device pixel its logical start rounds to and
-// is a whole number of device pixels wide, the same for all; a cell takes the device
-// pixels between its lines. At whole ratios this is the logical layout scaled.
-struct DevicePixels {
-    explicit DevicePixels(const QPainter& painter)
-        : ratio(painter.device()->devicePixelRatio()), line(std::max(1, int(ratio))) {}
-    // The device pixel a logical coordinate falls on.
-    int At(int logical) const { return qRound(logical * ratio); }
-    // Device pixels [x0, x1) x [y0, y1) in the painter's logical coordinates.
-    QRectF Rect(int x0, int y0, int x1, int y1) const {
-        return QRectF(QPointF(x0 / ratio, y0 / ratio), QPointF(x1 / ratio, y1 / ratio));
-    }
+// The grid's lines and cells on device pixels: each cell takes the device pixels
+// between its lines.
+struct GridPixels : DevicePixels {
+    using DevicePixels::DevicePixels;
     // A line of kLineWidth logical pixels starting at `start`: its device pixels.
     int LineEnd(int start) const { return At(start) + line * kLineWidth; }
-
-    qreal ratio;
-    int line;
 };
 
 std::optional<GridKey> GridKeyFor(int key) {
@@ -94,10 +82,7 @@ struct MonthGrid::LabelCache {
     // looked up once here rather than on every label.
     const QFont& Font(const QFont& chosen) {
         if (!font) {
-            font = chosen;
-            const QString face = InstalledFace(chosen.family());
-            if (face != chosen.family())
-                font->setFamily(face);
+            font = WithInstalledFace(chosen);
         }
         return *font;
     }
@@ -309,7 +294,7 @@ void MonthGrid::PaintLines(QPainter& painter) const {
     const int pitchY = rowHeight_ + kLineWidth;
     const int width = kGridColumns * pitchX;
     const int height = kGridRows * pitchY;
-    const DevicePixels device(painter);
+    const GridPixels device(painter);
     const int top = device.At(kEdge);
     const int left = device.At(kEdge);
     const int headerLine = kEdge + pitchY - kLineWidth;
@@ -349,7 +334,7 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
         ink = pal.color(QPalette::Active, QPalette::HighlightedText);
     }
     // The cell's device pixels: from the end of the line before it to the next line.
-    const DevicePixels device(painter);
+    const GridPixels device(painter);
     const int fillLeft =
         cell.column == 0 ? device.At(box.left()) : device.LineEnd(box.left() - kLineWidth);
     const int fillTop =
@@ -358,14 +343,9 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
     const int fillBottom = device.At(box.top() + box.height());
     painter.fillRect(device.Rect(fillLeft, fillTop, fillRight, fillBottom), fill);
     if (header && box.width() > 1 && box.height() > 1) { // raised one-pixel bevel
-        // Rectangles, not pen lines, so that they stay on the cell's device pixels.
-        const QColor light = pal.color(QPalette::Active, QPalette::Light);
-        const QColor dark = pal.color(QPalette::Active, QPalette::Dark);
-        const int edge = device.line;
-        painter.fillRect(device.Rect(fillLeft, fillTop, fillRight, fillTop + edge), light);
-        painter.fillRect(device.Rect(fillLeft, fillTop, fillLeft + edge, fillBottom), light);
-        painter.fillRect(device.Rect(fillLeft, fillBottom - edge, fillRight, fillBottom), dark);
-        painter.fillRect(device.Rect(fillRight - edge, fillTop, fillRight, fillBottom), dark);
+        device.FillRaisedBevel(painter, fillLeft, fillTop, fillRight, fillBottom, device.line,
+                               pal.color(QPalette::Active, QPalette::Light),
+                               pal.color(QPalette::Active, QPalette::Dark));
     }
     if (!label.isEmpty()) {
         // Halves truncate toward zero; a label wider than the cell is clipped.
@@ -400,7 +380,7 @@ void MonthGrid::PaintLeftover(QPainter& painter) const {
     const int usedHeight = kGridRows * (rowHeight_ + kLineWidth);
     const QColor fill = ToQColor(color_);
     // From the end of the last line, on device pixels as the lines are.
-    const DevicePixels device(painter);
+    const GridPixels device(painter);
     const int right = device.At(client.left() + client.width());
     const int bottom = device.At(client.top() + client.height());
     painter.fillRect(device.Rect(device.LineEnd(client.left() + usedWidth - kLineWidth),

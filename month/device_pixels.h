@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRectF>
+
+#include <algorithm>
+
+namespace velorin {
+
+// Drawing on whole device pixels. At a pixel ratio of 1.5 a one-pixel line is a
+// pixel and a half: taken as it falls, it is one or two device pixels wide by turns.
+// Drawn through these, a line starts on the device pixel its logical start rounds
+// to and is a whole number of device pixels wide, the same for all. At whole ratios
+// this is the logical layout scaled.
+struct DevicePixels {
+    explicit DevicePixels(const QPainter& painter)
+        : ratio(painter.device()->devicePixelRatio()), line(std::max(1, int(ratio))) {}
+    // The device pixel a logical coordinate falls on.
+    int At(int logical) const { return qRound(logical * ratio); }
+    // Device pixels [x0, x1) x [y0, y1) in the painter's logical coordinates.
+    QRectF Rect(int x0, int y0, int x1, int y1) const {
+        return QRectF(QPointF(x0 / ratio, y0 / ratio), QPointF(x1 / ratio, y1 / ratio));
+    }
+    // A raised bevel `thickness` device pixels wide along the inside of the device
+    // pixels [x0, x1) x [y0, y1): light along the top and left, dark along the bottom
+    // and right and over the light where they meet. Rectangles, not pen lines, so
+    // that it stays on those device pixels.
+    void FillRaisedBevel(QPainter& painter, int x0, int y0, int x1, int y1, int thickness,
+                         const QColor& light, const QColor& dark) const {
+        const auto fill = [&](int left, int top, int right, int bottom, const QColor& colour) {
+            if (right > left && bottom > top)
+                painter.fillRect(Rect(left, top, right, bottom), colour);
+        };
+        fill(x0, y0, x1, y0 + thickness, light);
+        fill(x0, y0, x0 + thickness, y1, light);
+        fill(x0, y1 - thickness, x1, y1, dark);
+        fill(x1 - thickness, y0, x1, y1, dark);
+    }
+
+    qreal ratio;
+    int line; // the device pixels of a one-pixel line
+};
+
+} // namespace velorin
