@@ -13,6 +13,11 @@ cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The Release program, as the run command starts it, through real X input too: it
+# is linked apart from the sanitized one.
+status=0
+python3 tests/e2e/e2e_test.py build/velorin || status=$?
+[ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status" # 77: skipped, no display tools
 if [ -x tests/settings/run_fuzz.sh ]; then
   tests/settings/run_fuzz.sh
 fi
