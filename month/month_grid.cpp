@@ -411,9 +411,10 @@ void MonthGrid::mousePressEvent(QMouseEvent* event) {
         return;
     selecting_ = true;
     pointer_ = event->position().toPoint();
-    stepTimer_.start(kStepMilliseconds, this);
-    if (const std::optional<GridCell> cell = WeekCellAt(pointer_))
+    if (const std::optional<GridCell> cell = WeekCellAt(pointer_)) {
         model_->TrySelectCell(*cell); // a blank cell refuses
+        stepTimer_.start(kStepMilliseconds, this);
+    }
 }
 
 bool MonthGrid::IsSecondPressOfDoubleClick(const QMouseEvent& event) {
@@ -435,8 +436,14 @@ void MonthGrid::mouseMoveEvent(QMouseEvent* event) {
     if (!selecting_)
         return;
     pointer_ = event->position().toPoint();
-    if (const std::optional<GridCell> cell = WeekCellAt(pointer_))
+    if (const std::optional<GridCell> cell = WeekCellAt(pointer_)) {
         model_->TrySelectCell(*cell);
+        // Stepping past the week rows' edges carries on a drag through them; a
+        // press held on the header or the margins alone is a click, and changes
+        // nothing however long it lasts.
+        if (!stepTimer_.isActive())
+            stepTimer_.start(kStepMilliseconds, this);
+    }
 }
 
 void MonthGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -471,6 +478,12 @@ void MonthGrid::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
+    // The grid's keys are the plain ones and Ctrl's; with Alt or Meta they belong
+    // to the window and the desktop.
+    if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     model_->PressKey(*key, event->modifiers().testFlag(Qt::ControlModifier));
     event->accept();
 }
@@ -482,7 +495,12 @@ void MonthGrid::focusInEvent(QFocusEvent* event) {
 }
 
 void MonthGrid::focusOutEvent(QFocusEvent* event) {
-    StopSelecting();
+    if (selecting_) {
+        // A selection cut short (another window took the focus before the release)
+        // chooses nothing: the highlight goes back to the day the grid holds.
+        StopSelecting();
+        model_->TrySelectCell(model_->CellForDay(model_->Day()));
+    }
     update(CellRect(model_->CurrentCell().column, model_->CurrentCell().row));
     QWidget::focusOutEvent(event);
 }

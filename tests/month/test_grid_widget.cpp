@@ -106,6 +106,10 @@ private slots:
     void drag();
     void stepTimer_data();
     void stepTimer();
+    void heldPressOutsideWeekRows_data();
+    void heldPressOutsideWeekRows();
+    void dragFromHeaderSteps();
+    void focusLostMidDrag();
     void doubleClick();
     void keys_data();
     void keys();
@@ -415,6 +419,65 @@ void TestGridWidget::stepTimer() {
     QCOMPARE(grid.Model().CurrentCell(), after);
 }
 
+// A press on the header or the margins, held well past the step timer's tick and
+// released where it was, is a click there: nothing changes.
+void TestGridWidget::heldPressOutsideWeekRows_data() {
+    QTest::addColumn<QPoint>("at"); // in the grid: -1 is its far edge
+    QTest::newRow("header cell") << QPoint(2, 0);
+    QTest::newRow("left margin") << QPoint(0, 3);
+    QTest::newRow("bottom margin") << QPoint(3, -1);
+}
+
+void TestGridWidget::heldPressOutsideWeekRows() {
+    QFETCH(QPoint, at);
+    Window window;
+    MonthGrid& grid = *window.grid;
+    QPoint pos = Centre(grid, {at.x(), at.y() < 0 ? 6 : at.y()});
+    if (at.x() == 0)
+        pos.setX(0);
+    if (at.y() < 0)
+        pos.setY(grid.height() - 1);
+    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::qWait(250);
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 10));
+    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, pos);
+    QCOMPARE(grid.Day(), 10);
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 10));
+    QCOMPARE(spy.count(), 0);
+}
+
+// A drag that starts on the header and passes through the week rows steps on
+// beyond their edge like any other.
+void TestGridWidget::dragFromHeaderSteps() {
+    Window window;
+    MonthGrid& grid = *window.grid;
+    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, {2, 0}));
+    QTest::mouseMove(&grid, Centre(grid, CellOf(grid, 25)));
+    QTest::mouseMove(&grid, QPoint(Centre(grid, CellOf(grid, 25)).x(), -10));
+    QTRY_COMPARE_WITH_TIMEOUT(grid.Model().CurrentCell(), CellOf(grid, 4), 2000);
+    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(Centre(grid, CellOf(grid, 25)).x(), -10));
+    QCOMPARE(grid.Day(), 4);
+}
+
+// The focus taken away before the release: the highlight goes back to the day
+// the grid holds, and the release chooses nothing.
+void TestGridWidget::focusLostMidDrag() {
+    Window window;
+    MonthGrid& grid = *window.grid;
+    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    const QPoint on20 = Centre(grid, CellOf(grid, 20));
+    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, on20);
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 20));
+    window.before->setFocus();
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 10));
+    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, on20);
+    QCOMPARE(grid.Day(), 10);
+    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 10));
+    QCOMPARE(spy.count(), 0);
+}
+
 // Press, release, press + double click, drag, release: only the first click selects.
 void TestGridWidget::doubleClick() {
     Window window;
@@ -469,6 +532,10 @@ void TestGridWidget::keys_data() {
     QTest::newRow("Ctrl+End onto a blank") << int(Qt::Key_End) << ctrl << 10 << 0;
     QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << 10 << 0;
     QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << ctrl << 10 << 0;
+    QTest::newRow("Alt+Right") << int(Qt::Key_Right) << int(Qt::AltModifier) << 10 << 0;
+    QTest::newRow("Ctrl+Alt+Right")
+        << int(Qt::Key_Right) << int(Qt::ControlModifier | Qt::AltModifier) << 10 << 0;
+    QTest::newRow("Meta+Down") << int(Qt::Key_Down) << int(Qt::MetaModifier) << 10 << 0;
     QTest::newRow("Enter") << int(Qt::Key_Return) << none << 10 << 0;
     QTest::newRow("Escape") << int(Qt::Key_Escape) << none << 10 << 0;
     QTest::newRow("a digit") << int(Qt::Key_5) << none << 10 << 0;
