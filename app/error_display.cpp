@@ -11,6 +11,9 @@ void ShowError(const std::exception& error) {
                     QString::fromUtf8(error.what()) + QLatin1Char('.'), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
+    // Messages quote what the user typed or a file held: shown as they stand,
+    // never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -128,7 +128,7 @@ void TFicha::BuildControls() {
 
     AreaCentral = Panel(client, "AreaCentral", 1);
     auto* centralLayout = new QVBoxLayout(AreaCentral);
-    centralLayout->setContentsMargins(1, 1, 1, 1);
+    centralLayout->setContentsMargins(0, 0, 0, 0); // inside the panel's one-pixel bevel
     centralLayout->setSpacing(0);
     PanelSup = Panel(AreaCentral, "PanelSup", 0);
     PanelSup->setFixedHeight(kTopPanelHeight);

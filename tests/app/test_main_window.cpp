@@ -54,6 +54,28 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), window->BAnAnt);
     }
 
+    // The designed rectangles, each in its parent. The client area's size comes from
+    // the window's outer size and the platform's frame; the panels fill it around a
+    // one-pixel bevel.
+    void layout() {
+        auto window = OpenOn(QDate(2015, 8, 31));
+        QVERIFY(window);
+        const auto in = [](QWidget* widget, QWidget* parent) {
+            return QRect(widget->mapTo(parent, QPoint(0, 0)), widget->size());
+        };
+        QWidget* client = window->AreaCentral->parentWidget();
+        const QSize area = client->size() - QSize(0, 49);
+        QCOMPARE(in(window->AreaCentral, client), QRect(QPoint(0, 0), area));
+        QCOMPARE(in(window->PanelInf, client), QRect(0, area.height(), area.width(), 49));
+        QCOMPARE(in(window->PanelSup, window->AreaCentral), QRect(1, 1, area.width() - 2, 21));
+        QCOMPARE(in(window->Calendario, window->AreaCentral),
+                 QRect(1, 22, area.width() - 2, area.height() - 23));
+        QCOMPARE(window->BAnAnt->geometry(), QRect(22, 7, 75, 36));
+        QCOMPARE(window->BMesAnt->geometry(), QRect(114, 7, 79, 36));
+        QCOMPARE(window->BMesSig->geometry(), QRect(280, 8, 81, 36));
+        QCOMPARE(window->BAnSig->geometry(), QRect(369, 8, 75, 34));
+    }
+
     void navigation_data() {
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QString>("button");

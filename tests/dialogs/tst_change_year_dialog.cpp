@@ -230,6 +230,9 @@ void ChangeYearDialogTest::accept_data() {
         << june << "0x10" << true << june << "'0x10' is not a valid integer value.";
     QTest::newRow("beyond 9999, pasted")
         << june << "10000" << true << june << "Invalid argument to date encode.";
+    // The message quotes the entry as it stands, markup and all.
+    QTest::newRow("markup, pasted")
+        << june << "<i>" << true << june << "'<i>' is not a valid integer value.";
     QTest::newRow("hex letters, pasted") << june << "$7CF" << true << QDate(1999, 6, 15) << "";
 }
 

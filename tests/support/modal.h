@@ -2,7 +2,9 @@
 // window to become the active modal widget, then acts on it.
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -41,7 +43,7 @@ inline void WhenModal(const QString& objectName, std::function<void(QWidget*)> s
     timer->start(10);
 }
 
-// While alive, records the text of every error box that shows and closes it with OK.
+// While alive, records the message of every error box that shows and closes it with OK.
 class ErrorBoxes {
 public:
     ErrorBoxes() {
@@ -50,7 +52,12 @@ public:
             if (box == nullptr || box->objectName() != QLatin1String("ErrorBox") ||
                 !box->isVisible())
                 return;
-            texts << box->text();
+            // What the box shows, read as a screen reader reads it: markup that the
+            // box took for rich text would be missing from it.
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            const QAccessibleInterface* shown =
+                label ? QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label)) : nullptr;
+            texts << (shown ? shown->text(QAccessible::Name) : QStringLiteral("(no message)"));
             titles << box->windowTitle();
             box->button(QMessageBox::Ok)->click();
         });
