@@ -7,12 +7,10 @@
 
 #include <QFontMetrics>
 #include <QGlyphRun>
-#include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleHints>
 #include <QTextLayout>
 #include <QTimerEvent>
 
@@ -406,8 +404,8 @@ void MonthGrid::resizeEvent(QResizeEvent* event) {
 void MonthGrid::mousePressEvent(QMouseEvent* event) {
     if (focusPolicy() & Qt::ClickFocus)
         setFocus(Qt::MouseFocusReason);
-    if (!IsActiveControl() || event->button() != Qt::LeftButton ||
-        IsSecondPressOfDoubleClick(*event))
+    // The second press of a double click arrives as a double click, not here.
+    if (!IsActiveControl() || event->button() != Qt::LeftButton)
         return;
     selecting_ = true;
     pointer_ = event->position().toPoint();
@@ -415,21 +413,6 @@ void MonthGrid::mousePressEvent(QMouseEvent* event) {
         model_->TrySelectCell(*cell); // a blank cell refuses
         stepTimer_.start(kStepMilliseconds, this);
     }
-}
-
-bool MonthGrid::IsSecondPressOfDoubleClick(const QMouseEvent& event) {
-    // Qt delivers the second press of a double click as a press too; the grid
-    // treats it as the double click alone. A third press starts afresh.
-    const QStyleHints* hints = QGuiApplication::styleHints();
-    const QPoint pos = event.position().toPoint();
-    const bool second =
-        pressPending_ && event.timestamp() >= pressTime_ &&
-        event.timestamp() - pressTime_ < quint64(hints->mouseDoubleClickInterval()) &&
-        (pos - pressPos_).manhattanLength() <= hints->mouseDoubleClickDistance();
-    pressPending_ = !second;
-    pressTime_ = event.timestamp();
-    pressPos_ = pos;
-    return second;
 }
 
 void MonthGrid::mouseMoveEvent(QMouseEvent* event) {

@@ -98,10 +98,6 @@ private:
     bool selecting_ = false;
     QPoint pointer_;
     QBasicTimer stepTimer_;
-    // The last left press that could open a double click: time (ms) and place.
-    bool pressPending_ = false;
-    quint64 pressTime_ = 0;
-    QPoint pressPos_;
     // Cell labels laid out once per font; shaping text costs more than painting it.
     struct LabelCache;
     std::unique_ptr<LabelCache> labels_;
@@ -117,8 +113,6 @@ private:
     QPoint StepDirection(QPoint pos) const;
     bool IsActiveControl() const;
     void StopSelecting();
-    // True for the second press of a double click, which selects nothing.
-    bool IsSecondPressOfDoubleClick(const QMouseEvent& event);
     void PaintClientEdge(QPainter& painter) const;
     void PaintLines(QPainter& painter) const;
     void PaintCell(QPainter& painter, GridCell cell) const;

@@ -478,7 +478,9 @@ void TestGridWidget::focusLostMidDrag() {
     QCOMPARE(spy.count(), 0);
 }
 
-// Press, release, press + double click, drag, release: only the first click selects.
+// A double click as X input brings it: press, release, double click (in place of
+// the second press), release. Only the first click selects; a drag from the double
+// click selects nothing; the next press is a press again, however soon.
 void TestGridWidget::doubleClick() {
     Window window;
     MonthGrid& grid = *window.grid;
@@ -487,7 +489,6 @@ void TestGridWidget::doubleClick() {
     SendMouse(&grid, QEvent::MouseButtonPress, on11, Qt::LeftButton, 100000);
     SendMouse(&grid, QEvent::MouseButtonRelease, on11, Qt::NoButton, 100050);
     QCOMPARE(grid.Day(), 11);
-    SendMouse(&grid, QEvent::MouseButtonPress, on11, Qt::LeftButton, 100100);
     SendMouse(&grid, QEvent::MouseButtonDblClick, on11, Qt::LeftButton, 100100);
     SendMouse(&grid, QEvent::MouseMove, Centre(grid, CellOf(grid, 20)), Qt::LeftButton, 100150);
     QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 11));
@@ -495,14 +496,11 @@ void TestGridWidget::doubleClick() {
               100200);
     QCOMPARE(grid.Day(), 11);
     QCOMPARE(spy.count(), 1);
-    // QtTest's double click is the double-click event alone: nothing.
-    QTest::mouseDClick(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 12)));
-    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 12)));
-    QCOMPARE(grid.Day(), 11);
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 11));
-    QCOMPARE(spy.count(), 1);
-    // A third press is a press again.
-    QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 20)));
+    // A third press within the double-click time, where the first one was, starts a drag.
+    SendMouse(&grid, QEvent::MouseButtonPress, on11, Qt::LeftButton, 100250);
+    SendMouse(&grid, QEvent::MouseMove, Centre(grid, CellOf(grid, 20)), Qt::LeftButton, 100300);
+    SendMouse(&grid, QEvent::MouseButtonRelease, Centre(grid, CellOf(grid, 20)), Qt::NoButton,
+              100350);
     QCOMPARE(grid.Day(), 20);
     QCOMPARE(spy.count(), 2);
 }
