@@ -165,6 +165,12 @@ bool ReplaceFile(const QString& path, QByteArrayView text) {
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
+    if (exists) {
+        // The file stays its owner's when someone else (root) writes it. Only root
+        // may give a file away; anyone else makes it their own, as they would by
+        // saving it anew.
+        (void)::fchown(fd, old.st_uid, old.st_gid);
+    }
     bool ok = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, text) &&
               ::fdatasync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -392,7 +398,8 @@ std::optional<QString> ReadProfileString(const QString& path, const QString& sec
                                          const QString& key) {
     // Only a regular file: a FIFO or a device in its place would block or never end.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray text = file.readAll();
     const std::optional<QByteArrayView> value = FindValue(text, ToName(section), ToName(key));
@@ -403,7 +410,8 @@ std::optional<QString> ReadProfileString(const QString& path, const QString& sec
 
 bool WriteProfileString(const QString& path, const QString& section, const QString& key,
                         const QString& value) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    // A relative path would write wherever the program happened to start.
+    if (!QDir::isAbsolutePath(path) || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
 
     FileLock lock(QFile::encodeName(path) + ".lock");
@@ -418,7 +426,8 @@ bool WriteProfileString(const QString& path, const QString& section, const QStri
     if (exists) {
         // A file made read-only is respected, never replaced; nor is what is not a file.
         const QFileInfo info(real);
-        if (!info.isFile() || !info.isWritable() || !current.open(QIODevice::ReadOnly))
+        if (!info.isFile() || !info.isWritable() || info.size() > kMaxFileBytes ||
+            !current.open(QIODevice::ReadOnly))
             return false;
         text = current.readAll();
         if (current.error() != QFileDevice::NoError)

@@ -33,6 +33,10 @@ namespace velorin::profile {
 // A value longer than this many characters reads back cut to its first 1023.
 inline constexpr qsizetype kMaxValueCharacters = 1023;
 
+// A file larger than this is none the program wrote: it reads as missing and is
+// never written, rather than read whole into memory at every key.
+inline constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
 // One line of the text. Offsets index the whole text, byte-order mark included.
 struct Line {
     enum class Kind { Blank, Comment, Section, Entry };
@@ -82,7 +86,8 @@ std::optional<QByteArray> SetValue(QByteArrayView text, QByteArrayView section,
 QString CutToCharacters(const QString& text, qsizetype count);
 
 // Reads the file at `path`: the value cut to kMaxValueCharacters, or nothing when
-// the file, the section or the key is missing or the file cannot be read.
+// the file, the section or the key is missing or the file cannot be read (or is
+// larger than kMaxFileBytes).
 std::optional<QString> ReadProfileString(const QString& path, const QString& section,
                                          const QString& key);
 
@@ -91,9 +96,11 @@ std::optional<QString> ReadProfileString(const QString& path, const QString& sec
 // that a dead process's lock is free at once; about two seconds of waiting at
 // most) it reads the file
 // again, writes the new text to "<path>.tmp", flushes it to disk, renames it over
-// the old file (whose permissions it keeps; a symbolic link is written through)
-// and syncs the folder. False when the value cannot be written, the lock is not
-// had, the file is read-only or anything fails; the file is then as it was.
+// the old file (whose permissions and, where the writer may give them, owner and
+// group it keeps; a symbolic link is written through) and syncs the folder. False
+// when the path is not absolute, the value cannot be written, the lock is not had,
+// the file is read-only or larger than kMaxFileBytes, or anything fails; the file
+// is then as it was.
 bool WriteProfileString(const QString& path, const QString& section, const QString& key,
                         const QString& value);
 

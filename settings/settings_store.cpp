@@ -3,8 +3,13 @@
 #include "settings/profile.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <limits>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace velorin {
 
@@ -58,6 +63,20 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+// The home directory of the account the program runs as, from the user database;
+// empty when it has none that is absolute.
+QString AccountHome() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr || found->pw_dir == nullptr)
+        return QString();
+    const QString home = QFile::decodeName(found->pw_dir);
+    return QDir::isAbsolutePath(home) ? home : QString();
+}
+
 } // namespace
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
@@ -75,13 +94,23 @@ QString DefaultSettingsDirectory() {
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!config.isEmpty() && QDir::isAbsolutePath(config))
         return QDir::cleanPath(config);
-    return QDir::homePath() + QStringLiteral("/.config");
+    // Nor does an empty or relative HOME name a home: the account's own does.
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        home = AccountHome();
+    // With no home at all the settings have no place: they read as missing and
+    // every write reports its failure.
+    if (home.isEmpty())
+        return QString();
+    return QDir::cleanPath(home + QStringLiteral("/.config"));
 }
 
 SettingsStore::SettingsStore(QString fileName, QString directory)
     : fileName_(std::move(fileName)), directory_(std::move(directory)) {}
 
-QString SettingsStore::FilePath() const { return directory_ + QLatin1Char('/') + fileName_; }
+QString SettingsStore::FilePath() const {
+    return directory_.isEmpty() ? QString() : directory_ + QLatin1Char('/') + fileName_;
+}
 
 QString SettingsStore::ReadText(const QString& section, const QString& key,
                                 const QString& fallback) const {

@@ -41,6 +41,7 @@ public:
     void WriteFlag(const QString& section, const QString& key, bool value);
 
     const QString& FileName() const { return fileName_; }
+    // Empty when the settings have no place (no home directory).
     QString FilePath() const;
 
 private:

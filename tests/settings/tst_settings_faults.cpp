@@ -73,6 +73,8 @@ private slots:
     void unwritableFileStaysAsItWas_data();
     void unwritableFileStaysAsItWas();
     void fileSizeLimitKeepsTheOldFile();
+    void hugeFileReadsAsMissingAndIsKept();
+    void rootWriteKeepsTheOwner();
     void fullDiskKeepsTheOldFile();
     void killedWritersNeverLeaveAHalfFile();
     void lockOfALiveWriterIsWaitedForThenRefused();
@@ -177,6 +179,44 @@ void TestSettingsFaults::fileSizeLimitKeepsTheOldFile() {
     store.WriteText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString(200, QLatin1Char('F')));
     QCOMPARE(store.ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString()),
              QString(200, QLatin1Char('F')));
+}
+
+// A file far larger than any the program writes (sparse here: nothing is stored)
+// is neither read into memory nor rewritten: the defaults apply, a write fails
+// with its error, and the file stays as it was.
+void TestSettingsFaults::hugeFileReadsAsMissingAndIsKept() {
+    QTemporaryDir dir;
+    SettingsStore store(QStringLiteral("Velorin.ini"), dir.path());
+    const QByteArray head = "[Opciones]\nLogotipo=0\nAltoVentana=500\n";
+    WriteFile(store.FilePath(), head);
+    const qint64 size = qint64(8) << 30; // 8 GiB
+    QVERIFY(QFile::resize(store.FilePath(), size));
+    QCOMPARE(store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
+    QVERIFY_THROWS_EXCEPTION(WriteError, store.WriteNumber(QStringLiteral("Opciones"),
+                                                           QStringLiteral("AltoVentana"), 420));
+    QFile file(store.FilePath());
+    QCOMPARE(file.size(), size);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(head.size()), head);
+    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
+}
+
+// Root writing a user's file (sudo with the user's home) leaves it the user's, so
+// that the user's own next write still goes through.
+void TestSettingsFaults::rootWriteKeepsTheOwner() {
+    if (::geteuid() != 0)
+        QSKIP("only root can write another user's file through");
+    QTemporaryDir dir;
+    SettingsStore store(QStringLiteral("Velorin.ini"), dir.path());
+    WriteFile(store.FilePath(), "[Opciones]\nLogotipo=0\n");
+    const QByteArray path = QFile::encodeName(store.FilePath());
+    QCOMPARE(::chown(path.constData(), kNobody, kNobody), 0);
+    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 420);
+    struct stat after {};
+    QCOMPARE(::stat(path.constData(), &after), 0);
+    QCOMPARE(after.st_uid, kNobody);
+    QCOMPARE(after.st_gid, gid_t(kNobody));
+    QCOMPARE(store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0), 420);
 }
 
 void TestSettingsFaults::fullDiskKeepsTheOldFile() {

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <limits>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace velorin;
 
 namespace {
@@ -49,7 +52,9 @@ private slots:
     void nothingIsCachedBetweenOperations();
     void creationTouchesNoFile();
     void writeErrorNamesTheFile();
+    void defaultDirectory_data();
     void defaultDirectory();
+    void noPlaceForSettings();
     void fontPoints_data();
     void fontPoints();
 
@@ -304,15 +309,59 @@ void TestSettingsStore::writeErrorNamesTheFile() {
     QVERIFY(!QFileInfo::exists(Path()));
 }
 
+void TestSettingsStore::defaultDirectory_data() {
+    QTest::addColumn<QByteArray>("config"); // XDG_CONFIG_HOME; "-" unset
+    QTest::addColumn<QByteArray>("home");   // HOME; "-" unset
+    QTest::addColumn<QString>("expected");  // "account": the user database's home
+    QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/somewhere/config/") << QByteArray("/home/u")
+                                     << "/somewhere/config";
+    QTest::newRow("relative XDG_CONFIG_HOME ignored")
+        << QByteArray("relative/config") << QByteArray("/home/u") << "/home/u/.config";
+    QTest::newRow("HOME") << QByteArray("-") << QByteArray("/home/u/") << "/home/u/.config";
+    QTest::newRow("empty HOME") << QByteArray("-") << QByteArray("") << "account";
+    QTest::newRow("unset HOME") << QByteArray("-") << QByteArray("-") << "account";
+    QTest::newRow("relative HOME") << QByteArray("") << QByteArray("rel/home") << "account";
+}
+
 void TestSettingsStore::defaultDirectory() {
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", "/somewhere/config/");
-    QCOMPARE(DefaultSettingsDirectory(), QStringLiteral("/somewhere/config"));
-    qputenv("XDG_CONFIG_HOME", "relative/config");
-    QCOMPARE(DefaultSettingsDirectory(), QDir::homePath() + QStringLiteral("/.config"));
-    qunsetenv("XDG_CONFIG_HOME");
-    QCOMPARE(DefaultSettingsDirectory(), QDir::homePath() + QStringLiteral("/.config"));
-    qputenv("XDG_CONFIG_HOME", saved);
+    QFETCH(QByteArray, config);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, expected);
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto set = [](const char* name, const QByteArray& value) {
+        if (value == "-")
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("XDG_CONFIG_HOME", config);
+    set("HOME", home);
+    const QString directory = DefaultSettingsDirectory();
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    qputenv("HOME", savedHome);
+    if (expected == QLatin1String("account")) {
+        const passwd* account = ::getpwuid(::getuid());
+        QVERIFY(account != nullptr && account->pw_dir[0] == '/');
+        expected = QDir::cleanPath(QFile::decodeName(account->pw_dir) + QStringLiteral("/.config"));
+    }
+    QCOMPARE(directory, expected);
+}
+
+// With no home to keep them in, settings read as missing and every write fails:
+// nothing is written to the folder the program happens to run in.
+void TestSettingsStore::noPlaceForSettings() {
+    SettingsStore store(QStringLiteral("Velorin.ini"), QString());
+    QCOMPARE(store.FilePath(), QString());
+    QCOMPARE(store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
+    const QString before = QDir::currentPath();
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY_THROWS_EXCEPTION(WriteError, store.WriteNumber(QStringLiteral("Opciones"),
+                                                           QStringLiteral("AltoVentana"), 420));
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestSettingsStore::fontPoints_data() {
