@@ -53,11 +53,20 @@ YearEdit::YearEdit(QWidget* parent) : QLineEdit(parent) {
 
 void YearEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
-    // With Ctrl or Alt held the keyboard types no character: those keys are
-    // commands (Ctrl+V, Ctrl+A) and the buttons' access keys.
-    if (typed.isEmpty() ||
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if (typed.isEmpty()) {
         QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // With Ctrl, Alt or Meta held a key is a command (Ctrl+V, Ctrl+A) or an access
+    // key, and types nothing. Ctrl+Alt together is how some systems bring AltGr's
+    // characters: those are typed, through the filter.
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held && held != (Qt::ControlModifier | Qt::AltModifier)) {
+        QKeyEvent command(event->type(), event->key(), event->modifiers(), QString(),
+                          event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        QLineEdit::keyPressEvent(&command);
+        event->setAccepted(command.isAccepted());
         return;
     }
     QString kept;
@@ -167,6 +176,9 @@ void TFCambAnio::BuildControls() {
 
 void TFCambAnio::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Brought back from minimised, the dialog keeps what the user typed.
+    if (event->spontaneous())
+        return;
     if (!placed_) {
         placed_ = true;
         CentreOnScreen(*this);

@@ -83,6 +83,9 @@ private slots:
     void cancelWays();
     void keyFilter_data();
     void keyFilter();
+    void modifiedKeys_data();
+    void modifiedKeys();
+    void typedYearSurvivesMinimising();
     void fullBoxTakesNoMoreTypedCharacters();
     void focusByTabSelectsNothing();
     void programTextIsNotCut();
@@ -388,6 +391,62 @@ void ChangeYearDialogTest::keyFilter() {
         text = dialog.EdAnio->text();
     });
     QCOMPARE(text, shown);
+}
+
+// With Alt or Meta held a key types nothing; Ctrl's keys stay commands. Ctrl+Alt
+// is how some systems bring AltGr's characters: those are typed, and filtered.
+void ChangeYearDialogTest::modifiedKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("shown"); // after "12"
+    QTest::newRow("Alt+B") << int(Qt::Key_B) << "b" << int(Qt::AltModifier) << "12";
+    QTest::newRow("Alt+Shift+X") << int(Qt::Key_X) << "X"
+                                 << int(Qt::AltModifier | Qt::ShiftModifier) << "12";
+    QTest::newRow("Alt+5") << int(Qt::Key_5) << "5" << int(Qt::AltModifier) << "12";
+    QTest::newRow("Meta+5") << int(Qt::Key_5) << "5" << int(Qt::MetaModifier) << "12";
+    QTest::newRow("Ctrl+Alt digit, typed") << int(Qt::Key_5) << "5"
+                                           << int(Qt::ControlModifier | Qt::AltModifier) << "125";
+    QTest::newRow("Ctrl+Alt @, filtered") << int(Qt::Key_At) << "@"
+                                          << int(Qt::ControlModifier | Qt::AltModifier) << "12";
+    QTest::newRow("Ctrl+A selects all") << int(Qt::Key_A) << QString(QChar(1))
+                                        << int(Qt::ControlModifier) << "12";
+}
+
+void ChangeYearDialogTest::modifiedKeys() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    QFETCH(QString, shown);
+    QString after;
+    QString selected;
+    RunDialog([&](TFCambAnio& dialog) {
+        ClearBox(dialog);
+        QTest::keyClicks(dialog.EdAnio, QStringLiteral("12"));
+        QTest::sendKeyEvent(QTest::Click, dialog.EdAnio, Qt::Key(key), text,
+                            Qt::KeyboardModifiers(modifiers));
+        after = dialog.EdAnio->text();
+        selected = dialog.EdAnio->selectedText();
+    });
+    QCOMPARE(after, shown);
+    if (QTest::currentDataTag() == QLatin1String("Ctrl+A selects all"))
+        QCOMPARE(selected, QStringLiteral("12"));
+}
+
+// Minimised and brought back, the dialog keeps what was typed: the box is filled
+// from the grid only when the dialog is opened.
+void ChangeYearDialogTest::typedYearSurvivesMinimising() {
+    QString after;
+    RunDialog([&](TFCambAnio& dialog) {
+        ClearBox(dialog);
+        QTest::keyClicks(dialog.EdAnio, QStringLiteral("1492"));
+        dialog.showMinimized();
+        QTest::qWait(20);
+        dialog.showNormal();
+        QTest::qWait(20);
+        after = dialog.EdAnio->text();
+    });
+    QCOMPARE(after, QStringLiteral("1492"));
 }
 
 void ChangeYearDialogTest::fullBoxTakesNoMoreTypedCharacters() {
