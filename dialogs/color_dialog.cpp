@@ -48,6 +48,16 @@ QColor BasicColor(int index) {
     return QColor::fromHslF(float(kHues[column]) / 360.0f, 1.0f, kLightness[row]).toRgb();
 }
 
+// What a screen reader says for a swatch: its place and the colour it holds.
+QString SwatchName(const char* kind, int index, const QColor& color) {
+    return QStringLiteral("%1 color %2: red %3, green %4, blue %5")
+        .arg(QLatin1String(kind))
+        .arg(index + 1)
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue());
+}
+
 // The swatch shows its colour, framed in black while it is the chosen one.
 void PaintSwatch(QPushButton* button, const QColor& color) {
     button->setProperty("swatchColor", color);
@@ -198,9 +208,7 @@ void ColorDialog::BuildControls() {
     for (int index = 0; index < kBasicCount; ++index) {
         QPushButton* button = swatch(QStringLiteral("Basic%1").arg(index));
         PaintSwatch(button, BasicColor(index));
-        const QColor basic = BasicColor(index);
-        button->setAccessibleName(QStringLiteral("Basic color %1: red %2, green %3, blue %4")
-                                      .arg(index + 1).arg(basic.red()).arg(basic.green()).arg(basic.blue()));
+        button->setAccessibleName(SwatchName("Basic", index, BasicColor(index)));
         basicGrid->addWidget(button, index / 8, index % 8);
         BasicColors[std::size_t(index)] = button;
     }
@@ -208,7 +216,6 @@ void ColorDialog::BuildControls() {
     customGrid->setSpacing(3);
     for (int index = 0; index < kCustomCount; ++index) {
         QPushButton* button = swatch(QStringLiteral("Custom%1").arg(index));
-        button->setAccessibleName(QStringLiteral("Custom color %1").arg(index + 1));
         customGrid->addWidget(button, index / 8, index % 8);
         CustomColors[std::size_t(index)] = button;
     }
@@ -371,8 +378,12 @@ void ColorDialog::AddCustomClicked() {
 }
 
 void ColorDialog::PaintSlots() {
-    for (int index = 0; index < kCustomCount; ++index)
-        PaintSwatch(CustomColors[std::size_t(index)], shownCustom_[std::size_t(index)]);
+    for (int index = 0; index < kCustomCount; ++index) {
+        QPushButton* slot = CustomColors[std::size_t(index)];
+        const QColor& color = shownCustom_[std::size_t(index)];
+        PaintSwatch(slot, color);
+        slot->setAccessibleName(SwatchName("Custom", index, color));
+    }
 }
 
 void ColorDialog::accept() {

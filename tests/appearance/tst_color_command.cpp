@@ -143,6 +143,7 @@ private slots:
         auto window = StartRun();
         QVERIFY(window);
         std::vector<QColor> firstSlots;
+        QString slotName;
         RunColorDialog(*window, [&](ColorDialog* dialog) {
             for (QPushButton* slot : dialog->CustomColors) {
                 Click(slot);
@@ -151,12 +152,15 @@ private slots:
             Click(dialog->CustomColors[3]);
             TypeRgb(dialog, defined.red(), defined.green(), defined.blue());
             Click(dialog->AddCustom);
+            // A screen reader hears the colour a slot holds.
+            slotName = dialog->CustomColors[3]->accessibleName();
             // The next addition goes into the following slot.
             TypeRgb(dialog, second.red(), second.green(), second.blue());
             Click(dialog->AddCustom);
             Click(ok ? dialog->OkButton : dialog->CancelButton);
         });
         QCOMPARE(firstSlots, std::vector<QColor>(ColorDialog::kCustomCount, QColor(Qt::white)));
+        QCOMPARE(slotName, QStringLiteral("Custom color 4: red 18, green 52, blue 86"));
 
         QColor slot3, slot4;
         RunColorDialog(*window, [&](ColorDialog* dialog) {
