@@ -5,11 +5,13 @@
 #include "resources/pictures.h"
 
 #include <QApplication>
+#include <QList>
 #include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +24,34 @@ bool HasDisplay() {
             return true;
     }
     return false;
+}
+
+constexpr const char* kNoDisplay =
+    "velorin: no display to open a window on: set DISPLAY (X11) or WAYLAND_DISPLAY "
+    "(Wayland) to one that is running, or run it under xvfb-run.\n";
+
+// While the application object connects to the display, Qt's own messages are held
+// back: a display that does not answer ends the program with the one line above
+// instead of Qt's abort, and otherwise they go out as they came.
+QtMessageHandler qtHandler = nullptr;
+QList<std::tuple<QtMsgType, QString, QString>> heldMessages;
+
+void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs(kNoDisplay, stderr);
+        std::_Exit(1);
+    }
+    heldMessages.append({type, QString::fromUtf8(context.category), message});
+}
+
+void ReleaseHeldMessages() {
+    qInstallMessageHandler(qtHandler);
+    for (const auto& [type, category, message] : std::as_const(heldMessages)) {
+        const QByteArray name = category.toUtf8();
+        qtHandler(type, QMessageLogContext(nullptr, 0, nullptr, name.constData()), message);
+    }
+    heldMessages.clear();
 }
 
 // A session that ends by SIGTERM or SIGHUP closes the window as its close box would,
@@ -54,12 +84,12 @@ void CloseOnTerminationSignals(QWidget& window) {
 
 int main(int argc, char** argv) {
     if (!HasDisplay()) {
-        std::fputs("velorin: no display to open a window on: set DISPLAY (X11) or "
-                   "WAYLAND_DISPLAY (Wayland), or run it under xvfb-run.\n",
-                   stderr);
+        std::fputs(kNoDisplay, stderr);
         return 1;
     }
+    qtHandler = qInstallMessageHandler(HoldWhileConnecting);
     QApplication app(argc, argv);
+    ReleaseHeldMessages();
     QApplication::setApplicationName(QStringLiteral("Velorin"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velorin"));
     QApplication::setWindowIcon(velorin::AppIcon());

@@ -6,7 +6,7 @@ VELORIN_PACKAGES=(
   xvfb xdotool x11-utils faketime imagemagick weston qt6-wayland openbox
   clang libclang-rt-14-dev
   valgrind time python3
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev file xauth
   qt6-base-private-dev python3-pyatspi at-spi2-core dbus-daemon dbus-bin
 )
 
@@ -22,5 +22,6 @@ velorin_install_missing() {
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

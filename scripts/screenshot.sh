@@ -30,9 +30,10 @@ trap cleanup EXIT
 velorin_start_xvfb "$work"
 mkdir -p "$work/config"
 
+faketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -n1)
 env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work" XDG_CONFIG_HOME="$work/config" \
   XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
-  LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
+  LD_PRELOAD="$faketime" \
   FAKETIME="@2015-08-31 10:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
   "$program" >"$work/output" 2>&1 &
 velorin_pid=$!

@@ -24,6 +24,7 @@ accessibility bus does not come up.
 
 import calendar
 import datetime
+import glob
 import os
 import shutil
 import signal
@@ -33,7 +34,9 @@ import tempfile
 import time
 
 SKIP = 77
-FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+# Wherever the architecture keeps it.
+FAKETIME_LIBRARY = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))),
+                        "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
 BUS_LAUNCHERS = ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"]
 SYSTEM_PYTHON = "/usr/bin/python3"
 TODAY = datetime.date(9999, 12, 30)

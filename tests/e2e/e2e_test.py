@@ -15,6 +15,7 @@ logo flag to Velorin.ini. A second start takes its size from that file. Exits 77
 
 import calendar
 import datetime
+import glob
 import os
 import re
 import shutil
@@ -24,7 +25,9 @@ import tempfile
 import time
 
 SKIP = 77
-FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+# Wherever the architecture keeps it.
+FAKETIME_LIBRARY = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))),
+                        "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
 FAKE_TODAY = datetime.date(2015, 8, 31)
 
 # Qt's C locale writes the long date as "dddd, d MMMM yyyy", in English.
@@ -253,6 +256,18 @@ def run_with_saved_size(session):
     check("AnchoVentana=530" in lines and "AltoVentana=420" in lines, f"size not written back: {lines}")
 
 
+def run_without_display(program, scratch):
+    """No display, or one that does not answer: one clear line and status 1, no abort."""
+    base = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": scratch,
+            "XDG_CONFIG_HOME": scratch, "LC_ALL": "C.UTF-8"}
+    for extra in ({}, {"DISPLAY": ":987"}, {"QT_QPA_PLATFORM": "xcb"}):
+        done = subprocess.run([program], env={**base, **extra}, capture_output=True, text=True,
+                              timeout=30, check=False)
+        lines = done.stderr.splitlines()
+        check(done.returncode == 1 and len(lines) == 1 and lines[0].startswith("velorin: no display"),
+              f"with {extra or 'no display'}: status {done.returncode}, said {done.stderr!r}")
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -264,6 +279,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="velorin-e2e-") as scratch:
         session = Session(os.path.abspath(sys.argv[1]), scratch)
         try:
+            run_without_display(session.program, scratch)
             session.start_x()
             run(session, FAKE_TODAY)
             run_with_saved_size(session)

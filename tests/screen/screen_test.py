@@ -19,6 +19,7 @@ when Xvfb, xdotool, ImageMagick or libfaketime is missing.
 """
 
 import collections
+import glob
 import os
 import shutil
 import subprocess
@@ -27,7 +28,9 @@ import tempfile
 import time
 
 SKIP = 77
-FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+# Wherever the architecture keeps it.
+FAKETIME_LIBRARY = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))),
+                        "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
 
 BLACK = (0, 0, 0)
 SILVER = (192, 192, 192)

@@ -17,4 +17,5 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # A crash, a hang (-timeout) or a sanitizer report stops the run with a failure.
 "$build"/tests/settings/fuzz_profile -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=8192 -dict="$root"/tests/settings/fuzz_profile.dict -print_final_stats=1 "$corpus"
+  -max_len=8192 -dict="$root"/tests/settings/fuzz_profile.dict -print_final_stats=1 \
+  -artifact_prefix="$build"/ "$corpus"

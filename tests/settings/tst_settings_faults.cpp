@@ -231,7 +231,12 @@ void TestSettingsFaults::fullDiskKeepsTheOldFile() {
         QSKIP("no unshare");
     QVERIFY(process.waitForFinished(60000));
     const QByteArray output = process.readAllStandardOutput();
-    if (process.exitCode() == 99 || (process.exitCode() != 0 && output.isEmpty()))
+    // Only a namespace or mount refused is a skip; a writer that crashed on the
+    // full disk (a sanitizer's abort, say) is a failure.
+    const bool refused = process.exitStatus() == QProcess::NormalExit &&
+                         (process.exitCode() == 99 ||
+                          process.readAllStandardError().startsWith("unshare:"));
+    if (refused)
         QSKIP("cannot mount a private tmpfs here (needs root and mount namespaces)");
     QVERIFY2(output.endsWith("\nok\n") && !output.contains("FAIL"), output.constData());
     QCOMPARE(process.exitCode(), 0);
