@@ -7,6 +7,7 @@
 #include "month/installed_face.h"
 #include "resources/pictures.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -256,7 +257,18 @@ void TFicha::FormCreate() {
     UpdateTitle();
 }
 
-void TFicha::UpdateTitle() { setWindowTitle(host::FormatLongDate(Calendario->SelectedDate())); }
+void TFicha::UpdateTitle() {
+    const QString title = host::FormatLongDate(Calendario->SelectedDate());
+    if (title == windowTitle())
+        return;
+    setWindowTitle(title);
+    // Qt tells assistive tools nothing of a new title; a screen reader would keep
+    // reading the date it first saw.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
+}
 
 void TFicha::CalendarioChange() { UpdateTitle(); }
 

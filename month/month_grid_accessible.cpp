@@ -155,7 +155,7 @@ QAccessibleInterface* MonthGridAccessible::summary() const {
 QAccessibleInterface* MonthGridAccessible::cellAt(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return nullptr;
-    return Cell({column, row + kFirstWeekRow});
+    return Cell({column, row});
 }
 
 int MonthGridAccessible::selectedCellCount() const {
@@ -187,7 +187,7 @@ int MonthGridAccessible::columnCount() const {
     return kGridColumns;
 }
 int MonthGridAccessible::rowCount() const {
-    return kLastWeekRow - kFirstWeekRow + 1;
+    return kGridRows;
 }
 QList<int> MonthGridAccessible::selectedColumns() const {
     return {};
@@ -258,8 +258,12 @@ void MonthGridAccessible::GridChanged() {
         state.setChild(ChildIndex(cell));
         QAccessible::updateAccessibility(&state);
     };
-    if (previous != current_)
+    if (previous != current_) {
         stateChanged(previous);
+        // The state change above carries only the focus over to the platform;
+        // this takes the old cell's selection away.
+        Send(QAccessible::SelectionRemove, ChildIndex(previous));
+    }
     stateChanged(current_);
     Send(QAccessible::Selection, ChildIndex(current_));
     if (Grid()->hasFocus())
@@ -276,7 +280,7 @@ MonthGridCellAccessible::MonthGridCellAccessible(MonthGrid* grid, GridCell cell)
     : grid_(grid), cell_(cell) {}
 
 void* MonthGridCellAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TableCellInterface && !IsHeader())
+    if (type == QAccessible::TableCellInterface)
         return static_cast<QAccessibleTableCellInterface*>(this);
     if (type == QAccessible::ActionInterface)
         return static_cast<QAccessibleActionInterface*>(this);
@@ -366,6 +370,8 @@ bool MonthGridCellAccessible::isSelected() const {
 }
 
 QList<QAccessibleInterface*> MonthGridCellAccessible::columnHeaderCells() const {
+    // A header cell is its column's header too: table clients ask the first row
+    // for a column's header.
     QAccessibleInterface* grid = parent();
     QAccessibleInterface* header = grid ? grid->child(cell_.column) : nullptr;
     return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
@@ -380,7 +386,7 @@ int MonthGridCellAccessible::columnIndex() const {
 }
 
 int MonthGridCellAccessible::rowIndex() const {
-    return cell_.row - kFirstWeekRow;
+    return cell_.row;
 }
 
 int MonthGridCellAccessible::columnExtent() const {

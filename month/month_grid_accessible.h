@@ -1,11 +1,12 @@
-// The month grid as assistive technology sees it: a table of six week rows and
-// seven weekday columns, whose column headers are the weekday names. A day cell is
-// named with its full date in the long date format, a blank cell has no name, and
-// the current cell is the one selected cell, focused while the grid has the focus.
+// The month grid as assistive technology sees it: a table of seven columns whose
+// first row holds the column headers, the weekday names, and the six week rows
+// below. A day cell is named with its full date in the long date format, a blank
+// cell has no name, and the current cell is the one selected cell, focused while
+// the grid has the focus.
 //
-// Children, by index: 0..6 the header cells, then row by row the week cells, so
-// the grid cell (column, row) is child row * 7 + column (row 0 the header).
-// Table rows are the week rows: table row r is grid row r + 1.
+// Table rows and children follow the grid: the grid cell (column, row), row 0 the
+// header, is table cell (row, column) and child row * 7 + column. Every child is
+// thus the table cell its index says, as table clients take it to be.
 //
 // The cells are made when first asked for and kept for the grid's life, so an
 // assistive tool may hold on to them: a cell's name follows the month on show,
@@ -100,9 +101,9 @@ private:
 };
 
 // One cell of the grid: a header cell (role ColumnHeader, named with the weekday's
-// short name, no table cell of its own, as a header view's section) or a week-row
-// cell (role Cell, named with its full date, unnamed when blank). A day cell can
-// be pressed, which chooses that day as a click does.
+// short name, in table row 0) or a week-row cell (role Cell, named with its full
+// date, unnamed when blank, its column's header cell as its header). A day cell
+// can be pressed, which chooses that day as a click does.
 class MonthGridCellAccessible : public QAccessibleInterface,
                                 public QAccessibleTableCellInterface,
                                 public QAccessibleActionInterface {
@@ -127,7 +128,7 @@ public:
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
 
-    // QAccessibleTableCellInterface, for week-row cells only.
+    // QAccessibleTableCellInterface
     bool isSelected() const override;
     QList<QAccessibleInterface*> columnHeaderCells() const override;
     QList<QAccessibleInterface*> rowHeaderCells() const override;

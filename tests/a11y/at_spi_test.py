@@ -281,7 +281,9 @@ class Session:
                 name, role = None, None
             self.events.append((event.type, role, name, event.detail1))
         self.listener = record
-        self.pyatspi.Registry.registerEventListener(record, "focus:", "object:state-changed:focused")
+        self.pyatspi.Registry.registerEventListener(record, "focus:", "object:state-changed:focused",
+                                                    "object:state-changed:selected",
+                                                    "object:property-change:accessible-name")
 
     def application(self):
         desktop = self.pyatspi.Registry.getDesktop(0)
@@ -344,19 +346,29 @@ def run(session):
     frame = wait_for("the main frame", lambda: session.find(app, lambda n: n.getRole() == pyatspi.ROLE_FRAME))
     wait_for(f"the frame named {long_date(TODAY)!r}", lambda: frame.name == long_date(TODAY))
 
-    # The grid: a table of 6 week rows under the weekday headers.
+    # The grid: a table of the weekday headers' row and 6 week rows.
     table = session.find(frame, lambda n: n.getRole() == pyatspi.ROLE_TABLE)
     check(table is not None, "no table in the main window")
     check(table.name == "Calendar", f"table named {table.name!r}")
     grid = table.queryTable()
-    check((grid.nRows, grid.nColumns) == (6, 7), f"table is {grid.nRows} x {grid.nColumns}")
+    check((grid.nRows, grid.nColumns) == (7, 7), f"table is {grid.nRows} x {grid.nColumns}")
+    # Each child index is the table cell it says, by any of the table's calls.
+    # (Qt's bridge gives header cells no row of their own in GetRowAtIndex.)
+    for index in range(table.childCount):
+        extents = grid.getRowColumnExtentsAtIndex(index)
+        row = index // 7 if index >= 7 else -1
+        check(tuple(extents[:3]) == (True, index // 7, index % 7)
+              and (grid.getRowAtIndex(index), grid.getColumnAtIndex(index)) == (row, index % 7),
+              f"child {index} reads as {extents}, row {grid.getRowAtIndex(index)}, "
+              f"column {grid.getColumnAtIndex(index)}")
     headers = [grid.getColumnHeader(column).name for column in range(7)]
     check(headers == HEADERS, f"column headers {headers}")
     check([grid.getColumnDescription(c) for c in range(7)] == HEADERS, "column descriptions differ from headers")
     check(grid.getColumnHeader(0).getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER, "header cell role")
-    names = [[grid.getAccessibleAt(r, c).name for c in range(7)] for r in range(6)]
+    check([grid.getAccessibleAt(0, c).name for c in range(7)] == HEADERS, "header row")
+    names = [[grid.getAccessibleAt(r, c).name for c in range(7)] for r in range(1, 7)]
     check(names == expected_cells(9999, 12), f"cell names {names}")
-    check(grid.getAccessibleAt(0, 0).getRole() == pyatspi.ROLE_TABLE_CELL, "cell role")
+    check(grid.getAccessibleAt(1, 0).getRole() == pyatspi.ROLE_TABLE_CELL, "cell role")
     check(selected_cells(session, table) == [long_date(TODAY)], f"selected {selected_cells(session, table)}")
 
     # The buttons by their purpose, the logo by what it is.
@@ -371,8 +383,8 @@ def run(session):
     table.queryComponent().grabFocus()
     wait_for("the focus on today's cell", lambda: (long_date(TODAY), 1) in focused_cell_events(session),
              pump=session.pump)
-    today_cell = grid.getAccessibleAt(4, 4)
-    check(today_cell.name == long_date(TODAY), f"row 5, column 5 is {today_cell.name!r}")
+    today_cell = grid.getAccessibleAt(5, 4)
+    check(today_cell.name == long_date(TODAY), f"week 5, column 5 is {today_cell.name!r}")
     check(session.has_state(today_cell, pyatspi.STATE_FOCUSED), "today's cell is not focused")
     wait_for("no later focus", lambda: True, timeout=0.5, pump=session.pump)
     gains = [event for event in session.events if event[0].startswith("object:state-changed:focused")
@@ -386,9 +398,17 @@ def run(session):
     wait_for("31 December selected", lambda: selected_cells(session, table) == [long_date(tomorrow)])
     wait_for("the focus event of 31 December",
              lambda: (long_date(tomorrow), 1) in focused_cell_events(session), pump=session.pump)
-    check(session.has_state(grid.getAccessibleAt(4, 5), pyatspi.STATE_FOCUSED), "31 December not focused")
+    check(session.has_state(grid.getAccessibleAt(5, 5), pyatspi.STATE_FOCUSED), "31 December not focused")
     check(not session.has_state(today_cell, pyatspi.STATE_SELECTED), "30 December still selected")
     wait_for("the new title", lambda: frame.name == long_date(tomorrow))
+    # Told, not only there to be read: a screen reader that keeps what it was told
+    # hears 30 December lose the selection and the frame take its new name.
+    wait_for("30 December told it is no longer selected",
+             lambda: ("object:state-changed:selected", "table cell", long_date(TODAY), 0) in session.events,
+             pump=session.pump)
+    wait_for("the frame's new name told",
+             lambda: any(kind == "object:property-change:accessible-name" and role == "frame"
+                         for kind, role, _, _ in session.events), pump=session.pump)
 
     # "Next year" in 9999: the error box, read and closed through AT-SPI.
     next_year = session.find(frame, lambda n: n.name == "Next year")

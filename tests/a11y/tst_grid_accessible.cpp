@@ -64,9 +64,9 @@ QString LongDate(const QDate& date) {
     return locale.toString(date, locale.dateFormat(QLocale::LongFormat));
 }
 
-// The child index of table cell (row, column), row 0 the first week row.
+// The child index of table cell (row, column), row 0 the header row.
 int ChildOf(int row, int column) {
-    return (row + 1) * 7 + column;
+    return row * 7 + column;
 }
 
 // An active window with an edit box before the grid, the focus in the edit box;
@@ -98,7 +98,7 @@ struct Window {
     // The table cell showing `day`, as (row, column).
     QPoint CellOfDay(int day) const {
         const GridCell cell = grid->Model().CellForDay(day);
-        return {cell.row - 1, cell.column};
+        return {cell.row, cell.column};
     }
 };
 
@@ -120,25 +120,27 @@ private slots:
     void init() { Events().clear(); }
     void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
 
-    void isATableOfWeekRows() {
+    // A header row and six week rows; every child is the table cell its index says.
+    void isATableWithAHeaderRow() {
         Window window(QDate(2015, 8, 12));
         QAccessibleInterface* table = window.Table();
         QVERIFY(table);
         QCOMPARE(table->role(), QAccessible::Table);
         QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Calendar"));
         QCOMPARE(table->text(QAccessible::Description), QStringLiteral("August 2015"));
-        QCOMPARE(window.Cells()->rowCount(), 6);
+        QCOMPARE(window.Cells()->rowCount(), 7);
         QCOMPARE(window.Cells()->columnCount(), 7);
         QCOMPARE(table->childCount(), 49);
-        QCOMPARE(window.Cells()->cellAt(6, 0), nullptr);
+        QCOMPARE(window.Cells()->cellAt(7, 0), nullptr);
         QCOMPARE(window.Cells()->cellAt(0, 7), nullptr);
         // Every child knows its index; each table cell is the child its place says.
         for (int index = 0; index < table->childCount(); ++index)
             QCOMPARE(table->indexOfChild(table->child(index)), index);
-        for (int row = 0; row < 6; ++row) {
+        for (int row = 0; row < 7; ++row) {
             for (int column = 0; column < 7; ++column) {
                 QAccessibleInterface* cell = window.Cells()->cellAt(row, column);
                 QCOMPARE(cell, table->child(ChildOf(row, column)));
+                QCOMPARE(cell->role(), row == 0 ? QAccessible::ColumnHeader : QAccessible::Cell);
                 QCOMPARE(cell->parent(), table);
                 QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
                 QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
@@ -167,7 +169,8 @@ private slots:
             QCOMPARE(header->text(QAccessible::Name), names[column]);
             QCOMPARE(window.Cells()->columnDescription(column), names[column]);
             QCOMPARE(header->state().selected, false);
-            for (int row = 0; row < 6; ++row) {
+            QCOMPARE(window.Cells()->cellAt(0, column), header);
+            for (int row = 0; row < 7; ++row) {
                 const auto headers =
                     window.Cells()->cellAt(row, column)->tableCellInterface()->columnHeaderCells();
                 QCOMPARE(headers, QList<QAccessibleInterface*>{header});
@@ -195,11 +198,11 @@ private slots:
         const QDate first(today.year(), today.month(), 1);
         const int leading = (first.dayOfWeek() % 7 - startOfWeek + 7) % 7; // [0, 6]
         int named = 0;
-        for (int row = 0; row < 6; ++row) {
+        for (int row = 1; row < 7; ++row) {
             for (int column = 0; column < 7; ++column) {
                 QAccessibleInterface* cell = window.Cells()->cellAt(row, column);
                 QCOMPARE(cell->role(), QAccessible::Cell);
-                const QDate date = first.addDays(7 * row + column - leading);
+                const QDate date = first.addDays(7 * (row - 1) + column - leading);
                 const bool inMonth = date.month() == today.month() && date.year() == today.year();
                 const QString where = QStringLiteral("row %1, column %2").arg(row).arg(column);
                 QVERIFY2(cell->text(QAccessible::Name) == (inMonth ? LongDate(date) : QString()),
@@ -232,8 +235,8 @@ private slots:
         QVERIFY(cell->state().focused);
         QCOMPARE(window.Table()->focusChild(), cell);
         QCOMPARE(cell->rect(), QRect(window.grid->mapToGlobal(
-                                         window.grid->CellRect(place.y(), place.x() + 1).topLeft()),
-                                     window.grid->CellRect(place.y(), place.x() + 1).size()));
+                                         window.grid->CellRect(place.y(), place.x()).topLeft()),
+                                     window.grid->CellRect(place.y(), place.x()).size()));
     }
 
     // What a screen reader is told when a key moves the day: the new cell is
@@ -295,6 +298,11 @@ private slots:
             stateChildren.push_back(event.child);
         }
         QCOMPARE(stateChildren, (std::vector<int>{oldChild, newChild}));
+        // The old cell's selection is taken away in so many words: a state change
+        // carries only the focus over to the platform.
+        const auto removed = EventsOf(QAccessible::SelectionRemove);
+        QCOMPARE(int(removed.size()), 1);
+        QCOMPARE(removed[0].child, oldChild);
         QCOMPARE(int(EventsOf(QAccessible::NameChanged).size()), 0); // the same month
         QCOMPARE(int(EventsOf(QAccessible::TableModelChanged).size()), 0);
         QAccessibleInterface* now = window.Table()->child(newChild);
@@ -396,7 +404,7 @@ private slots:
         QCOMPARE(changes.count(), 1);
         action->doAction(QAccessibleActionInterface::pressAction()); // the present day
         QCOMPARE(changes.count(), 1);
-        QAccessibleActionInterface* blank = window.Cells()->cellAt(0, 0)->actionInterface();
+        QAccessibleActionInterface* blank = window.Cells()->cellAt(1, 0)->actionInterface();
         QCOMPARE(blank->actionNames(), QStringList{});
         blank->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(changes.count(), 1);
