@@ -94,7 +94,8 @@ private:
     TColor fontColor_ = 0;
     int columnWidth_ = 0;
     int rowHeight_ = 0;
-    // Selecting: from a left press until its release; the step timer runs meanwhile.
+    // Selecting: from a left press until its release; the step timer runs once the
+    // pointer has been over the week rows.
     bool selecting_ = false;
     QPoint pointer_;
     QBasicTimer stepTimer_;
