@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QTimerEvent>
+#include <QtMath>
 
 #include <algorithm>
 #include <optional>
@@ -72,6 +73,7 @@ struct MonthGrid::LabelCache {
         QList<QGlyphRun> glyphs; // placed from the top left of the label's line
         int width;               // advance, for centring
         QRect ink;               // pixels covered, relative to the baseline's left end
+        QList<QRect> lines;      // underline and strike-out, relative to the same
     };
     std::optional<QFont> font;
     QHash<QString, Label> labels;
@@ -93,11 +95,19 @@ struct MonthGrid::LabelCache {
             layout.beginLayout();
             const QTextLine line = layout.createLine();
             layout.endLayout();
-            Label laid{layout.glyphRuns(), qRound(line.horizontalAdvance()), {}};
+            Label laid{layout.glyphRuns(), qRound(line.horizontalAdvance()), {}, {}};
             QRectF ink;
-            for (const QGlyphRun& run : std::as_const(laid.glyphs))
+            for (QGlyphRun& run : laid.glyphs) {
                 ink |= run.boundingRect();
+                // A glyph run's own lines are drawn as far again from the origin as
+                // the widget is placed in its window: they are drawn here instead.
+                run.setUnderline(false);
+                run.setStrikeOut(false);
+                run.setOverline(false);
+            }
             laid.ink = ink.translated(0, -line.ascent()).toAlignedRect();
+            if (font.underline() || font.strikeOut() || font.overline())
+                AddLines(laid, font);
             found = labels.insert(label, std::move(laid));
         }
         return *found;
@@ -106,6 +116,21 @@ struct MonthGrid::LabelCache {
     void Clear() {
         font.reset();
         labels.clear();
+    }
+
+    static void AddLines(Label& laid, const QFont& font) {
+        const QFontMetricsF metrics(font);
+        const int thickness = std::max(1, qRound(metrics.lineWidth()));
+        const auto lineAt = [&](qreal offset) { // below the baseline
+            laid.lines.append(QRect(0, qCeil(offset), laid.width, thickness));
+            laid.ink |= laid.lines.back();
+        };
+        if (font.underline())
+            lineAt(metrics.underlinePos());
+        if (font.strikeOut())
+            lineAt(-metrics.strikeOutPos());
+        if (font.overline())
+            lineAt(-metrics.overlinePos());
     }
 };
 
@@ -358,6 +383,8 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
         painter.setPen(ink);
         for (const QGlyphRun& run : laid.glyphs)
             painter.drawGlyphRun(QPointF(left, top), run);
+        for (const QRect& line : laid.lines)
+            painter.fillRect(line.translated(left, top + metrics.ascent()), ink);
         if (clip)
             painter.setClipRect(ClientRect());
     }

@@ -322,6 +322,25 @@ private slots:
     void underlineAndStrikeOutShowButAreNotRecorded() {
         auto window = StartRun();
         QVERIFY(window);
+        // The longest run of dark pixels along a row of a day's cell (not the
+        // highlighted one): the lines run under and through the whole label.
+        const auto widestInk = [&window] {
+            MonthGrid* grid = window->Calendario;
+            const QImage image = window->grab().toImage(); // the grid away from the origin
+            const GridCell current = grid->Model().CurrentCell();
+            const QRect cell = grid->CellRect((current.column + 3) % 7, 3)
+                                   .translated(grid->mapTo(window.get(), QPoint(0, 0)));
+            int widest = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                int run = 0;
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    run = QColor(image.pixel(x, y)).lightness() < 128 ? run + 1 : 0;
+                    widest = std::max(widest, run);
+                }
+            }
+            return widest;
+        };
+        const int plain = widestInk();
         RunFontDialog(*window, [&](FontDialog* dialog) {
             QTest::mouseClick(dialog->Underline, Qt::LeftButton);
             QTest::mouseClick(dialog->StrikeOut, Qt::LeftButton);
@@ -329,6 +348,8 @@ private slots:
         });
         QVERIFY(GridFont(*window).underline);
         QVERIFY(GridFont(*window).strikeOut);
+        const int lined = widestInk();
+        QVERIFY2(lined > plain + 4, qPrintable(QStringLiteral("%1 pixels against %2").arg(lined).arg(plain)));
         QCOMPARE(SectionKeys(QStringLiteral("Fuentes")),
                  QStringList({"Fuente", "Tamanio", "Color", "Negrita", "Italica"}));
 

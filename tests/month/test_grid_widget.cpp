@@ -119,6 +119,8 @@ private slots:
     void paintLines();
     void paintFillsAndLeftover();
     void paintClipsText();
+    void paintDecorations_data();
+    void paintDecorations();
     void systemColours_data();
     void systemColours();
 };
@@ -693,6 +695,46 @@ void TestGridWidget::paintClipsText() {
             red += Pixel(image, {x, y}) == QColor(255, 0, 0);
     }
     QVERIFY(red > 0);
+}
+
+// Underline and strike-out chosen for the grid show on every label: each adds
+// ink in the cell of day 12 that the plain font does not.
+void TestGridWidget::paintDecorations_data() {
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<bool>("strikeOut");
+    QTest::newRow("underline") << true << false;
+    QTest::newRow("strike-out") << false << true;
+}
+
+void TestGridWidget::paintDecorations() {
+    QFETCH(bool, underline);
+    QFETCH(bool, strikeOut);
+    Window window;
+    MonthGrid& grid = *window.grid;
+    // Day 12, not the current cell; read off the whole window, where the grid is
+    // painted away from the origin as on screen.
+    const QRect cell = grid.CellRect(3, 3).translated(grid.mapTo(&window.top, QPoint(0, 0)));
+    // The longest run of dark pixels along any row of the cell.
+    const auto widestInk = [&window, &cell] {
+        const QImage image = window.top.grab().toImage();
+        int widest = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            int run = 0;
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                run = Pixel(image, {x, y}).lightness() < 128 ? run + 1 : 0;
+                widest = std::max(widest, run);
+            }
+        }
+        return widest;
+    };
+    const int plain = widestInk();
+    QFont decorated = grid.font();
+    decorated.setUnderline(underline);
+    decorated.setStrikeOut(strikeOut);
+    grid.setFont(decorated);
+    const int lined = widestInk();
+    // The line runs under or through both digits of "12", gap included.
+    QVERIFY2(lined > plain + 4, qPrintable(QStringLiteral("%1 pixels against %2").arg(lined).arg(plain)));
 }
 
 void TestGridWidget::systemColours_data() {
