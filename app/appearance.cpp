@@ -34,7 +34,7 @@ void TFicha::CamFuenClick() {
         connect(Dfuentes, &FontDialog::Apply, this, Guarded([this] { DfuentesApply(); }));
     }
     Dfuentes->Load(Calendario->font(), Calendario->FontColor());
-    if (Dfuentes->exec() != QDialog::Accepted)
+    if (RunModal(Dfuentes) != QDialog::Accepted)
         return; // Cancel: whatever Apply gave the grid stays, nothing is recorded.
 
     Calendario->setFont(Dfuentes->Font());
@@ -60,7 +60,7 @@ void TFicha::Color1Click() {
         Dcolor = new ColorDialog(this);
     // A system colour goes in as the RGB it paints as now.
     Dcolor->SetColor(FromQColor(ToQColor(Calendario->Color())));
-    if (Dcolor->exec() != QDialog::Accepted)
+    if (RunModal(Dcolor) != QDialog::Accepted)
         return;
     Calendario->SetColor(Dcolor->Color());
     // Start-up reads this as "Color": keys match without regard to case.

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -273,6 +274,13 @@ void TFicha::UpdateTitle() {
 void TFicha::CalendarioChange() { UpdateTitle(); }
 
 void TFicha::Salir1Click() { close(); }
+
+int TFicha::RunModal(QDialog* dialog) {
+    const int result = dialog->exec();
+    if (isVisible() && !isActiveWindow())
+        activateWindow();
+    return result;
+}
 
 bool TFicha::FormCloseQuery() {
     SaveSettings();

@@ -10,6 +10,7 @@
 #include <QString>
 
 class QAction;
+class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -106,6 +107,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs a dialog modally and gives the focus back to this window afterwards: a
+    // window manager left with the focus on the closed dialog (after an error box
+    // on top of it, say) would leave no window taking keys.
+    int RunModal(QDialog* dialog);
     void BuildControls();
     void BuildMenu();
     void NavigationClick(int code);

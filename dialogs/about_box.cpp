@@ -115,7 +115,7 @@ void TFicha::Acercade1Click() {
     // Made when first needed: most runs never open it, and start-up stays quick.
     if (AcercaDE == nullptr)
         AcercaDE = new TAcercaDE(this);
-    AcercaDE->exec();
+    RunModal(AcercaDE);
 }
 
 void TFicha::LogotipoDblClick() { Acercade1Click(); }

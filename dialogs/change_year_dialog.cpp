@@ -221,7 +221,7 @@ void TFicha::Cambiarao1Click() {
     // Made when first needed: most runs never open it, and start-up stays quick.
     if (FCambAnio == nullptr)
         FCambAnio = new TFCambAnio(this);
-    FCambAnio->exec();
+    RunModal(FCambAnio);
     // Whatever the result: the year may have changed.
     if (PeriodLetteringOn)
         ApplyPeriodLettering();
