@@ -34,7 +34,7 @@ constexpr const char* kNoDisplay =
 // back: a display that does not answer ends the program with the one line above
 // instead of Qt's abort, and otherwise they go out as they came.
 QtMessageHandler qtHandler = nullptr;
-QList<std::tuple<QtMsgType, QString, QString>> heldMessages;
+QList<std::tuple<QtMsgType, QByteArray, QString>> heldMessages;
 
 void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context,
                          const QString& message) {
@@ -42,15 +42,13 @@ void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context,
         std::fputs(kNoDisplay, stderr);
         std::_Exit(1);
     }
-    heldMessages.append({type, QString::fromUtf8(context.category), message});
+    heldMessages.append({type, QByteArray(context.category), message});
 }
 
 void ReleaseHeldMessages() {
     qInstallMessageHandler(qtHandler);
-    for (const auto& [type, category, message] : std::as_const(heldMessages)) {
-        const QByteArray name = category.toUtf8();
-        qtHandler(type, QMessageLogContext(nullptr, 0, nullptr, name.constData()), message);
-    }
+    for (const auto& [type, category, message] : std::as_const(heldMessages))
+        qtHandler(type, QMessageLogContext(nullptr, 0, nullptr, category.constData()), message);
     heldMessages.clear();
 }
 

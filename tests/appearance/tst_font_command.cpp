@@ -6,6 +6,7 @@
 #include "dialogs/font_dialog.h"
 #include "month/installed_face.h"
 #include "settings/font_points.h"
+#include "tests/support/grid_ink.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -322,23 +323,12 @@ private slots:
     void underlineAndStrikeOutShowButAreNotRecorded() {
         auto window = StartRun();
         QVERIFY(window);
-        // The longest run of dark pixels along a row of a day's cell (not the
-        // highlighted one): the lines run under and through the whole label.
+        // A day's cell, not the highlighted one: the lines run under and through
+        // the whole label.
         const auto widestInk = [&window] {
             MonthGrid* grid = window->Calendario;
-            const QImage image = window->grab().toImage(); // the grid away from the origin
-            const GridCell current = grid->Model().CurrentCell();
-            const QRect cell = grid->CellRect((current.column + 3) % 7, 3)
-                                   .translated(grid->mapTo(window.get(), QPoint(0, 0)));
-            int widest = 0;
-            for (int y = cell.top(); y <= cell.bottom(); ++y) {
-                int run = 0;
-                for (int x = cell.left(); x <= cell.right(); ++x) {
-                    run = QColor(image.pixel(x, y)).lightness() < 128 ? run + 1 : 0;
-                    widest = std::max(widest, run);
-                }
-            }
-            return widest;
+            const int column = (grid->Model().CurrentCell().column + 3) % 7;
+            return testing::WidestInkInCell(*window, *grid, column, 3);
         };
         const int plain = widestInk();
         RunFontDialog(*window, [&](FontDialog* dialog) {

@@ -5,6 +5,7 @@
 #include "month/installed_face.h"
 #include "month/month_grid.h"
 #include "month/month_grid_model.h"
+#include "tests/support/grid_ink.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -711,21 +712,9 @@ void TestGridWidget::paintDecorations() {
     QFETCH(bool, strikeOut);
     Window window;
     MonthGrid& grid = *window.grid;
-    // Day 12, not the current cell; read off the whole window, where the grid is
-    // painted away from the origin as on screen.
-    const QRect cell = grid.CellRect(3, 3).translated(grid.mapTo(&window.top, QPoint(0, 0)));
-    // The longest run of dark pixels along any row of the cell.
-    const auto widestInk = [&window, &cell] {
-        const QImage image = window.top.grab().toImage();
-        int widest = 0;
-        for (int y = cell.top(); y <= cell.bottom(); ++y) {
-            int run = 0;
-            for (int x = cell.left(); x <= cell.right(); ++x) {
-                run = Pixel(image, {x, y}).lightness() < 128 ? run + 1 : 0;
-                widest = std::max(widest, run);
-            }
-        }
-        return widest;
+    // Day 12, not the current cell.
+    const auto widestInk = [&window, &grid] {
+        return testing::WidestInkInCell(window.top, grid, 3, 3);
     };
     const int plain = widestInk();
     QFont decorated = grid.font();
