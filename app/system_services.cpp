@@ -17,10 +17,27 @@ QString& CurrentLongDateFormat() {
     return format;
 }
 
+// The locale that writes dates. Qt's system locale takes its date format and names
+// from LC_TIME but writes a date's digits in LC_NUMERIC's locale: with LANG=ar_EG
+// and LC_TIME=en_GB that mixed Arabic-Indic digits into an English date. The whole
+// date follows LC_TIME here, named as the C library names it.
+QLocale DateLocale() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            return QLocale(name); // "C", "POSIX" and unknown names give the C locale
+    }
+    return QLocale::c();
+#else
+    return QLocale::system();
+#endif
+}
+
 // The names are taken once, at start; a later change of the regional settings
 // reaches only the format.
 const QLocale& StartupLocale() {
-    static const QLocale locale = QLocale::system();
+    static const QLocale locale = DateLocale();
     return locale;
 }
 
