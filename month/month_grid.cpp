@@ -71,6 +71,7 @@ int FloorDiv(int a, int b) {
 struct MonthGrid::LabelCache {
     struct Label {
         QList<QGlyphRun> glyphs; // placed from the top left of the label's line
+        qreal ascent;            // of the line: a fallback face may make it taller
         int width;               // advance, for centring
         QRect ink;               // pixels covered, relative to the baseline's left end
         QList<QRect> lines;      // underline and strike-out, relative to the same
@@ -95,7 +96,8 @@ struct MonthGrid::LabelCache {
             layout.beginLayout();
             const QTextLine line = layout.createLine();
             layout.endLayout();
-            Label laid{layout.glyphRuns(), qRound(line.horizontalAdvance()), {}, {}};
+            Label laid{layout.glyphRuns(), line.ascent(), qRound(line.horizontalAdvance()), {},
+                       {}};
             QRectF ink;
             for (QGlyphRun& run : laid.glyphs) {
                 ink |= run.boundingRect();
@@ -381,8 +383,11 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
         if (clip)
             painter.setClipRect(box); // cells lie inside the client area
         painter.setPen(ink);
+        // On the font's baseline, even where a fallback face for another script
+        // makes the line taller than the font.
+        const QPointF lineTop(left, top + metrics.ascent() - laid.ascent);
         for (const QGlyphRun& run : laid.glyphs)
-            painter.drawGlyphRun(QPointF(left, top), run);
+            painter.drawGlyphRun(lineTop, run);
         for (const QRect& line : laid.lines)
             painter.fillRect(line.translated(left, top + metrics.ascent()), ink);
         if (clip)

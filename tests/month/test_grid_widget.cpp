@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -122,6 +123,7 @@ private slots:
     void paintClipsText();
     void paintDecorations_data();
     void paintDecorations();
+    void paintFallbackOnBaseline();
     void systemColours_data();
     void systemColours();
 };
@@ -724,6 +726,59 @@ void TestGridWidget::paintDecorations() {
     const int lined = widestInk();
     // The line runs under or through both digits of "12", gap included.
     QVERIFY2(lined > plain + 4, qPrintable(QStringLiteral("%1 pixels against %2").arg(lined).arg(plain)));
+}
+
+// A label drawn in a fallback face, for glyphs the font lacks, sits where the
+// font's own metrics put it: the fallback's taller line once pushed it down. The
+// Sunday label under an Armenian locale (see CMakeLists.txt) comes from a fallback
+// face here; QPainter::drawText, which lays the baseline where it is told, shows
+// where the label's ink belongs.
+void TestGridWidget::paintFallbackOnBaseline() {
+    Window window;
+    MonthGrid& grid = *window.grid;
+    QFont font(QStringLiteral("DejaVu Math TeX Gyre"));
+    font.setPixelSize(21);
+    grid.setFont(font);
+    const QString label = host::ShortDayNames().at(0);
+    QTextLayout layout(label, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QFontMetrics metrics(font);
+    if (!QFontInfo(font).family().startsWith(font.family()) || line.ascent() < metrics.ascent() + 1)
+        QSKIP("needs a label that a taller fallback face draws: run under LC_ALL=hy_AM.UTF-8");
+
+    // Inside the header cell's bevel.
+    const QRect cell = grid.CellRect(0, 0).adjusted(1, 1, -1, -1);
+    const auto inkRows = [](const QImage& image, const QRect& area) {
+        int first = -1;
+        int last = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (QColor(image.pixel(x, y)).lightness() < 128) {
+                    first = first < 0 ? y - area.top() : first;
+                    last = y - area.top();
+                    break;
+                }
+            }
+        }
+        return std::pair(first, last);
+    };
+    const QImage shown = window.top.grab().toImage();
+    const auto drawn = inkRows(shown, cell.translated(grid.mapTo(&window.top, QPoint(0, 0))));
+
+    const QRect whole = grid.CellRect(0, 0);
+    QImage expected(whole.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(0, (whole.height() - metrics.height()) / 2 + metrics.ascent()),
+                         label);
+    }
+    QVERIFY(drawn.first >= 0);
+    QCOMPARE(drawn, inkRows(expected, expected.rect().adjusted(1, 1, -1, -1)));
 }
 
 void TestGridWidget::systemColours_data() {
