@@ -36,6 +36,9 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRec
     return label;
 }
 
+constexpr int kDateHeight = 16;
+constexpr int kDateRightMargin = 4; // from the panel's inner edge
+
 } // namespace
 
 TAcercaDE::TAcercaDE(QWidget* parent) : QDialog(parent) {
@@ -78,7 +81,8 @@ void TAcercaDE::BuildControls() {
     QPalette black = EtFechaActual->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     EtFechaActual->setPalette(black);
-    Fecha = Label(Area, "Fecha", QString(21, QLatin1Char(' ')), QRect(110, 173, 74, 16), text13);
+    Fecha = Label(Area, "Fecha", QString(21, QLatin1Char(' ')), QRect(110, 173, 74, kDateHeight),
+                  text13);
     Fecha->setAccessibleDescription(QStringLiteral("Today's date"));
 
     BOK = new QPushButton(QStringLiteral("OK"), this);
@@ -99,8 +103,18 @@ void TAcercaDE::showEvent(QShowEvent* event) {
 
 void TAcercaDE::FormShow() {
     Fecha->setText(host::FormatLongDate(host::Today()));
-    // The label grows with its text from its left edge, as wide as the date needs.
-    Fecha->resize(std::max(74, Fecha->sizeHint().width()), Fecha->height());
+    // The label grows with its text from its left edge, as wide as the date needs;
+    // a date longer than the panel has room for (Portuguese, Lithuanian...) wraps
+    // onto the lines free below it rather than being cut at the panel's edge.
+    Fecha->setWordWrap(false);
+    const int room = Area->contentsRect().right() - kDateRightMargin - Fecha->x() + 1;
+    const int wanted = std::max(74, Fecha->sizeHint().width());
+    if (wanted <= room) {
+        Fecha->resize(wanted, kDateHeight);
+    } else {
+        Fecha->setWordWrap(true);
+        Fecha->resize(room, std::max(kDateHeight, Fecha->heightForWidth(room)));
+    }
 }
 
 void TAcercaDE::keyPressEvent(QKeyEvent* event) {

@@ -96,8 +96,7 @@ struct MonthGrid::LabelCache {
             layout.beginLayout();
             const QTextLine line = layout.createLine();
             layout.endLayout();
-            Label laid{layout.glyphRuns(), line.ascent(), qRound(line.horizontalAdvance()), {},
-                       {}};
+            Label laid{layout.glyphRuns(), line.ascent(), qRound(line.horizontalAdvance()), {}, {}};
             QRectF ink;
             for (QGlyphRun& run : laid.glyphs) {
                 ink |= run.boundingRect();

@@ -53,6 +53,7 @@ private slots:
     void window();
     void showsTodayNotTheGridsDate();
     void newDayAfterMidnight();
+    void longDateWraps();
     void closeKeys_data();
     void closeKeys();
 
@@ -127,6 +128,41 @@ void AboutBoxTest::newDayAfterMidnight() {
     clock = QDate(2027, 1, 1);
     RunAbout(ByLogo, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
     QCOMPARE(shown, (QStringList{LongDate(QDate(2026, 12, 31)), LongDate(QDate(2027, 1, 1))}));
+}
+
+// A date wider than the panel has room for, as some locales write it, wraps onto
+// the free lines below instead of being cut at the panel's edge; here a bigger face
+// makes the date of the test's locale that wide.
+void AboutBoxTest::longDateWraps() {
+    const QDate today(2026, 12, 16);
+    host::SetClockForTesting([today] { return today; });
+    QLabel& date = *AcercaDE->Fecha;
+    const QFont designed = date.font();
+    // The smallest face that makes the date wider than the panel beside the label.
+    QFont big = designed;
+    const int room = AcercaDE->Area->contentsRect().right() - date.x();
+    while (QFontMetrics(big).horizontalAdvance(LongDate(today)) <= room)
+        big.setPixelSize(big.pixelSize() + 1);
+    date.setFont(big);
+    QRect shown;
+    int needed = 0;
+    RunAbout(ByMenu, [&](TAcercaDE& box) {
+        shown = box.Fecha->geometry();
+        needed = box.Fecha->heightForWidth(shown.width());
+    });
+    date.setFont(designed);
+    QVERIFY2(AcercaDE->Area->contentsRect().contains(shown),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y())
+                            .arg(shown.width()).arg(shown.height())));
+    QVERIFY(date.wordWrap());
+    QVERIFY(shown.height() >= needed);
+    QVERIFY(shown.height() >= 2 * QFontMetrics(big).lineSpacing()); // more than one line
+
+    // The designed face puts the same date on one line again.
+    RunAbout(ByMenu, [](TAcercaDE&) {});
+    QVERIFY(!date.wordWrap());
+    QVERIFY(date.width() >= date.sizeHint().width());
+    QCOMPARE(date.height(), 16);
 }
 
 void AboutBoxTest::closeKeys_data() {
