@@ -62,6 +62,11 @@ double ScreenDpi() {
 }
 
 // The font's size in points; 0 for a font whose height is left to the platform.
+QString SelectedText(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
 int PointsOf(const QFont& font) {
     if (font.pixelSize() > 0)
         return PointsFromPixelHeight(font.pixelSize(), ScreenDpi());
@@ -154,6 +159,7 @@ void FontDialog::BuildControls() {
     OkButton = Named(buttons->addButton(QDialogButtonBox::Ok), "OkButton");
     CancelButton = Named(buttons->addButton(QDialogButtonBox::Cancel), "CancelButton");
     ApplyButton = Named(buttons->addButton(QDialogButtonBox::Apply), "ApplyButton");
+    ApplyButton->setText(QStringLiteral("&Apply"));
     connect(buttons, &QDialogButtonBox::accepted, this, &FontDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FontDialog::reject);
     connect(ApplyButton, &QPushButton::clicked, this, &FontDialog::ApplyClicked);
@@ -169,8 +175,11 @@ void FontDialog::BuildControls() {
     top->addWidget(buttons);
 
     // The face box and the face list follow each other, and so do the size box and
-    // the size list; every change shows in the sample.
-    connect(FaceList, &QListWidget::currentTextChanged, this, [this](const QString& face) {
+    // the size list; every change shows in the sample. The lists are followed by
+    // what is selected in them, not by their current row: tabbing into a list with
+    // no row chosen makes its first row current without choosing it.
+    connect(FaceList, &QListWidget::itemSelectionChanged, this, [this] {
+        const QString face = SelectedText(FaceList);
         if (!face.isEmpty() && FaceEdit->text() != face)
             FaceEdit->setText(face);
         UpdateSample();
@@ -188,7 +197,8 @@ void FontDialog::BuildControls() {
         }
         UpdateSample();
     });
-    connect(SizeList, &QListWidget::currentTextChanged, this, [this](const QString& size) {
+    connect(SizeList, &QListWidget::itemSelectionChanged, this, [this] {
+        const QString size = SelectedText(SizeList);
         if (!size.isEmpty() && SizeEdit->text() != size)
             SizeEdit->setText(size);
         UpdateSample();
@@ -203,6 +213,18 @@ void FontDialog::BuildControls() {
     connect(Underline, &QCheckBox::toggled, this, [this] { UpdateSample(); });
     connect(StrikeOut, &QCheckBox::toggled, this, [this] { UpdateSample(); });
     connect(ColorList, &QComboBox::currentIndexChanged, this, [this] { UpdateSample(); });
+
+    // Tab follows the reading order: each box, then its list, left to right.
+    setTabOrder(FaceEdit, FaceList);
+    setTabOrder(FaceList, StyleList);
+    setTabOrder(StyleList, SizeEdit);
+    setTabOrder(SizeEdit, SizeList);
+    setTabOrder(SizeList, StrikeOut);
+    setTabOrder(StrikeOut, Underline);
+    setTabOrder(Underline, ColorList);
+    setTabOrder(ColorList, OkButton);
+    setTabOrder(OkButton, CancelButton);
+    setTabOrder(CancelButton, ApplyButton);
 }
 
 void FontDialog::FillFaces() {
@@ -305,16 +327,29 @@ void FontDialog::UpdateSample() {
 }
 
 bool FontDialog::TakeSelection() {
+    // A typed face must be one of the list (in the list's spelling), or the face the
+    // dialog was opened on, which may be installed nowhere.
+    const QString face = FaceEdit->text().trimmed();
+    if (!face.isEmpty() && face != font_.family().left(MaxFaceLength)) {
+        const QList<QListWidgetItem*> listed = FaceList->findItems(face, Qt::MatchFixedString);
+        if (listed.isEmpty()) {
+            Warn(QStringLiteral("FaceWarning"),
+                 QStringLiteral("There is no font with that name.\n"
+                                "Choose a font from the list of fonts."));
+            FaceEdit->setFocus();
+            FaceEdit->selectAll();
+            return false;
+        }
+        if (FaceEdit->text() != listed.first()->text())
+            FaceEdit->setText(listed.first()->text());
+    }
     if (!SizeEdit->text().isEmpty()) {
         const int points = SelectedPoints();
         if (points < MinFontSize || points > MaxFontSize) {
-            QMessageBox box(QMessageBox::Warning, windowTitle(),
-                            QStringLiteral("Size must be between %1 and %2 points.")
-                                .arg(MinFontSize)
-                                .arg(MaxFontSize),
-                            QMessageBox::Ok, this);
-            box.setObjectName(QStringLiteral("SizeWarning"));
-            box.exec();
+            Warn(QStringLiteral("SizeWarning"),
+                 QStringLiteral("Size must be between %1 and %2 points.")
+                     .arg(MinFontSize)
+                     .arg(MaxFontSize));
             SizeEdit->setFocus();
             SizeEdit->selectAll();
             return false;
@@ -323,6 +358,13 @@ bool FontDialog::TakeSelection() {
     font_ = SelectedFont();
     color_ = SelectedColor();
     return true;
+}
+
+void FontDialog::Warn(const QString& name, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    box.setObjectName(name);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void FontDialog::ApplyClicked() {
@@ -337,8 +379,13 @@ void FontDialog::accept() {
 
 void FontDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         PlaceDialog(this);
+        // Each opening starts afresh in the face box, wherever the focus was when
+        // the dialog last closed: Enter then means OK, not Apply.
+        FaceEdit->setFocus(Qt::OtherFocusReason);
+        FaceEdit->selectAll();
+    }
 }
 
 } // namespace velorin

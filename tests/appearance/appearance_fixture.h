@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -41,6 +43,16 @@ inline std::unique_ptr<TFicha> StartRun() {
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
     return window;
+}
+
+// When the message box named `name` comes up, adds its text to `texts` and
+// answers it with OK.
+inline void AnswerMessage(const QString& name, QStringList& texts) {
+    WhenModal(name, [&texts](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        texts << box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
 }
 
 // Ends a run the way the user does: a close request, which records the logo and

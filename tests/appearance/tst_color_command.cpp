@@ -213,10 +213,7 @@ private slots:
         QStringList errors;
         RunColorDialog(*window, [&](ColorDialog* dialog) {
             Click(dialog->BasicColors[16]);
-            WhenModal(QStringLiteral("ErrorBox"), [&](QWidget* box) {
-                errors << qobject_cast<QMessageBox*>(box)->text();
-                qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
-            });
+            AnswerMessage(QStringLiteral("ErrorBox"), errors);
             Click(dialog->OkButton);
         });
         QTest::qWait(100);

@@ -365,15 +365,12 @@ private slots:
         auto window = StartRun();
         QVERIFY(window);
         const QFont before = window->Calendario->font();
-        QString warning;
+        QStringList warnings;
         bool openAfterWarning = false;
         RunFontDialog(*window, [&](FontDialog* dialog) {
             TypeSize(dialog, typed);
             if (!taken) {
-                WhenModal(QStringLiteral("SizeWarning"), [&](QWidget* box) {
-                    warning = qobject_cast<QMessageBox*>(box)->text();
-                    qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
-                });
+                AnswerMessage(QStringLiteral("SizeWarning"), warnings);
             }
             Click(dialog->OkButton);
             if (!taken) {
@@ -386,11 +383,106 @@ private slots:
             QCOMPARE(Entry(QStringLiteral("Fuentes"), QStringLiteral("Tamanio")), typed);
             QCOMPARE(GridFont(*window).pixels, Pixels(typed.toInt()));
         } else {
-            QCOMPARE(warning, QStringLiteral("Size must be between 8 and 28 points."));
+            QCOMPARE(warnings, QStringList{QStringLiteral("Size must be between 8 and 28 points.")});
             QVERIFY(openAfterWarning);
             QVERIFY(!QFile::exists(SettingsPath()));
             QCOMPARE(window->Calendario->font(), before);
         }
+    }
+
+    // A face typed into the box is taken only as one of the list, in the list's
+    // spelling; a half-typed name is refused like a size out of range. The face the
+    // dialog opened on ("Error", installed nowhere, on a first run) is kept as it is.
+    void typedFace_data() {
+        QTest::addColumn<QString>("typed"); // empty: the list's second face, in capitals
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("listed, other case") << QString() << true;
+        QTest::newRow("half a name") << "dejavu s" << false;
+        QTest::newRow("no such face") << "No Such Face" << false;
+        QTest::newRow("the face it opened on") << "Error" << true;
+    }
+    void typedFace() {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        auto window = StartRun();
+        QVERIFY(window);
+        QString listed;
+        QStringList warnings;
+        bool openAfterWarning = false;
+        RunFontDialog(*window, [&](FontDialog* dialog) {
+            listed = typed.isEmpty() ? Face(dialog, 1) : typed;
+            const QString keys = typed.isEmpty() ? listed.toUpper() : typed;
+            dialog->FaceEdit->setFocus();
+            QTest::keyClick(dialog->FaceEdit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog->FaceEdit, keys);
+            TypeSize(dialog, QStringLiteral("12"));
+            if (!taken) {
+                AnswerMessage(QStringLiteral("FaceWarning"), warnings);
+            }
+            QTest::keyClick(dialog->SizeEdit, Qt::Key_Return);
+            if (!taken) {
+                // The warning has come and gone; the dialog waits in the face box.
+                openAfterWarning = dialog->isVisible() && dialog->focusWidget() == dialog->FaceEdit;
+                Click(dialog->CancelButton);
+            }
+        });
+        if (taken) {
+            QCOMPARE(Entry(QStringLiteral("Fuentes"), QStringLiteral("Fuente")), listed);
+            QCOMPARE(GridFont(*window).face, listed);
+        } else {
+            QCOMPARE(warnings, QStringList{QStringLiteral("There is no font with that name.\n"
+                                                          "Choose a font from the list of fonts.")});
+            QVERIFY(openAfterWarning);
+            QVERIFY(!QFile::exists(SettingsPath()));
+        }
+    }
+
+    // Moving through the dialog with Tab chooses nothing: a list with no row chosen
+    // makes its first row current as it takes the focus, but the face and the size
+    // stay what the dialog opened on ("Error" and no size, on a first run).
+    void tabbingChoosesNothing() {
+        auto window = StartRun();
+        QVERIFY(window);
+        QStringList order;
+        QStringList shown;
+        RunFontDialog(*window, [&](FontDialog* dialog) {
+            for (int step = 0; step < 11; ++step) {
+                order << QApplication::focusWidget()->objectName();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            shown << dialog->FaceEdit->text() << dialog->SizeEdit->text();
+            Click(dialog->OkButton);
+        });
+        QCOMPARE(shown, (QStringList{"Error", ""}));
+        QCOMPARE(order, (QStringList{"FaceEdit", "FaceList", "StyleList", "SizeEdit", "SizeList",
+                                     "StrikeOut", "Underline", "ColorList", "OkButton",
+                                     "CancelButton", "ApplyButton"}));
+        QCOMPARE(SectionEntries(QStringLiteral("Fuentes")),
+                 FontEntries(QStringLiteral("Error"), 0, 0, false, false));
+    }
+
+    // Each opening starts in the face box, wherever the focus was at the last close:
+    // Enter then is OK, not Apply.
+    void reopensInTheFaceBox() {
+        auto window = StartRun();
+        QVERIFY(window);
+        RunFontDialog(*window, [&](FontDialog* dialog) {
+            dialog->ApplyButton->setFocus();
+            QTest::keyClick(dialog->ApplyButton, Qt::Key_Escape);
+        });
+        bool faceBoxFocused = false;
+        bool closedByEnter = false;
+        RunFontDialog(*window, [&](FontDialog* dialog) {
+            faceBoxFocused = dialog->FaceEdit->hasFocus() &&
+                             dialog->FaceEdit->selectedText() == dialog->FaceEdit->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            closedByEnter = !dialog->isVisible();
+            if (dialog->isVisible())
+                Click(dialog->CancelButton);
+        });
+        QVERIFY(faceBoxFocused);
+        QVERIFY(closedByEnter);
+        QVERIFY(QFile::exists(SettingsPath()));
     }
 
     void failedWriteIsShownOnceAndTheGridKeepsTheFont() {
@@ -404,10 +496,7 @@ private slots:
             face = Face(dialog, 1);
             ChooseFace(dialog, face);
             TypeSize(dialog, QStringLiteral("16"));
-            WhenModal(QStringLiteral("ErrorBox"), [&](QWidget* box) {
-                errors << qobject_cast<QMessageBox*>(box)->text();
-                qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
-            });
+            AnswerMessage(QStringLiteral("ErrorBox"), errors);
             Click(dialog->OkButton);
         });
         QTest::qWait(100);
