@@ -446,9 +446,10 @@ private slots:
         QStringList order;
         QStringList shown;
         RunFontDialog(*window, [&](FontDialog* dialog) {
+            (void)QTest::qWaitForWindowActive(dialog);
             for (int step = 0; step < 11; ++step) {
-                order << QApplication::focusWidget()->objectName();
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                order << dialog->focusWidget()->objectName();
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
             }
             shown << dialog->FaceEdit->text() << dialog->SizeEdit->text();
             Click(dialog->OkButton);
@@ -473,9 +474,10 @@ private slots:
         bool faceBoxFocused = false;
         bool closedByEnter = false;
         RunFontDialog(*window, [&](FontDialog* dialog) {
-            faceBoxFocused = dialog->FaceEdit->hasFocus() &&
+            (void)QTest::qWaitForWindowActive(dialog);
+            faceBoxFocused = dialog->focusWidget() == dialog->FaceEdit &&
                              dialog->FaceEdit->selectedText() == dialog->FaceEdit->text();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
             closedByEnter = !dialog->isVisible();
             if (dialog->isVisible())
                 Click(dialog->CancelButton);
