@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace velorin {
 
@@ -78,6 +79,28 @@ int Scale(int position, int extent, int maximum) { // [0, maximum] for position 
 } // namespace
 
 // Hue across (0 at the left), saturation up (full at the top), at mid lightness.
+// One kind of swatch, as the stop of its label's access key: the key gives the
+// focus to the chosen swatch, or to the first, without choosing a colour. A label's
+// key on a button itself would click it and lose the colour being made.
+class SwatchPane : public QWidget {
+public:
+    SwatchPane() { setFocusPolicy(Qt::ClickFocus); }
+
+    std::vector<QPushButton*> swatches;
+
+    void FocusChosen(Qt::FocusReason reason) const {
+        const auto chosen = std::find_if(swatches.begin(), swatches.end(),
+                                         [](const QPushButton* swatch) { return swatch->isChecked(); });
+        (chosen != swatches.end() ? *chosen : swatches.front())->setFocus(reason);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        FocusChosen(event->reason());
+    }
+};
+
 class HueSaturationField : public QWidget {
 public:
     explicit HueSaturationField(QWidget* parent = nullptr) : QWidget(parent) {
@@ -198,12 +221,16 @@ void ColorDialog::BuildControls() {
         button->setIconSize(QSize(18, 12));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::TabFocus);
+        // Enter on a swatch is OK, as anywhere else in the dialog.
+        button->setAutoDefault(false);
         swatches_->addButton(button);
         connect(button, &QPushButton::toggled, button,
                 [button] { PaintSwatch(button, button->property("swatchColor").value<QColor>()); });
         return button;
     };
-    auto* basicGrid = new QGridLayout;
+    auto* basicPane = new SwatchPane;
+    auto* basicGrid = new QGridLayout(basicPane);
+    basicGrid->setContentsMargins(0, 0, 0, 0);
     basicGrid->setSpacing(3);
     for (int index = 0; index < kBasicCount; ++index) {
         QPushButton* button = swatch(QStringLiteral("Basic%1").arg(index));
@@ -211,13 +238,18 @@ void ColorDialog::BuildControls() {
         button->setAccessibleName(SwatchName("Basic", index, BasicColor(index)));
         basicGrid->addWidget(button, index / 8, index % 8);
         BasicColors[std::size_t(index)] = button;
+        basicPane->swatches.push_back(button);
     }
-    auto* customGrid = new QGridLayout;
+    basicSwatches_ = basicPane;
+    auto* customPane = new SwatchPane;
+    auto* customGrid = new QGridLayout(customPane);
+    customGrid->setContentsMargins(0, 0, 0, 0);
     customGrid->setSpacing(3);
     for (int index = 0; index < kCustomCount; ++index) {
         QPushButton* button = swatch(QStringLiteral("Custom%1").arg(index));
         customGrid->addWidget(button, index / 8, index % 8);
         CustomColors[std::size_t(index)] = button;
+        customPane->swatches.push_back(button);
     }
     PaintSlots();
     connect(swatches_, &QButtonGroup::buttonClicked, this, &ColorDialog::SwatchClicked);
@@ -228,14 +260,14 @@ void ColorDialog::BuildControls() {
 
     auto* left = new QVBoxLayout;
     auto* basicLabel = new QLabel(QStringLiteral("&Basic colors:"));
-    basicLabel->setBuddy(BasicColors[0]);
+    basicLabel->setBuddy(basicPane);
     auto* customLabel = new QLabel(QStringLiteral("&Custom colors:"));
-    customLabel->setBuddy(CustomColors[0]);
+    customLabel->setBuddy(customPane);
     left->addWidget(basicLabel);
-    left->addLayout(basicGrid);
+    left->addWidget(basicPane);
     left->addSpacing(8);
     left->addWidget(customLabel);
-    left->addLayout(customGrid);
+    left->addWidget(customPane);
     left->addStretch();
     left->addWidget(define);
 
@@ -411,6 +443,9 @@ void ColorDialog::showEvent(QShowEvent* event) {
     }
     ShowRgb(color);
     PlaceDialog(this);
+    // Each opening starts afresh on the chosen basic colour, or the first, wherever
+    // the focus was when the dialog last closed.
+    static_cast<const SwatchPane*>(basicSwatches_)->FocusChosen(Qt::OtherFocusReason);
 }
 
 } // namespace velorin

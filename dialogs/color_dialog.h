@@ -81,6 +81,7 @@ private:
     std::array<QColor, kCustomCount> shownCustom_;
     int nextCustom_ = 0;
     QButtonGroup* swatches_ = nullptr;
+    QWidget* basicSwatches_ = nullptr; // the basic swatches' pane
 };
 
 } // namespace velorin

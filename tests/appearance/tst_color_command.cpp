@@ -206,6 +206,53 @@ private slots:
         QCOMPARE(window->Calendario->Color(), FromQColor(expected));
     }
 
+    // The access keys of "Basic colors" and "Custom colors" take the focus to the
+    // swatches, each time and in either order, and choose no colour: the colour
+    // being made stays.
+    void accessKeysKeepTheColourBeingMade() {
+        auto window = StartRun();
+        QVERIFY(window);
+        QStringList focused;
+        QList<QColor> shown;
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            // Access keys go to the active window.
+            dialog->activateWindow();
+            (void)QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; });
+            TypeRgb(dialog, 10, 200, 30);
+            for (Qt::Key key : {Qt::Key_B, Qt::Key_C, Qt::Key_B, Qt::Key_C}) {
+                QTest::keyClick(dialog->focusWidget(), key, Qt::AltModifier);
+                focused << dialog->focusWidget()->objectName();
+                shown << ShownRgb(dialog);
+            }
+            Click(dialog->CancelButton);
+        });
+        // The grid's colour is none of the basic ones: no swatch is chosen.
+        QCOMPARE(focused, (QStringList{"Basic0", "Custom0", "Basic0", "Custom0"}));
+        QCOMPARE(shown, QList<QColor>(4, QColor(10, 200, 30)));
+    }
+
+    // Each opening starts on the chosen basic colour, wherever the focus was at the
+    // last close, and Enter there is OK.
+    void reopensOnTheChosenColour() {
+        auto window = StartRun();
+        QVERIFY(window);
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            Click(dialog->BasicColors[16]);
+            dialog->Red->setFocus();
+            Click(dialog->OkButton);
+        });
+        QString focused;
+        bool closedByEnter = false;
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            (void)QTest::qWaitForWindowActive(dialog);
+            focused = dialog->focusWidget()->objectName();
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            closedByEnter = !dialog->isVisible() && dialog->result() == QDialog::Accepted;
+        });
+        QCOMPARE(focused, QStringLiteral("Basic16"));
+        QVERIFY(closedByEnter);
+    }
+
     void failedWriteIsShownAndTheGridKeepsTheColour() {
         QVERIFY(QDir().mkpath(SettingsPath()));
         auto window = StartRun();
