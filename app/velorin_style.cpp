@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
+#include <QWidget>
 
 namespace velorin {
 
@@ -72,6 +73,23 @@ int VelorinStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
     if (hint == SH_ToolTip_WakeUpDelay)
         return 500;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void VelorinStyle::drawControl(ControlElement element, const QStyleOption* option,
+                               QPainter* painter, const QWidget* widget) const {
+    // After Alt, or Escape out of a menu, the menu bar takes the keys with one item
+    // current, but a style may light an item only while its menu is open: the bar
+    // then looked as if nothing had the keys. The current item is lit as when open.
+    if (element == CE_MenuBarItem && widget != nullptr && widget->hasFocus() &&
+        (option->state & State_Selected) && !(option->state & State_Sunken)) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            QStyleOptionMenuItem lit(*item);
+            lit.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &lit, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 QIcon VelorinStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,

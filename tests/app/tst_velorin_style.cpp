@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -80,6 +82,45 @@ private slots:
             for (int x = 0; x < drawn.width() && !marked; ++x)
                 marked = drawn.pixel(x, y) != corner;
         QVERIFY(marked);
+    }
+
+    // After Escape out of a menu opened by its access key the bar keeps the keys,
+    // and its current item stays lit; a second Escape gives the keys back and the
+    // light goes.
+    void menuBarShowsTheItemWithTheKeys() {
+        QMainWindow window;
+        window.menuBar()->addMenu(QStringLiteral("&Almanac"))->addAction(QStringLiteral("Quit"));
+        QMenu* options = window.menuBar()->addMenu(QStringLiteral("&Options"));
+        options->addAction(QStringLiteral("Change year..."));
+        auto* button = new QPushButton(QStringLiteral("Year"));
+        window.setCentralWidget(button);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        button->setFocus();
+        QMenuBar* bar = window.menuBar();
+        const QRect item = bar->actionGeometry(options->menuAction());
+        const QColor highlight = bar->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto lit = [&] {
+            const QImage image = bar->grab().toImage();
+            int count = 0;
+            for (int y = item.top(); y <= item.bottom(); ++y)
+                for (int x = item.left(); x <= item.right(); ++x)
+                    count += QColor(image.pixel(x, y)) == highlight;
+            return count > item.width(); // more than an edge line
+        };
+        QVERIFY(!lit());
+
+        QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(options->isVisible());
+        QTest::keyClick(options, Qt::Key_Escape);
+        QTRY_VERIFY(!options->isVisible());
+        QVERIFY(bar->hasFocus());
+        QVERIFY(lit());
+
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(!lit());
     }
 };
 
