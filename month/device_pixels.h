@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRectF>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -14,14 +15,23 @@ namespace velorin {
 // Drawn through these, a line starts on the device pixel its logical start rounds
 // to and is a whole number of device pixels wide, the same for all. At whole ratios
 // this is the logical layout scaled.
+//
+// A widget placed at a logical position that falls part way into a device pixel (at
+// 1.25, one pixel in starts a quarter into the second) has its device pixels
+// counted from the one its origin rounds to; the rectangles are shifted by the part,
+// so that their edges fall on whole device pixels of the window. Edges between
+// pixels would leave the rasteriser a choice, and a one-pixel line could vanish.
 struct DevicePixels {
     explicit DevicePixels(const QPainter& painter)
-        : ratio(painter.device()->devicePixelRatio()), line(std::max(1, int(ratio))) {}
+        : ratio(painter.device()->devicePixelRatio()), line(std::max(1, int(ratio))),
+          partX(Part(painter.deviceTransform().dx())),
+          partY(Part(painter.deviceTransform().dy())) {}
     // The device pixel a logical coordinate falls on.
     int At(int logical) const { return qRound(logical * ratio); }
     // Device pixels [x0, x1) x [y0, y1) in the painter's logical coordinates.
     QRectF Rect(int x0, int y0, int x1, int y1) const {
-        return QRectF(QPointF(x0 / ratio, y0 / ratio), QPointF(x1 / ratio, y1 / ratio));
+        return QRectF(QPointF((x0 - partX) / ratio, (y0 - partY) / ratio),
+                      QPointF((x1 - partX) / ratio, (y1 - partY) / ratio));
     }
     // A raised bevel `thickness` device pixels wide along the inside of the device
     // pixels [x0, x1) x [y0, y1): light along the top and left, dark along the bottom
@@ -41,6 +51,12 @@ struct DevicePixels {
 
     qreal ratio;
     int line; // the device pixels of a one-pixel line
+    // How far the painter's origin lies from the device pixel it rounds to.
+    qreal partX;
+    qreal partY;
+
+private:
+    static qreal Part(qreal offset) { return offset - qRound(offset); }
 };
 
 } // namespace velorin

@@ -38,6 +38,15 @@ struct GridPixels : DevicePixels {
     int LineEnd(int start) const { return At(start) + line * kLineWidth; }
 };
 
+// Clips to the device pixels that the logical `area` covers as the fills place
+// them: a clip taken as it falls could cut off a row the fills paint.
+void ClipToDevicePixels(QPainter& painter, const QRect& area) {
+    const DevicePixels device(painter);
+    painter.setClipRect(device.Rect(device.At(area.left()), device.At(area.top()),
+                                    device.At(area.left() + area.width()),
+                                    device.At(area.top() + area.height())));
+}
+
 std::optional<GridKey> GridKeyFor(int key) {
     switch (key) {
     case Qt::Key_Left:
@@ -285,7 +294,7 @@ void MonthGrid::StopSelecting() {
 void MonthGrid::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintClientEdge(painter);
-    painter.setClipRect(ClientRect());
+    ClipToDevicePixels(painter, ClientRect());
     PaintLines(painter);
     painter.setFont(labels_->Font(font()));
     for (int row = 0; row < kGridRows; ++row)
@@ -295,21 +304,34 @@ void MonthGrid::paintEvent(QPaintEvent*) {
 }
 
 void MonthGrid::PaintClientEdge(QPainter& painter) const {
-    const QRect outer = rect();
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
     const QPalette& pal = palette();
-    // Edges as one-pixel rectangles: a pen's line is centred on the pixel boundary
-    // and at a pixel ratio above 1 straddles two device pixels, leaving one unpainted.
-    const auto sunken = [&painter](const QRect& r, const QColor& topLeft,
-                                   const QColor& bottomRight) {
-        painter.fillRect(r.left(), r.top(), r.width(), 1, topLeft);
-        painter.fillRect(r.left(), r.top(), 1, r.height(), topLeft);
-        painter.fillRect(r.left(), r.bottom(), r.width(), 1, bottomRight);
-        painter.fillRect(r.right(), r.top(), 1, r.height(), bottomRight);
+    // Each ring of the edge on the device pixels from its logical start to the next
+    // ring's, as the lines and cells are placed: at a ratio such as 1.75 a ring
+    // taken as it falls left a device pixel between it and the cells unpainted.
+    const DevicePixels device(painter);
+    const int width = rect().width();
+    const int height = rect().height();
+    const auto sunken = [&](int ring, const QColor& topLeft, const QColor& bottomRight) {
+        const int left = device.At(ring);
+        const int top = device.At(ring);
+        const int right = device.At(width - ring);
+        const int bottom = device.At(height - ring);
+        const int innerLeft = device.At(ring + 1);
+        const int innerTop = device.At(ring + 1);
+        const int innerRight = device.At(width - ring - 1);
+        const int innerBottom = device.At(height - ring - 1);
+        const auto fill = [&](int x0, int y0, int x1, int y1, const QColor& colour) {
+            if (x1 > x0 && y1 > y0)
+                painter.fillRect(device.Rect(x0, y0, x1, y1), colour);
+        };
+        fill(left, top, right, innerTop, topLeft);
+        fill(left, top, innerLeft, bottom, topLeft);
+        fill(left, innerBottom, right, bottom, bottomRight);
+        fill(innerRight, top, right, bottom, bottomRight);
     };
-    sunken(outer, pal.color(QPalette::Active, QPalette::Dark),
+    sunken(0, pal.color(QPalette::Active, QPalette::Dark),
            pal.color(QPalette::Active, QPalette::Light));
-    sunken(inner, pal.color(QPalette::Active, QPalette::Shadow),
+    sunken(1, pal.color(QPalette::Active, QPalette::Shadow),
            pal.color(QPalette::Active, QPalette::Midlight));
 }
 
@@ -380,7 +402,7 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
         // Clip only a label that reaches out of its cell; clipping costs more than drawing.
         const bool clip = !box.contains(laid.ink.translated(left, top + metrics.ascent()));
         if (clip)
-            painter.setClipRect(box); // cells lie inside the client area
+            ClipToDevicePixels(painter, box); // cells lie inside the client area
         painter.setPen(ink);
         // On the font's baseline, even where a fallback face for another script
         // makes the line taller than the font.
@@ -390,7 +412,7 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
         for (const QRect& line : laid.lines)
             painter.fillRect(line.translated(left, top + metrics.ascent()), ink);
         if (clip)
-            painter.setClipRect(ClientRect());
+            ClipToDevicePixels(painter, ClientRect());
     }
     if (current && IsActiveControl()) {
         QPen dots(ink, 1, Qt::DotLine, Qt::FlatCap); // dots one pixel long at any ratio

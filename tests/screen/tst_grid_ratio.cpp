@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QWidget>
+#include <QtMath>
 
 using namespace velorin;
 
@@ -72,6 +74,28 @@ private slots:
                 if (image.pixel(x, y) == kSentinel)
                     QFAIL(qPrintable(
                         QStringLiteral("device pixel %1, %2 left unpainted").arg(x).arg(y)));
+
+        // Where the main window puts it, one pixel in and 22 down: at a fractional
+        // ratio the grid then starts part way into a device pixel. Inside its outer
+        // device pixels, which it shares with the window, every one is painted.
+        QWidget window;
+        auto* placed = new MonthGrid(&window);
+        placed->setGeometry(QRect(QPoint(1, 22), size));
+        window.resize(size + QSize(2, 23));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QImage inWindow(window.size() * ratio, QImage::Format_ARGB32);
+        inWindow.setDevicePixelRatio(ratio);
+        inWindow.fill(kSentinel);
+        window.render(&inWindow, {}, {}, QWidget::DrawChildren);
+        const QRectF area(QPointF(placed->pos()) * ratio, QSizeF(size) * ratio);
+        for (int y = qCeil(area.top()) + 1; y < qFloor(area.bottom()) - 1; ++y)
+            for (int x = qCeil(area.left()) + 1; x < qFloor(area.right()) - 1; ++x)
+                if (inWindow.pixel(x, y) == kSentinel)
+                    QFAIL(qPrintable(QStringLiteral("in the window, device pixel %1, %2 left "
+                                                    "unpainted")
+                                         .arg(x)
+                                         .arg(y)));
 
         // Along the top of week row 1 and down the left of column 0, clear of any
         // label: the lines, each as wide as every other.
