@@ -129,6 +129,9 @@ void TFicha::BuildControls() {
     clientLayout->setSpacing(0);
 
     AreaCentral = Panel(client, "AreaCentral", 1);
+    // In a client area lower than the designed one it gives way down to nothing, so
+    // that the bottom panel shows whole until the area is lower than the panel.
+    AreaCentral->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* centralLayout = new QVBoxLayout(AreaCentral);
     centralLayout->setContentsMargins(0, 0, 0, 0); // inside the panel's one-pixel bevel
     centralLayout->setSpacing(0);

@@ -108,8 +108,20 @@ private slots:
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     }
 
-    // Lower than the bottom panel, the client area scrolls.
+    // Lower than the bottom panel, the client area scrolls; as high as the panel or
+    // higher, the panel shows whole at the foot and the area above it gives way.
+    void clientLowerThanTheBottomPanelScrolls_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("30, lower than the panel") << 30 << true;
+        QTest::newRow("49, the panel's height") << 49 << false;
+        QTest::newRow("60") << 60 << false;
+        QTest::newRow("72, the panel and the top strip") << 72 << false;
+        QTest::newRow("200") << 200 << false;
+    }
     void clientLowerThanTheBottomPanelScrolls() {
+        QFETCH(int, height);
+        QFETCH(bool, scrolls);
         auto window = StartRun();
         QVERIFY(window);
         auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
@@ -118,13 +130,15 @@ private slots:
         QVERIFY(!scroll->verticalScrollBar()->isVisible());
 
         const int aboveClient = window->height() - scroll->height();
-        window->resize(window->width(), aboveClient + 30);
-        QTRY_COMPARE(scroll->viewport()->height(), 30);
-        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        window->resize(window->width(), aboveClient + height);
+        QTRY_COMPARE(scroll->viewport()->height(), height);
+        QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
         QCOMPARE(window->PanelInf->height(), 49);
-
-        window->resize(window->width(), aboveClient + 200);
-        QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+        if (!scrolls) {
+            const QRect panel(window->PanelInf->mapTo(scroll->viewport(), QPoint(0, 0)),
+                              window->PanelInf->size());
+            QCOMPARE(panel.bottom(), height - 1);
+        }
     }
 
     void enlargedWindowReopensAtItsSizeWithAFixedBorder() {
