@@ -45,6 +45,9 @@ constexpr int kBottomPanelHeight = 49;
 constexpr int kTopPanelHeight = 21;
 // Below this no window is useful; a hand-edited size is brought up to it.
 constexpr QSize kMinimumOuterSize{160, 120};
+// More frame than any window manager draws, across or down: a reading beyond it is
+// not the frame yet.
+constexpr int kMostFrame = 200;
 
 // The window's faces come from another platform; where they are not installed, the
 // nearest free faces of like shape stand in before the generic fallback.
@@ -373,6 +376,14 @@ void TFicha::CentreOnScreen() {
 // screen: the size is applied again, once, when the frame first shows.
 void TFicha::ApplyKnownFrame() {
     if (!shownOnce_ || frameApplied_ || frameGeometry().size() == geometry().size())
+        return;
+    // While the window manager is still framing the window, Qt can report a frame
+    // that does not hold the window (under load, one of a few starts under openbox):
+    // taken as it stood, it doubled the window. A later event brings the real one.
+    const QRect frame = frameGeometry();
+    const QRect window = geometry();
+    if (!frame.contains(window) || frame.width() - window.width() > kMostFrame ||
+        frame.height() - window.height() > kMostFrame)
         return;
     frameApplied_ = true;
     ApplyWindowSize(requestedOuterSize_ - (frameGeometry().size() - geometry().size()));
