@@ -75,6 +75,10 @@ int FloorDiv(int a, int b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
+int FloorMod(int a, int b) {
+    return a - FloorDiv(a, b) * b;
+}
+
 } // namespace
 
 struct MonthGrid::LabelCache {
@@ -273,6 +277,29 @@ std::optional<GridCell> MonthGrid::WeekCellAt(QPoint pos) const {
     return GridCell{column, row};
 }
 
+QPoint MonthGrid::PaintedPixelAt(QPointF pos) const {
+    // At a fractional ratio a logical pixel is one device pixel or two, counted from
+    // the device pixel the grid's origin rounds to; a one-pixel line takes the first
+    // and the cell after it the rest. Rounded as it fell, a press on the first device
+    // pixel past a line chose the cell before it.
+    const qreal ratio = devicePixelRatioF();
+    const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
+    const int line = std::max(1, int(ratio)) * kLineWidth;
+    const auto at = [ratio](int logical) { return qRound(logical * ratio); };
+    const auto axis = [&](qreal logical, qreal originDevice, int pitch) {
+        const int device = qFloor(logical * ratio + originDevice - qRound(originDevice) + 1e-6);
+        int painted = qFloor(device / ratio);
+        while (at(painted + 1) <= device)
+            ++painted;
+        while (at(painted) > device)
+            --painted;
+        const bool onLine = pitch > 0 && FloorMod(painted - kEdge, pitch) == pitch - kLineWidth;
+        return onLine && device >= at(painted) + line ? painted + 1 : painted;
+    };
+    return {axis(pos.x(), origin.x(), columnWidth_ + kLineWidth),
+            axis(pos.y(), origin.y(), rowHeight_ + kLineWidth)};
+}
+
 QPoint MonthGrid::StepDirection(QPoint pos) const {
     const int right = kEdge + kGridColumns * (columnWidth_ + kLineWidth);  // past column 6's line
     const int bottom = kEdge + kGridRows * (rowHeight_ + kLineWidth);      // past row 6's line
@@ -461,7 +488,7 @@ void MonthGrid::mousePressEvent(QMouseEvent* event) {
     if (!IsActiveControl() || event->button() != Qt::LeftButton)
         return;
     selecting_ = true;
-    pointer_ = event->position().toPoint();
+    pointer_ = PaintedPixelAt(event->position());
     if (const std::optional<GridCell> cell = WeekCellAt(pointer_)) {
         model_->TrySelectCell(*cell); // a blank cell refuses
         stepTimer_.start(kStepMilliseconds, this);
@@ -471,7 +498,7 @@ void MonthGrid::mousePressEvent(QMouseEvent* event) {
 void MonthGrid::mouseMoveEvent(QMouseEvent* event) {
     if (!selecting_)
         return;
-    pointer_ = event->position().toPoint();
+    pointer_ = PaintedPixelAt(event->position());
     if (const std::optional<GridCell> cell = WeekCellAt(pointer_)) {
         model_->TrySelectCell(*cell);
         // Stepping past the week rows' edges carries on a drag through them; a
@@ -486,7 +513,7 @@ void MonthGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (!selecting_ || event->button() != Qt::LeftButton)
         return;
     StopSelecting();
-    if (const std::optional<GridCell> cell = WeekCellAt(event->position().toPoint()))
+    if (const std::optional<GridCell> cell = WeekCellAt(PaintedPixelAt(event->position())))
         model_->TrySelectCell(*cell);
     model_->ChooseCurrentCell();
 }

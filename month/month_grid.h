@@ -109,6 +109,8 @@ private:
     // The week-row cell under `pos` (a line counts with the cell before it); none
     // over the header row, past the last column or row, or outside the grid.
     std::optional<GridCell> WeekCellAt(QPoint pos) const;
+    // The logical pixel under the pointer at `pos`, as painting places the pixels.
+    QPoint PaintedPixelAt(QPointF pos) const;
     // Where the step timer moves the current cell for a pointer at `pos`: -1, 0 or 1
     // per axis; (0, 0) over the week rows.
     QPoint StepDirection(QPoint pos) const;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <QtMath>
@@ -123,6 +124,66 @@ private slots:
                  qPrintable(QString::number(rowLines.size())));
         for (const Run& line : rowLines.first(5))
             QCOMPARE(line.length, lineWidth);
+    }
+
+    // A press anywhere on a day's painted pixels chooses that day, at the ratio of
+    // the run, with the grid where the main window places it: the day's cell then
+    // shows the highlight (or a focus dot) on the pressed device pixel. Across one
+    // week row, each device pixel near a line in turn, as the X server reports the
+    // pointer on it.
+    void pressChoosesThePaintedDay() {
+        QWidget window;
+        auto* grid = new MonthGrid(&window);
+        grid->setGeometry(QRect(QPoint(1, 22), QSize(472, 274)));
+        window.resize(474, 297);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const qreal ratio = grid->devicePixelRatio();
+        const QRgb highlight = grid->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        // The focus rectangle's dots, along the chosen cell's edges.
+        const QRgb focusDot =
+            grid->palette().color(QPalette::Active, QPalette::HighlightedText).rgb();
+        const auto shown = [&] {
+            QImage image(window.size() * ratio, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(ratio);
+            window.render(&image, {}, {}, QWidget::DrawChildren);
+            return image;
+        };
+        const QRect row = grid->CellRect(0, 3).united(grid->CellRect(6, 3)); // all days
+        // Above the labels and below the focus rectangle's top edge.
+        const int y = qFloor((22 + row.top() + 4) * ratio);
+        const auto press = [&](QEvent::Type type, qreal x) {
+            const QPointF at(x / ratio - 1, y / ratio - 22);
+            QMouseEvent event(type, at, grid->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(grid, &event);
+        };
+        // The device pixels beside the lines, where a day's cell begins and ends.
+        const QImage before = shown();
+        const int first = qCeil((1 + row.left()) * ratio);
+        const int last = qFloor((1 + row.right()) * ratio);
+        const auto isLine = [&](int x) {
+            return before.pixel(x, y) == 0xff000000 || before.pixel(x, y) == kSilver;
+        };
+        int pressed = 0;
+        for (int x = first; x < last; ++x) {
+            bool nearLine = false;
+            for (int near = std::max(first, x - 3); near <= std::min(last, x + 3); ++near)
+                nearLine = nearLine || isLine(near);
+            if (isLine(x) || !nearLine) // a line: either day may take it
+                continue;
+            press(QEvent::MouseButtonPress, x);
+            press(QEvent::MouseButtonRelease, x);
+            ++pressed;
+            const QRgb after = shown().pixel(x, y);
+            if (after != highlight && after != focusDot)
+                QFAIL(qPrintable(QStringLiteral("a press on device pixel %1 chose day %2")
+                                     .arg(x)
+                                     .arg(grid->Day())));
+        }
+        QVERIFY(pressed >= 6 * 2 * 3);
     }
 };
 
