@@ -386,7 +386,7 @@ void TFicha::ApplyKnownFrame() {
         frame.height() - window.height() > kMostFrame)
         return;
     frameApplied_ = true;
-    ApplyWindowSize(requestedOuterSize_ - (frameGeometry().size() - geometry().size()));
+    ApplyWindowSize(requestedOuterSize_ - (frame.size() - window.size()));
     CentreOnScreen();
 }
 

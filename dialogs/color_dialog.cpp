@@ -78,7 +78,6 @@ int Scale(int position, int extent, int maximum) { // [0, maximum] for position 
 
 } // namespace
 
-// Hue across (0 at the left), saturation up (full at the top), at mid lightness.
 // One kind of swatch, as the stop of its label's access key: the key gives the
 // focus to the chosen swatch, or to the first, without choosing a colour. A label's
 // key on a button itself would click it and lose the colour being made.
@@ -101,6 +100,7 @@ protected:
     }
 };
 
+// Hue across (0 at the left), saturation up (full at the top), at mid lightness.
 class HueSaturationField : public QWidget {
 public:
     explicit HueSaturationField(QWidget* parent = nullptr) : QWidget(parent) {

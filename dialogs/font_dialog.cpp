@@ -61,12 +61,13 @@ double ScreenDpi() {
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
-// The font's size in points; 0 for a font whose height is left to the platform.
+// The text of the list's selected row; empty while no row is chosen.
 QString SelectedText(const QListWidget* list) {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
+// The font's size in points; 0 for a font whose height is left to the platform.
 int PointsOf(const QFont& font) {
     if (font.pixelSize() > 0)
         return PointsFromPixelHeight(font.pixelSize(), ScreenDpi());

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPointF>
 #include <QRectF>
 #include <QTransform>
 
@@ -23,9 +24,12 @@ namespace velorin {
 // pixels would leave the rasteriser a choice, and a one-pixel line could vanish.
 struct DevicePixels {
     explicit DevicePixels(const QPainter& painter)
-        : ratio(painter.device()->devicePixelRatio()), line(std::max(1, int(ratio))),
-          partX(Part(painter.deviceTransform().dx())),
-          partY(Part(painter.deviceTransform().dy())) {}
+        : DevicePixels(painter.device()->devicePixelRatio(),
+                       QPointF(painter.deviceTransform().dx(), painter.deviceTransform().dy())) {}
+    // For a widget whose origin lies at `origin` in its window's device pixels.
+    DevicePixels(qreal ratio, QPointF origin)
+        : ratio(ratio), line(std::max(1, int(ratio))), partX(Part(origin.x())),
+          partY(Part(origin.y())) {}
     // The device pixel a logical coordinate falls on.
     int At(int logical) const { return qRound(logical * ratio); }
     // Device pixels [x0, x1) x [y0, y1) in the painter's logical coordinates.

@@ -283,21 +283,19 @@ QPoint MonthGrid::PaintedPixelAt(QPointF pos) const {
     // and the cell after it the rest. Rounded as it fell, a press on the first device
     // pixel past a line chose the cell before it.
     const qreal ratio = devicePixelRatioF();
-    const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
-    const int line = std::max(1, int(ratio)) * kLineWidth;
-    const auto at = [ratio](int logical) { return qRound(logical * ratio); };
-    const auto axis = [&](qreal logical, qreal originDevice, int pitch) {
-        const int device = qFloor(logical * ratio + originDevice - qRound(originDevice) + 1e-6);
-        int painted = qFloor(device / ratio);
-        while (at(painted + 1) <= device)
+    const GridPixels device(ratio, QPointF(mapTo(window(), QPoint(0, 0))) * ratio);
+    const auto axis = [&](qreal logical, qreal part, int pitch) {
+        const int pixel = qFloor(logical * ratio + part + 1e-6);
+        int painted = qFloor(pixel / ratio);
+        while (device.At(painted + 1) <= pixel)
             ++painted;
-        while (at(painted) > device)
+        while (device.At(painted) > pixel)
             --painted;
         const bool onLine = pitch > 0 && FloorMod(painted - kEdge, pitch) == pitch - kLineWidth;
-        return onLine && device >= at(painted) + line ? painted + 1 : painted;
+        return onLine && pixel >= device.LineEnd(painted) ? painted + 1 : painted;
     };
-    return {axis(pos.x(), origin.x(), columnWidth_ + kLineWidth),
-            axis(pos.y(), origin.y(), rowHeight_ + kLineWidth)};
+    return {axis(pos.x(), device.partX, columnWidth_ + kLineWidth),
+            axis(pos.y(), device.partY, rowHeight_ + kLineWidth)};
 }
 
 QPoint MonthGrid::StepDirection(QPoint pos) const {
