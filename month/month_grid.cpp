@@ -3,6 +3,7 @@
 #include "app/system_services.h"
 #include "month/device_pixels.h"
 #include "month/installed_face.h"
+#include "month/label_layout.h"
 #include "month/month_grid_accessible.h"
 
 #include <QFontMetrics>
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QTimerEvent>
 #include <QtMath>
 
@@ -82,15 +82,8 @@ int FloorMod(int a, int b) {
 } // namespace
 
 struct MonthGrid::LabelCache {
-    struct Label {
-        QList<QGlyphRun> glyphs; // placed from the top left of the label's line
-        qreal ascent;            // of the line: a fallback face may make it taller
-        int width;               // advance, for centring
-        QRect ink;               // pixels covered, relative to the baseline's left end
-        QList<QRect> lines;      // underline and strike-out, relative to the same
-    };
     std::optional<QFont> font;
-    QHash<QString, Label> labels;
+    QHash<QString, LaidLabel> labels;
 
     // The widget's font in the face that paints it: a face that is not installed is
     // looked up once here rather than on every label.
@@ -101,50 +94,32 @@ struct MonthGrid::LabelCache {
         return *font;
     }
 
-    const Label& Get(const QString& label, const QFont& font) {
-        auto found = labels.find(label);
-        if (found == labels.end()) {
-            // One layout gives the glyphs, the advance and the ink.
-            QTextLayout layout(label, font);
-            layout.beginLayout();
-            const QTextLine line = layout.createLine();
-            layout.endLayout();
-            Label laid{layout.glyphRuns(), line.ascent(), qRound(line.horizontalAdvance()), {}, {}};
-            QRectF ink;
-            for (QGlyphRun& run : laid.glyphs) {
-                ink |= run.boundingRect();
-                // A glyph run's own lines are drawn as far again from the origin as
-                // the widget is placed in its window: they are drawn here instead.
-                run.setUnderline(false);
-                run.setStrikeOut(false);
-                run.setOverline(false);
+    // Lays out together the labels a grid shows, those it has not laid out yet: the
+    // day numbers, then the weekday names.
+    void Prepare(const QFont& font) {
+        if (!labels.isEmpty())
+            return;
+        QStringList numbers;
+        for (int day = 1; day <= 31; ++day)
+            numbers.append(QString::number(day));
+        for (const QStringList& texts : {numbers, host::ShortDayNames()}) {
+            if (const auto laid = LayOutLabelsTogether(texts, font)) {
+                for (qsizetype index = 0; index < texts.size(); ++index)
+                    labels.insert(texts[index], (*laid)[index]);
             }
-            laid.ink = ink.translated(0, -line.ascent()).toAlignedRect();
-            if (font.underline() || font.strikeOut() || font.overline())
-                AddLines(laid, font);
-            found = labels.insert(label, std::move(laid));
         }
+    }
+
+    const LaidLabel& Get(const QString& label, const QFont& font) {
+        auto found = labels.find(label);
+        if (found == labels.end())
+            found = labels.insert(label, LayOutLabel(label, font));
         return *found;
     }
 
     void Clear() {
         font.reset();
         labels.clear();
-    }
-
-    static void AddLines(Label& laid, const QFont& font) {
-        const QFontMetricsF metrics(font);
-        const int thickness = std::max(1, qRound(metrics.lineWidth()));
-        const auto lineAt = [&](qreal offset) { // below the baseline
-            laid.lines.append(QRect(0, qCeil(offset), laid.width, thickness));
-            laid.ink |= laid.lines.back();
-        };
-        if (font.underline())
-            lineAt(metrics.underlinePos());
-        if (font.strikeOut())
-            lineAt(-metrics.strikeOutPos());
-        if (font.overline())
-            lineAt(-metrics.overlinePos());
     }
 };
 
@@ -322,6 +297,7 @@ void MonthGrid::paintEvent(QPaintEvent*) {
     ClipToDevicePixels(painter, ClientRect());
     PaintLines(painter);
     painter.setFont(labels_->Font(font()));
+    labels_->Prepare(painter.font());
     for (int row = 0; row < kGridRows; ++row)
         for (int column = 0; column < kGridColumns; ++column)
             PaintCell(painter, {column, row});
@@ -420,7 +396,7 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
     }
     if (!label.isEmpty()) {
         // Halves truncate toward zero; a label wider than the cell is clipped.
-        const LabelCache::Label& laid = labels_->Get(label, painter.font());
+        const LaidLabel& laid = labels_->Get(label, painter.font());
         const QFontMetrics metrics = painter.fontMetrics();
         const int left = box.left() + (box.width() - laid.width) / 2;
         const int top = box.top() + (box.height() - metrics.height()) / 2;
