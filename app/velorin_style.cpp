@@ -1,7 +1,10 @@
 #include "app/velorin_style.h"
 
+#include "month/device_pixels.h"
+
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QPen>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
@@ -65,7 +68,74 @@ private:
     QIcon icon_;
 };
 
+bool IsButtonPanel(const QStyleOption* option) {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    return button != nullptr && !(button->features & QStyleOptionButton::Flat);
+}
+
+// A push button as the panels and the grid's header are drawn: square, on a face of
+// the button colour, with an edge two rings deep, raised, or sunken while pressed or
+// on, and a ring of the shadow colour round the default button. Each ring a whole number of device
+// pixels wide.
+void DrawButtonPanel(const QStyleOptionButton& button, QPainter& painter) {
+    const DevicePixels device(painter);
+    const QRect& area = button.rect;
+    int left = device.At(area.left());
+    int top = device.At(area.top());
+    int right = device.At(area.left() + area.width());
+    int bottom = device.At(area.top() + area.height());
+    const QPalette& palette = button.palette;
+    painter.fillRect(device.Rect(left, top, right, bottom), palette.brush(QPalette::Button));
+    const auto ring = [&](QPalette::ColorRole topLeft, QPalette::ColorRole bottomRight) {
+        device.FillRaisedBevel(painter, left, top, right, bottom, device.line,
+                               palette.color(topLeft), palette.color(bottomRight));
+        left += device.line;
+        top += device.line;
+        right -= device.line;
+        bottom -= device.line;
+    };
+    const bool isDefault = button.features & QStyleOptionButton::DefaultButton;
+    if (isDefault)
+        ring(QPalette::Shadow, QPalette::Shadow);
+    if (button.state & (QStyle::State_Sunken | QStyle::State_On)) {
+        ring(QPalette::Dark, QPalette::Light);
+        ring(QPalette::Shadow, QPalette::Midlight);
+    } else {
+        ring(QPalette::Light, QPalette::Shadow);
+        ring(QPalette::Midlight, QPalette::Dark);
+    }
+    // Focus, once the keys have moved it: a dotted rectangle a pixel inside the edge,
+    // as the grid marks its focused cell; clear of a swatch's picture.
+    if ((button.state & QStyle::State_HasFocus) &&
+        (button.state & QStyle::State_KeyboardFocusChange)) {
+        painter.save();
+        painter.setPen(QPen(palette.color(QPalette::ButtonText), 1, Qt::DotLine, Qt::FlatCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const qreal inset = (isDefault ? 4 : 3) + 0.5;
+        painter.drawRect(QRectF(area).adjusted(inset, inset, -inset, -inset));
+        painter.restore();
+    }
+}
+
 } // namespace
+
+int VelorinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                              const QWidget* widget) const {
+    // A pressed button's caption and picture go down and right with its face.
+    if (metric == PM_ButtonShiftHorizontal || metric == PM_ButtonShiftVertical)
+        return 1;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+void VelorinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                 QPainter* painter, const QWidget* widget) const {
+    if (element == PE_PanelButtonCommand && IsButtonPanel(option)) {
+        DrawButtonPanel(*qstyleoption_cast<const QStyleOptionButton*>(option), *painter);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
 
 int VelorinStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                             QStyleHintReturn* returnData) const {

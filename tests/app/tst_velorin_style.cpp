@@ -1,20 +1,50 @@
-// The program's style: the hint's timing, and the standard icons it makes only
-// when first drawn, which must look as the desktop style's own.
+// The program's style: the hint's timing, the push buttons' square bevels, and the
+// standard icons it makes only when first drawn, which must look as the desktop
+// style's own.
 #include "app/velorin_style.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QStyleOptionButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace velorin;
+
+namespace {
+
+constexpr QSize kButton{75, 36};
+
+// The panel of a button of kButton drawn in `state` on an image of `ratio`.
+QImage ButtonPanel(QStyle::State state, QStyleOptionButton::ButtonFeatures features, qreal ratio) {
+    QImage image(kButton * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::magenta);
+    QStyleOptionButton option;
+    option.rect = QRect(QPoint(0, 0), kButton);
+    option.state = state | QStyle::State_Enabled;
+    option.features = features;
+    option.palette = QApplication::palette();
+    QPainter painter(&image);
+    QApplication::style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter);
+    return image;
+}
+
+QRgb Role(QPalette::ColorRole role) {
+    return QApplication::palette().color(role).rgb();
+}
+
+} // namespace
 
 class TestVelorinStyle : public QObject {
     Q_OBJECT
@@ -24,6 +54,115 @@ private slots:
 
     void hintWakesAfterHalfASecond() {
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+    }
+
+    // Raised, sunken while pressed or on, and ringed in shadow while default: two
+    // rings of whole device pixels, round a face of the button colour.
+    void buttonPanel_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("isDefault");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QList<int>>("rings"); // colour roles, top left then bottom right
+        const QList<int> raised{QPalette::Light, QPalette::Shadow, QPalette::Midlight, QPalette::Dark};
+        const QList<int> sunken{QPalette::Dark, QPalette::Light, QPalette::Shadow, QPalette::Midlight};
+        const QList<int> black{QPalette::Shadow, QPalette::Shadow};
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+            const QByteArray at = " at " + QByteArray::number(ratio);
+            QTest::newRow("raised" + at) << int(QStyle::State_Raised) << false << ratio << raised;
+            QTest::newRow("pressed" + at) << int(QStyle::State_Sunken) << false << ratio << sunken;
+            QTest::newRow("on" + at) << int(QStyle::State_On) << false << ratio << sunken;
+            QTest::newRow("default" + at) << int(QStyle::State_Raised) << true << ratio << black + raised;
+            QTest::newRow("default, pressed" + at)
+                << int(QStyle::State_Sunken) << true << ratio << black + sunken;
+        }
+    }
+
+    void buttonPanel() {
+        QFETCH(int, state);
+        QFETCH(bool, isDefault);
+        QFETCH(qreal, ratio);
+        QFETCH(QList<int>, rings);
+        const QImage image = ButtonPanel(
+            QStyle::State(state),
+            isDefault ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None, ratio);
+        const int line = std::max(1, int(ratio));
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        for (qsizetype ring = 0; ring < rings.size() / 2; ++ring) {
+            const QRgb topLeft = Role(QPalette::ColorRole(rings[2 * ring]));
+            const QRgb bottomRight = Role(QPalette::ColorRole(rings[2 * ring + 1]));
+            for (int step = 0; step < line; ++step) {
+                const int in = int(ring) * line + step;
+                const int middleX = image.width() / 2;
+                const int middleY = image.height() / 2;
+                QCOMPARE(image.pixel(middleX, in), topLeft);
+                QCOMPARE(image.pixel(in, middleY), topLeft);
+                QCOMPARE(image.pixel(middleX, bottom - in), bottomRight);
+                QCOMPARE(image.pixel(right - in, middleY), bottomRight);
+                // Square corners: the ring's own colours reach them.
+                QCOMPARE(image.pixel(in, in), topLeft);
+                QCOMPARE(image.pixel(right - in, bottom - in), bottomRight);
+            }
+        }
+        const int face = int(rings.size() / 2) * line;
+        QCOMPARE(image.pixel(face, face), Role(QPalette::Button));
+        QCOMPARE(image.pixel(right - face, bottom - face), Role(QPalette::Button));
+    }
+
+    // A flat button keeps the desktop style's look.
+    void flatButtonIsTheDesktopStyles() {
+        const QImage image = ButtonPanel(QStyle::State_Raised, QStyleOptionButton::Flat, 1.0);
+        QCOMPARE(image.pixel(0, 0), QColor(Qt::magenta).rgb());
+    }
+
+    // A pressed button's caption goes down and right with its face; the dotted
+    // focus rectangle shows once the keys have moved the focus.
+    void buttonFocusAndPress() {
+        QWidget window;
+        auto* before = new QPushButton(QStringLiteral("Before"), &window);
+        auto* button = new QPushButton(QStringLiteral("Year"), &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(button);
+        button->setFixedSize(kButton);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal), 1);
+        QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_ButtonShiftVertical), 1);
+
+        const QColor text = button->palette().color(QPalette::ButtonText);
+        const auto dots = [&] {
+            const QImage image = button->grab().toImage();
+            // The dots run along a row a few pixels in from the top edge; the caption
+            // lies in the middle rows.
+            int count = 0;
+            for (int y = 2; y < 8; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += image.pixel(x, y) == text.rgb();
+            return count;
+        };
+        button->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(dots(), 0);
+        before->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(dots() > 10);
+
+        const auto inkTopLeft = [&] {
+            const QImage image = button->grab().toImage();
+            QPoint first(image.width(), image.height());
+            for (int y = 8; y < image.height() - 8; ++y)
+                for (int x = 8; x < image.width() - 8; ++x)
+                    if (image.pixel(x, y) == text.rgb())
+                        first = QPoint(std::min(first.x(), x), std::min(first.y(), y));
+            return first;
+        };
+        const QPoint up = inkTopLeft();
+        button->setDown(true);
+        QCOMPARE(inkTopLeft(), up + QPoint(1, 1));
+        button->setDown(false);
+        QCOMPARE(inkTopLeft(), up);
     }
 
     void deferredIconsLookAsTheDesktopStyles_data() {
