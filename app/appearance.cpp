@@ -82,6 +82,7 @@ void TFicha::RegulaTamClick() {
     // its flags (no maximize button). Below the bottom panel's height the client
     // area scrolls.
     if (ResizeAllowed) {
+        EnsureClientScrolls();
         setMinimumSize(1, 1);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {

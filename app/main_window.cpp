@@ -117,11 +117,6 @@ TFicha::~TFicha() {
 }
 
 void TFicha::BuildControls() {
-    auto* scroll = Named(new QScrollArea(this), "ClientScroll");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);
     // The window's own face goes to its client area; the menu bar keeps the
     // desktop's menu font, as menus do everywhere.
     auto* client = Named(new QWidget, "Client");
@@ -151,8 +146,7 @@ void TFicha::BuildControls() {
     PanelInf->setFixedHeight(kBottomPanelHeight);
     clientLayout->addWidget(AreaCentral, 1);
     clientLayout->addWidget(PanelInf);
-    scroll->setWidget(client);
-    setCentralWidget(scroll);
+    setCentralWidget(client);
 
     static constexpr std::array<ButtonDesign, 4> kButtons{{
         {"BAnAnt", "Year", "year_back", QRect(22, 7, 75, 36), false, "Previous year"},
@@ -353,7 +347,34 @@ void TFicha::SetOuterSize(const QSize& size) {
     ApplyWindowSize(requestedOuterSize_ - frame);
 }
 
+// A window that may be made lower than its bottom panel scrolls its client area.
+// A window of fixed size seldom needs to, so the scroll area is made when it first
+// does: when resizing is allowed, or when a fixed size leaves the client lower than
+// the panel.
+void TFicha::EnsureClientScrolls() {
+    if (ClientScroll)
+        return;
+    // Moving the client hides it for a moment, which takes the focus from the
+    // control inside it that had it.
+    QWidget* focused = focusWidget();
+    QWidget* client = takeCentralWidget();
+    ClientScroll = Named(new QScrollArea, "ClientScroll");
+    ClientScroll->setFrameShape(QFrame::NoFrame);
+    ClientScroll->setWidgetResizable(true);
+    ClientScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ClientScroll->setFocusPolicy(Qt::NoFocus);
+    ClientScroll->setWidget(client);
+    setCentralWidget(ClientScroll);
+    if (isVisible())
+        ClientScroll->show(); // now, not at the next turn of the event loop
+    if (focused != nullptr && focused->isVisible() && !focused->hasFocus())
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
 void TFicha::ApplyWindowSize(const QSize& size) {
+    if (ResizeAllowed ||
+        size.height() - menuBar()->sizeHint().height() < kBottomPanelHeight)
+        EnsureClientScrolls();
     if (ResizeAllowed) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -113,12 +113,14 @@ private:
     int RunModal(QDialog* dialog);
     void BuildControls();
     void BuildMenu();
+    void EnsureClientScrolls();
     void NavigationClick(int code);
     // Sets the window's own size (menu bar and client, no frame), fixed unless resizing is allowed.
     void ApplyWindowSize(const QSize& size);
     void CentreOnScreen();
     void ApplyKnownFrame();
 
+    QScrollArea* ClientScroll = nullptr;
     QSize requestedOuterSize_;
     bool shownOnce_ = false;
     bool frameApplied_ = false;

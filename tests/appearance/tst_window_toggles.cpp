@@ -2,6 +2,7 @@
 #include "appearance_fixture.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
@@ -124,9 +125,9 @@ private slots:
         QFETCH(bool, scrolls);
         auto window = StartRun();
         QVERIFY(window);
+        window->RegulaTam->trigger();
         auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
         QVERIFY(scroll);
-        window->RegulaTam->trigger();
         QVERIFY(!scroll->verticalScrollBar()->isVisible());
 
         const int aboveClient = window->height() - scroll->height();
@@ -139,6 +140,52 @@ private slots:
                               window->PanelInf->size());
             QCOMPARE(panel.bottom(), height - 1);
         }
+    }
+
+    // A window of fixed size, its client as high as designed, has no scroll area;
+    // allowing resizing makes one round the client, and the control that had the
+    // focus keeps it and the window looks the same.
+    void allowingResizingKeepsTheFocusAndTheLook() {
+        auto window = StartRun();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(!window->findChild<QScrollArea*>());
+        window->Calendario->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(window->Calendario->hasFocus());
+        const QImage before = window->grab().toImage();
+
+        window->RegulaTam->trigger();
+        QVERIFY(window->findChild<QScrollArea*>(QStringLiteral("ClientScroll")));
+        QVERIFY(window->Calendario->hasFocus());
+        QVERIFY(window->Calendario->isVisible());
+        QCOMPARE(window->grab().toImage(), before);
+
+        window->RegulaTam->trigger(); // the scroll area stays
+        QVERIFY(window->findChild<QScrollArea*>(QStringLiteral("ClientScroll")));
+        QVERIFY(window->Calendario->hasFocus());
+    }
+
+    // A fixed size whose client area is lower than the bottom panel (a tall menu bar
+    // under the smallest window) scrolls from the start.
+    void fixedClientLowerThanThePanelScrollsFromTheStart() {
+        const QFont standard = QApplication::font();
+        QFont large = standard;
+        large.setPixelSize(90);
+        QApplication::setFont(large);
+        QFile file(SettingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Opciones]\nAnchoVentana=482\nAltoVentana=120\n");
+        file.close();
+        auto window = StartRun();
+        QApplication::setFont(standard);
+        QVERIFY(window);
+        QVERIFY(Fixed(*window));
+        auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
+        QVERIFY(scroll);
+        QVERIFY(scroll->viewport()->height() < 49);
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(window->PanelInf->height(), 49);
     }
 
     void enlargedWindowReopensAtItsSizeWithAFixedBorder() {
