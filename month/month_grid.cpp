@@ -94,8 +94,9 @@ struct MonthGrid::LabelCache {
         return *font;
     }
 
-    // Lays out together the labels a grid shows, those it has not laid out yet: the
-    // day numbers, then the weekday names.
+    // With nothing laid out yet (a new font), lays out together the labels a grid
+    // shows: the day numbers, then the weekday names. What cannot be laid out
+    // together is laid out alone when first drawn.
     void Prepare(const QFont& font) {
         if (!labels.isEmpty())
             return;
