@@ -75,8 +75,8 @@ bool IsButtonPanel(const QStyleOption* option) {
 
 // A push button as the panels and the grid's header are drawn: square, on a face of
 // the button colour, with an edge two rings deep, raised, or sunken while pressed or
-// on, and a ring of the shadow colour round the default button. Each ring a whole number of device
-// pixels wide.
+// on, and a ring of the shadow colour round the default button. Each ring a whole
+// number of device pixels wide.
 void DrawButtonPanel(const QStyleOptionButton& button, QPainter& painter) {
     const DevicePixels device(painter);
     const QRect& area = button.rect;
