@@ -4,8 +4,8 @@
 
 #include <QGuiApplication>
 #include <QIconEngine>
-#include <QPen>
 #include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QStyleOption>
 #include <QWidget>

@@ -79,8 +79,7 @@ LaidLabel LayOutLabel(const QString& text, const QFont& font) {
     return Finished(layout.glyphRuns(), line.ascent(), line.horizontalAdvance(), font);
 }
 
-std::optional<QList<LaidLabel>> LayOutLabelsTogether(const QStringList& texts,
-                                                     const QFont& font) {
+std::optional<QList<LaidLabel>> LayOutLabelsTogether(const QStringList& texts, const QFont& font) {
     if (texts.isEmpty() || !std::all_of(texts.cbegin(), texts.cend(), Plain))
         return std::nullopt;
     const QString text = texts.join(QLatin1Char(' '));

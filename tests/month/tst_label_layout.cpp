@@ -49,16 +49,15 @@ void TestLabelLayout::togetherAsAlone_data() {
     // Kerning pairs and letters that hang over their advance.
     const QStringList kerned{"AV", "To", "Wa", "Ty", "fj", "LT", "11", "17", "77"};
     for (const char* family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Serif Condensed",
-                               "DejaVu Sans Mono", "C059", "Z003", "URW Gothic",
-                               "Nimbus Sans"}) {
+                               "DejaVu Sans Mono", "C059", "Z003", "URW Gothic", "Nimbus Sans"}) {
         // Qt names a face that two foundries make with the foundry after it.
         if (!QFontInfo(QFont(QLatin1String(family))).family().startsWith(QLatin1String(family)))
             continue; // not installed
         for (const int pixels : {8, 11, 21, 37}) {
             for (const bool styled : {false, true}) {
                 const QFont font = Font(QLatin1String(family), pixels, styled, styled, styled);
-                const QByteArray name =
-                    QByteArray(family) + ' ' + QByteArray::number(pixels) + (styled ? " styled" : "");
+                const QByteArray name = QByteArray(family) + ' ' + QByteArray::number(pixels) +
+                                        (styled ? " styled" : "");
                 QTest::newRow(name + " days") << font << DayNumbers();
                 QTest::newRow(name + " english") << font << english;
                 QTest::newRow(name + " spanish") << font << spanish;
