@@ -445,7 +445,7 @@ void ColorDialog::showEvent(QShowEvent* event) {
     PlaceDialog(this);
     // Each opening starts afresh on the chosen basic colour, or the first, wherever
     // the focus was when the dialog last closed.
-    static_cast<const SwatchPane*>(basicSwatches_)->FocusChosen(Qt::OtherFocusReason);
+    basicSwatches_->FocusChosen(Qt::OtherFocusReason);
 }
 
 } // namespace velorin

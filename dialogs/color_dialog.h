@@ -22,6 +22,7 @@ namespace velorin {
 
 class HueSaturationField;
 class LuminanceBar;
+class SwatchPane;
 
 class ColorDialog : public QDialog {
     Q_OBJECT
@@ -81,7 +82,7 @@ private:
     std::array<QColor, kCustomCount> shownCustom_;
     int nextCustom_ = 0;
     QButtonGroup* swatches_ = nullptr;
-    QWidget* basicSwatches_ = nullptr; // the basic swatches' pane
+    SwatchPane* basicSwatches_ = nullptr;
 };
 
 } // namespace velorin

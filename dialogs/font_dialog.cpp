@@ -334,11 +334,9 @@ bool FontDialog::TakeSelection() {
     if (!face.isEmpty() && face != font_.family().left(MaxFaceLength)) {
         const QList<QListWidgetItem*> listed = FaceList->findItems(face, Qt::MatchFixedString);
         if (listed.isEmpty()) {
-            Warn(QStringLiteral("FaceWarning"),
-                 QStringLiteral("There is no font with that name.\n"
-                                "Choose a font from the list of fonts."));
-            FaceEdit->setFocus();
-            FaceEdit->selectAll();
+            Refuse(FaceEdit, QStringLiteral("FaceWarning"),
+                   QStringLiteral("There is no font with that name.\n"
+                                  "Choose a font from the list of fonts."));
             return false;
         }
         if (FaceEdit->text() != listed.first()->text())
@@ -347,12 +345,10 @@ bool FontDialog::TakeSelection() {
     if (!SizeEdit->text().isEmpty()) {
         const int points = SelectedPoints();
         if (points < MinFontSize || points > MaxFontSize) {
-            Warn(QStringLiteral("SizeWarning"),
-                 QStringLiteral("Size must be between %1 and %2 points.")
-                     .arg(MinFontSize)
-                     .arg(MaxFontSize));
-            SizeEdit->setFocus();
-            SizeEdit->selectAll();
+            Refuse(SizeEdit, QStringLiteral("SizeWarning"),
+                   QStringLiteral("Size must be between %1 and %2 points.")
+                       .arg(MinFontSize)
+                       .arg(MaxFontSize));
             return false;
         }
     }
@@ -361,11 +357,13 @@ bool FontDialog::TakeSelection() {
     return true;
 }
 
-void FontDialog::Warn(const QString& name, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-    box.setObjectName(name);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+void FontDialog::Refuse(QLineEdit* box, const QString& name, const QString& text) {
+    QMessageBox warning(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    warning.setObjectName(name);
+    warning.setTextFormat(Qt::PlainText);
+    warning.exec();
+    box->setFocus();
+    box->selectAll();
 }
 
 void FontDialog::ApplyClicked() {

@@ -73,8 +73,9 @@ private:
     // Takes the selection into font_ and color_; false (and a message) when the
     // face box names no listed face or the size box holds no size in range.
     bool TakeSelection();
-    // A warning box over the dialog, its objectName `name`.
-    void Warn(const QString& name, const QString& text);
+    // A warning box over the dialog, its objectName `name`; then `box`, whose text
+    // is refused, takes the focus with its text selected.
+    void Refuse(QLineEdit* box, const QString& name, const QString& text);
     // The size typed or chosen, in points; 0 while the size box is empty.
     int SelectedPoints() const;
     QFont SelectedFont() const;

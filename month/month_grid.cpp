@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 // No model call made from an event handler here can throw: selecting a cell only
 // compares cells, and the cell-chosen step writes a day of the shown month.
@@ -104,9 +105,9 @@ struct MonthGrid::LabelCache {
         for (int day = 1; day <= 31; ++day)
             numbers.append(QString::number(day));
         for (const QStringList& texts : {numbers, host::ShortDayNames()}) {
-            if (const auto laid = LayOutLabelsTogether(texts, font)) {
+            if (auto laid = LayOutLabelsTogether(texts, font)) {
                 for (qsizetype index = 0; index < texts.size(); ++index)
-                    labels.insert(texts[index], (*laid)[index]);
+                    labels.insert(texts[index], std::move((*laid)[index]));
             }
         }
     }
