@@ -1,11 +1,12 @@
 // The appearance commands of the main window: the grid's font (with a live Apply)
 // and background colour, recorded on OK; the logo toggle; the resizable border.
-#include "app/error_display.h"
 #include "app/main_window.h"
+
 #include "dialogs/color_dialog.h"
+#include "dialogs/error_display.h"
 #include "dialogs/font_dialog.h"
 #include "settings/font_points.h"
-#include "settings/settings_store.h"
+#include "settings/window_settings.h"
 
 #include <QAction>
 #include <QFrame>
@@ -42,12 +43,9 @@ void TFicha::CamFuenClick() {
     // Recorded from the grid, in this order; a failed write ends the command and the
     // grid keeps its new font.
     const QFont font = Calendario->font();
-    const QString section = QStringLiteral("Fuentes");
-    SettingsFile->WriteText(section, QStringLiteral("Fuente"), font.family().left(MaxFaceLength));
-    SettingsFile->WriteNumber(section, QStringLiteral("Tamanio"), RecordedPoints(font));
-    SettingsFile->WriteNumber(section, QStringLiteral("Color"), Calendario->FontColor());
-    SettingsFile->WriteFlag(section, QStringLiteral("Negrita"), font.weight() > QFont::Normal);
-    SettingsFile->WriteFlag(section, QStringLiteral("Italica"), font.italic());
+    SaveGridFont(SettingsFile, {font.family().left(MaxFaceLength), RecordedPoints(font),
+                                Calendario->FontColor(), font.weight() > QFont::Normal,
+                                font.italic()});
 }
 
 void TFicha::DfuentesApply() {
@@ -63,8 +61,7 @@ void TFicha::Color1Click() {
     if (RunModal(Dcolor) != QDialog::Accepted)
         return;
     Calendario->SetColor(Dcolor->Color());
-    // Start-up reads this as "Color": keys match without regard to case.
-    SettingsFile->WriteNumber(QStringLiteral("Color"), QStringLiteral("color"), Dcolor->Color());
+    SaveGridColor(SettingsFile, Dcolor->Color());
 }
 
 void TFicha::OcLogoClick() {

@@ -1,9 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/bevel_panel.h"
-#include "app/error_display.h"
 #include "app/menu_spacer_accessible.h"
-#include "app/system_services.h"
+#include "dialogs/about_box.h"
+#include "dialogs/error_display.h"
+#include "month/system_services.h"
 #include "month/installed_face.h"
 #include "resources/pictures.h"
 
@@ -29,25 +30,11 @@
 
 namespace velorin {
 
-TFicha* Ficha = nullptr;
-TFCambAnio* FCambAnio = nullptr;
-TAcercaDE* AcercaDE = nullptr;
-SettingsStore* SettingsFile = nullptr;
-bool PeriodLetteringOn = false;
-bool ResizeAllowed = false;
-QString SavedFontName;
-
 namespace {
 
 // The designed client area, below the menu bar, at 96 dpi.
 constexpr QSize kDesignedClientSize{474, 346};
-constexpr int kBottomPanelHeight = 49;
 constexpr int kTopPanelHeight = 21;
-// Below this no window is useful; a hand-edited size is brought up to it.
-constexpr QSize kMinimumOuterSize{160, 120};
-// More frame than any window manager draws, across or down: a reading beyond it is
-// not the frame yet.
-constexpr int kMostFrame = 200;
 
 // The window's faces come from another platform; where they are not installed, the
 // nearest free faces of like shape stand in before the generic fallback.
@@ -96,8 +83,6 @@ struct ButtonDesign {
 } // namespace
 
 TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
-    // The handlers reach this window through Ficha, so it is set before any of them runs.
-    Ficha = this;
     setObjectName(QStringLiteral("Ficha"));
     setWindowTitle(QStringLiteral("Velorin"));
     InstallFaceSubstitutes();
@@ -111,10 +96,7 @@ TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
     FormCreate();
 }
 
-TFicha::~TFicha() {
-    if (Ficha == this)
-        Ficha = nullptr;
-}
+TFicha::~TFicha() = default;
 
 void TFicha::BuildControls() {
     // The window's own face goes to its client area; the menu bar keeps the
@@ -147,7 +129,20 @@ void TFicha::BuildControls() {
     clientLayout->addWidget(AreaCentral, 1);
     clientLayout->addWidget(PanelInf);
     setCentralWidget(client);
+    BuildButtons();
+    BuildLogo();
 
+    // The bottom panel comes first in the tab order, then the grid.
+    setTabOrder(BAnAnt, BMesAnt);
+    setTabOrder(BMesAnt, BMesSig);
+    setTabOrder(BMesSig, BAnSig);
+    setTabOrder(BAnSig, Calendario);
+    BAnAnt->setFocus();
+
+    connect(Calendario, &MonthGrid::OnChange, this, Guarded([this] { CalendarioChange(); }));
+}
+
+void TFicha::BuildButtons() {
     static constexpr std::array<ButtonDesign, 4> kButtons{{
         {"BAnAnt", "Year", "year_back", QRect(22, 7, 75, 36), false, "Previous year"},
         {"BMesAnt", "Month", "month_back", QRect(114, 7, 79, 36), false, "Previous month"},
@@ -181,7 +176,9 @@ void TFicha::BuildControls() {
     connect(BMesAnt, &QPushButton::clicked, this, Guarded([this] { BMesAntClick(); }));
     connect(BMesSig, &QPushButton::clicked, this, Guarded([this] { BMesSigClick(); }));
     connect(BAnSig, &QPushButton::clicked, this, Guarded([this] { BAnSigClick(); }));
+}
 
+void TFicha::BuildLogo() {
     RecLogo = Panel(PanelInf, "RecLogo", 1);
     RecLogo->setGeometry(213, 6, 46, 38);
     Logotipo = Named(new QLabel(PanelInf), "Logotipo");
@@ -194,15 +191,6 @@ void TFicha::BuildControls() {
     Logotipo->setAccessibleName(QStringLiteral("Velorin logo"));
     Logotipo->setAccessibleDescription(QStringLiteral("Double-click for About Velorin"));
     Logotipo->installEventFilter(this);
-
-    // The bottom panel comes first in the tab order, then the grid.
-    setTabOrder(BAnAnt, BMesAnt);
-    setTabOrder(BMesAnt, BMesSig);
-    setTabOrder(BMesSig, BAnSig);
-    setTabOrder(BAnSig, Calendario);
-    BAnAnt->setFocus();
-
-    connect(Calendario, &MonthGrid::OnChange, this, Guarded([this] { CalendarioChange(); }));
 }
 
 void TFicha::BuildMenu() {
@@ -275,6 +263,15 @@ void TFicha::CalendarioChange() { UpdateTitle(); }
 
 void TFicha::Salir1Click() { close(); }
 
+void TFicha::Acercade1Click() {
+    // Made when first needed: most runs never open it, and start-up stays quick.
+    if (AcercaDE == nullptr)
+        AcercaDE = new TAcercaDE(this);
+    RunModal(AcercaDE);
+}
+
+void TFicha::LogotipoDblClick() { Acercade1Click(); }
+
 int TFicha::RunModal(QDialog* dialog) {
     const int result = dialog->exec();
     if (isVisible() && !isActiveWindow())
@@ -335,104 +332,6 @@ bool TFicha::eventFilter(QObject* watched, QEvent* event) {
     }
     buttons[std::size_t((index + step) % 4)]->setFocus(Qt::TabFocusReason);
     return true;
-}
-
-QSize TFicha::OuterSize() const { return frameGeometry().size(); }
-
-void TFicha::SetOuterSize(const QSize& size) {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
-    requestedOuterSize_ = size.expandedTo(kMinimumOuterSize).boundedTo(available);
-    const QSize frame = frameApplied_ ? frameGeometry().size() - geometry().size() : QSize(0, 0);
-    ApplyWindowSize(requestedOuterSize_ - frame);
-}
-
-// A window that may be made lower than its bottom panel scrolls its client area.
-// A window of fixed size seldom needs to, so the scroll area is made when it first
-// does: when resizing is allowed, or when a fixed size leaves the client lower than
-// the panel.
-void TFicha::EnsureClientScrolls() {
-    if (ClientScroll)
-        return;
-    // Moving the client hides it for a moment, which takes the focus from the
-    // control inside it that had it.
-    QWidget* focused = focusWidget();
-    QWidget* client = takeCentralWidget();
-    ClientScroll = Named(new QScrollArea, "ClientScroll");
-    ClientScroll->setFrameShape(QFrame::NoFrame);
-    ClientScroll->setWidgetResizable(true);
-    ClientScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ClientScroll->setFocusPolicy(Qt::NoFocus);
-    ClientScroll->setWidget(client);
-    setCentralWidget(ClientScroll);
-    if (isVisible())
-        ClientScroll->show(); // now, not at the next turn of the event loop
-    if (focused != nullptr && focused->isVisible() && !focused->hasFocus())
-        focused->setFocus(Qt::OtherFocusReason);
-}
-
-void TFicha::ApplyWindowSize(const QSize& size) {
-    if (ResizeAllowed ||
-        size.height() - menuBar()->sizeHint().height() < kBottomPanelHeight)
-        EnsureClientScrolls();
-    if (ResizeAllowed) {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        resize(size);
-    } else {
-        setFixedSize(size);
-    }
-}
-
-void TFicha::CentreOnScreen() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect outer = frameGeometry();
-    outer.moveCenter(screen->availableGeometry().center());
-    move(outer.topLeft());
-}
-
-// The outer size asked for includes the frame, known only once the window is on
-// screen: the size is applied again, once, when the frame first shows.
-void TFicha::ApplyKnownFrame() {
-    if (!shownOnce_ || frameApplied_ || frameGeometry().size() == geometry().size())
-        return;
-    // While the window manager is still framing the window, Qt can report a frame
-    // that does not hold the window (under load, one of a few starts under openbox):
-    // taken as it stood, it doubled the window. A later event brings the real one.
-    const QRect frame = frameGeometry();
-    const QRect window = geometry();
-    if (!frame.contains(window) || frame.width() - window.width() > kMostFrame ||
-        frame.height() - window.height() > kMostFrame)
-        return;
-    frameApplied_ = true;
-    ApplyWindowSize(requestedOuterSize_ - (frame.size() - window.size()));
-    CentreOnScreen();
-}
-
-bool TFicha::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Show:
-        if (!shownOnce_) {
-            shownOnce_ = true;
-            CentreOnScreen();
-            // A frame drawn by the program itself (client-side decorations, as on
-            // Wayland) exists once the window is made visible, after this event,
-            // and brings no move or resize with it.
-            QTimer::singleShot(0, this, [this] { ApplyKnownFrame(); });
-        }
-        ApplyKnownFrame();
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::WindowActivate:
-        ApplyKnownFrame();
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
 }
 
 } // namespace velorin

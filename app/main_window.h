@@ -1,9 +1,27 @@
 // The main window: the month grid, the four navigation buttons, the logo and the
 // menu bar from which every command starts. Its title is always the grid's date
 // in the locale's long date format.
+//
+// The controls keep the design's names; what the user sees for each:
+//
+//   Calendario    the month grid             Calendario1  the "&Almanac" menu
+//   AreaCentral   the panel around the grid  Color1       "Color..." (Ctrl+C)
+//   PanelSup      the empty strip above it   Salir1       "Quit" (F10)
+//   PanelInf      the bottom panel           Opciones1    the "&Options" menu
+//   BAnAnt        "Year" back                Cambiarao1   "C&hange year..." (F2)
+//   BMesAnt       "Month" back               CamFuen      "&Change font..." (F3)
+//   BMesSig       " Month" forward           Fdepoca      "&Age Letter" (Ctrl+E):
+//   BAnSig        "Year" forward                          period lettering
+//   Logotipo      the logo                   OcLogo       "Hide Logo" (Ctrl+O)
+//   RecLogo       the logo's frame           RegulaTam    "Resize window" (Ctrl+V)
+//   Dfuentes      the font dialog            N2           the blank item before Help
+//   Dcolor        the colour dialog          Ayuda1       the "&Help" menu
+//   FCambAnio     the change-year dialog     Acercade1    "About..."
+//   AcercaDE      the About box
 #pragma once
 
 #include "month/month_grid.h"
+#include "settings/settings_store.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -22,7 +40,8 @@ namespace velorin {
 
 class FontDialog;
 class ColorDialog;
-class SettingsStore;
+class TFCambAnio;
+class TAcercaDE;
 
 class TFicha : public QMainWindow {
     Q_OBJECT
@@ -56,9 +75,21 @@ public:
     QAction* N2 = nullptr;
     QAction* Acercade1 = nullptr;
 
-    // The font and colour dialogs, made when first opened.
+    // The dialogs, made when first opened, owned as the window's children.
     FontDialog* Dfuentes = nullptr;
     ColorDialog* Dcolor = nullptr;
+    TFCambAnio* FCambAnio = nullptr;
+    TAcercaDE* AcercaDE = nullptr;
+
+    // "Velorin.ini", read at creation and written by the font and colour commands
+    // and at every close request.
+    SettingsStore SettingsFile{QStringLiteral("Velorin.ini")};
+    // Period lettering is on; the menu item's check mark always agrees.
+    bool PeriodLetteringOn = false;
+    // The border is sizeable; each run starts fixed.
+    bool ResizeAllowed = false;
+    // The grid's face from just before period lettering was switched on.
+    QString SavedFontName;
 
     // Handlers. Each may throw; callers reach them through Guarded(), which shows
     // the error box.
@@ -112,6 +143,8 @@ private:
     // on top of it, say) would leave no window taking keys.
     int RunModal(QDialog* dialog);
     void BuildControls();
+    void BuildButtons();
+    void BuildLogo();
     void BuildMenu();
     void EnsureClientScrolls();
     void NavigationClick(int code);
@@ -120,27 +153,12 @@ private:
     void CentreOnScreen();
     void ApplyKnownFrame();
 
+    static constexpr int kBottomPanelHeight = 49;
+
     QScrollArea* ClientScroll = nullptr;
     QSize requestedOuterSize_;
     bool shownOnce_ = false;
     bool frameApplied_ = false;
 };
-
-// The program's windows and the main unit's shared state, alive for the whole run.
-extern TFicha* Ficha;
-class TFCambAnio;
-class TAcercaDE;
-extern TFCambAnio* FCambAnio;
-extern TAcercaDE* AcercaDE;
-extern SettingsStore* SettingsFile;
-extern bool PeriodLetteringOn;
-extern bool ResizeAllowed;
-extern QString SavedFontName;
-
-// Moves the main window's grid: 1 year back, 2 month back, 3 month forward,
-// 4 year forward; any other code does nothing.
-void MoveCalendar(int code);
-// Sets the grid's face from the era of the year on show.
-void ApplyPeriodLettering();
 
 } // namespace velorin

@@ -18,7 +18,9 @@
 # Environment: VELORIN_BENCH_BUILD (build directory, default build, configured
 # Release if new), VELORIN_BENCH_RUNS (timed runs of each, default 21),
 # VELORIN_BENCH_CALLGRIND_RUNS (default 3), VELORIN_BENCH_NO_BUILD=1 to use the
-# build as it is, VELORIN_BENCH_VELORIN to measure another build of the program.
+# build as it is, VELORIN_BENCH_VELORIN to measure another build of the program
+# with the probe (bench/velorin_startup), and VELORIN_BENCH_SETTLED the same
+# program without it (velorin) for the settled runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -36,10 +38,13 @@ if [ "${1:-}" != --in-session ]; then
     if [ ! -f "$build/CMakeCache.txt" ]; then
       cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIN_TESTS=OFF >/dev/null
     fi
-    cmake --build "$build" -j 2 --target velorin >/dev/null
+    cmake --build "$build" -j 2 --target velorin velorin_startup >/dev/null
   fi
-  VELORIN_BENCH_PROGRAM=${VELORIN_BENCH_VELORIN:-$build/velorin}
-  [ -x "$VELORIN_BENCH_PROGRAM" ] || { echo "not built: $VELORIN_BENCH_PROGRAM" >&2; exit 2; }
+  VELORIN_BENCH_PROGRAM=${VELORIN_BENCH_VELORIN:-$build/bench/velorin_startup}
+  VELORIN_BENCH_SETTLED=${VELORIN_BENCH_SETTLED:-$build/velorin}
+  for program in "$VELORIN_BENCH_PROGRAM" "$VELORIN_BENCH_SETTLED"; do
+    [ -x "$program" ] || { echo "not built: $program" >&2; exit 2; }
+  done
   VELORIN_BENCH_WORK=$(mktemp -d)
   cleanup() {
     velorin_stop_xvfb
@@ -47,7 +52,7 @@ if [ "${1:-}" != --in-session ]; then
   }
   trap cleanup EXIT
   velorin_start_xvfb "$VELORIN_BENCH_WORK"
-  export VELORIN_BENCH_PROGRAM VELORIN_BENCH_WORK
+  export VELORIN_BENCH_PROGRAM VELORIN_BENCH_SETTLED VELORIN_BENCH_WORK
   status=0
   dbus-run-session -- "$0" --in-session </dev/null || status=$?
   exit "$status"
@@ -56,6 +61,7 @@ fi
 # ---- inside the D-Bus session ----
 work=$VELORIN_BENCH_WORK
 velorin=$VELORIN_BENCH_PROGRAM
+settled_program=$VELORIN_BENCH_SETTLED
 runs=${VELORIN_BENCH_RUNS:-21}
 callgrind_runs=${VELORIN_BENCH_CALLGRIND_RUNS:-3}
 mkdir -p "$work/home" "$work/config" "$work/cache" "$work/runtime"
@@ -93,7 +99,7 @@ name_owned || { echo "the accessibility bus did not start:" >&2; cat "$work/laun
 vars=("PATH=/usr/bin:/bin" "DISPLAY=$DISPLAY" "HOME=$work/home"
   "XDG_CONFIG_HOME=$work/config" "XDG_CACHE_HOME=$work/cache" "XDG_RUNTIME_DIR=$work/runtime"
   "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS"
-  "LC_ALL=C.UTF-8" "QT_QPA_PLATFORM=xcb" "VELORIN_BENCH_EXIT_AFTER_PAINT=1")
+  "LC_ALL=C.UTF-8" "QT_QPA_PLATFORM=xcb")
 env_off=(env -i "${vars[@]}")
 env_on=(env -i "${vars[@]}" "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1")
 
@@ -148,8 +154,8 @@ done
 settled() { # off|on
   local -n environment=env_$1
   local seconds=${VELORIN_BENCH_SETTLE_SECONDS:-20}
-  timeout -s TERM "$seconds" "${environment[@]}" VELORIN_BENCH_EXIT_AFTER_PAINT=0 \
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$velorin" 2>"$work/cg" >/dev/null || true
+  timeout -s TERM "$seconds" "${environment[@]}" \
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$settled_program" 2>"$work/cg" >/dev/null || true
   sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$work/cg" | tail -n1
 }
 echo "settled runs" >&2

@@ -15,7 +15,8 @@
 # Environment: VELORIN_BENCH_BUILD (build directory, default build, configured
 # Release if new), VELORIN_BENCH_RUNS (timed runs of each program, default 21),
 # VELORIN_BENCH_CALLGRIND_RUNS (default 3), VELORIN_BENCH_NO_BUILD=1 to use the
-# build as it is, VELORIN_BENCH_VELORIN to measure another build of the program.
+# build as it is, VELORIN_BENCH_VELORIN to measure another build of the program
+# (one with the probe: bench/velorin_startup).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -34,7 +35,7 @@ if [ "${VELORIN_BENCH_NO_BUILD:-0}" != 1 ]; then
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIN_TESTS=OFF >/dev/null
   fi
-  targets=(velorin bench_floor)
+  targets=(velorin_startup bench_floor)
   for extra in grid_bench settings_bench; do
     if cmake --build "$build" --target help | grep -q "^$extra:"; then
       targets+=("$extra")
@@ -43,7 +44,7 @@ if [ "${VELORIN_BENCH_NO_BUILD:-0}" != 1 ]; then
   cmake --build "$build" -j 2 --target "${targets[@]}" >/dev/null
 fi
 floor=$build/bench/bench_floor
-velorin=${VELORIN_BENCH_VELORIN:-$build/velorin}
+velorin=${VELORIN_BENCH_VELORIN:-$build/bench/velorin_startup}
 for program in "$floor" "$velorin"; do
   [ -x "$program" ] || { echo "not built: $program" >&2; exit 2; }
 done
@@ -58,11 +59,11 @@ velorin_start_xvfb "$work"
 mkdir -p "$work/home" "$work/config" "$work/cache" "$work/runtime"
 chmod 700 "$work/runtime"
 
-# Both programs see the same environment: the probe on, a scratch home and
-# settings, the C locale.
+# Both programs see the same environment: a scratch home and settings, the C
+# locale.
 bench_vars=("PATH=/usr/bin:/bin" "DISPLAY=$DISPLAY" "HOME=$work/home"
   "XDG_CONFIG_HOME=$work/config" "XDG_CACHE_HOME=$work/cache" "XDG_RUNTIME_DIR=$work/runtime"
-  "LC_ALL=C.UTF-8" "QT_QPA_PLATFORM=xcb" "VELORIN_BENCH_EXIT_AFTER_PAINT=1")
+  "LC_ALL=C.UTF-8" "QT_QPA_PLATFORM=xcb")
 bench_env=(env -i "${bench_vars[@]}")
 
 probe_field() { # FILE FIELD: a value of the probe's line

@@ -1,6 +1,6 @@
-// The start-up probe shared by the floor program and Velorin: with
-// VELORIN_BENCH_EXIT_AFTER_PAINT=1 in the environment, the window's first paint
-// ends the process after one line on standard output,
+// The start-up probe of the benchmark programs (the floor, and Velorin's own build
+// bench/velorin_startup): the window's first paint ends the process after one
+// line on standard output,
 //
 //   velorin-bench: paint_us=<CLOCK_REALTIME in microseconds> rss_kib=<n>
 //                  private_dirty_kib=<n> display_shared_kib=<n>
@@ -8,7 +8,6 @@
 // the memory figures read from /proc/self/smaps at that moment (-1 with
 // VELORIN_BENCH_NO_MEMORY=1). The process ends with _Exit(0), skipping teardown
 // (and any settings write), so every program is measured to the same point.
-// Without the variable it does nothing.
 #pragma once
 
 #include <QByteArray>
@@ -98,8 +97,6 @@ private:
 
 // Call once for the main window, before the event loop runs.
 inline void ExitAfterFirstPaint(QWidget* window) {
-    if (qEnvironmentVariableIntValue("VELORIN_BENCH_EXIT_AFTER_PAINT") != 1)
-        return;
     window->installEventFilter(new FirstPaintProbe(window));
 }
 

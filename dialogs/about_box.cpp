@@ -1,8 +1,7 @@
 #include "dialogs/about_box.h"
 
-#include "app/main_window.h"
-#include "app/system_services.h"
-#include "dialogs/change_year_dialog.h"
+#include "month/system_services.h"
+#include "dialogs/dialog_placement.h"
 #include "resources/pictures.h"
 
 #include <QColor>
@@ -124,14 +123,5 @@ void TAcercaDE::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
-
-void TFicha::Acercade1Click() {
-    // Made when first needed: most runs never open it, and start-up stays quick.
-    if (AcercaDE == nullptr)
-        AcercaDE = new TAcercaDE(this);
-    RunModal(AcercaDE);
-}
-
-void TFicha::LogotipoDblClick() { Acercade1Click(); }
 
 } // namespace velorin

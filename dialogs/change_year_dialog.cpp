@@ -1,21 +1,19 @@
 #include "dialogs/change_year_dialog.h"
 
-#include "app/error_display.h"
-#include "app/main_window.h"
+#include "dialogs/dialog_placement.h"
+#include "dialogs/error_display.h"
 #include "month/date_core.h"
+#include "month/month_grid.h"
 #include "resources/pictures.h"
 #include "settings/settings_store.h"
 
-#include <QFocusEvent>
 #include <QFont>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <string_view>
 
 namespace velorin {
@@ -34,85 +32,9 @@ QFrame* Panel(QWidget* parent, const char* name) {
     return panel;
 }
 
-// A character the keyboard types, as opposed to a key that only edits or moves
-// (Delete, the arrows), which never reach the filter.
-bool IsTyped(QChar c) {
-    return c != QChar(0x7F);
-}
-
-bool IsPrintable(QChar c) {
-    return c.unicode() >= 0x20 && c != QChar(0x7F);
-}
-
 } // namespace
 
-YearEdit::YearEdit(QWidget* parent) : QLineEdit(parent) {
-    // Every typed character comes as a key press, where the filter sees it.
-    setAttribute(Qt::WA_InputMethodEnabled, false);
-}
-
-void YearEdit::keyPressEvent(QKeyEvent* event) {
-    const QString typed = event->text();
-    if (typed.isEmpty()) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    // With Ctrl, Alt or Meta held a key is a command (Ctrl+V, Ctrl+A) or an access
-    // key, and types nothing. Ctrl+Alt together is how some systems bring AltGr's
-    // characters: those are typed, through the filter.
-    const Qt::KeyboardModifiers held =
-        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (held && held != (Qt::ControlModifier | Qt::AltModifier)) {
-        QKeyEvent command(event->type(), event->key(), event->modifiers(), QString(),
-                          event->isAutoRepeat(), static_cast<quint16>(event->count()));
-        QLineEdit::keyPressEvent(&command);
-        event->setAccepted(command.isAccepted());
-        return;
-    }
-    QString kept;
-    for (QChar c : typed) {
-        if (IsTyped(c) && KeyPress)
-            KeyPress(c);
-        if (!c.isNull())
-            kept += c;
-    }
-    if (kept.isEmpty()) {
-        event->accept();
-        return;
-    }
-    const auto printable = std::count_if(kept.begin(), kept.end(), IsPrintable);
-    if (printable > 0 && text().size() - selectedText().size() + printable > TypedLimit) {
-        event->accept();
-        return;
-    }
-    if (kept == typed) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent filtered(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
-                       static_cast<quint16>(event->count()));
-    QLineEdit::keyPressEvent(&filtered);
-    event->setAccepted(filtered.isAccepted());
-}
-
-void YearEdit::focusInEvent(QFocusEvent* event) {
-    // QLineEdit selects the whole text when Tab or a shortcut brings the focus;
-    // this box keeps its text and caret as they were.
-    switch (event->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason: {
-        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
-        QLineEdit::focusInEvent(&plain);
-        break;
-    }
-    default:
-        QLineEdit::focusInEvent(event);
-        break;
-    }
-}
-
-TFCambAnio::TFCambAnio(QWidget* parent) : QDialog(parent) {
+TFCambAnio::TFCambAnio(MonthGrid& grid, QWidget* parent) : QDialog(parent), grid_(grid) {
     setObjectName(QStringLiteral("FCambAnio"));
     setWindowTitle(QStringLiteral("Change year..."));
     // Sizeable, with the system menu and close box only.
@@ -188,7 +110,7 @@ void TFCambAnio::showEvent(QShowEvent* event) {
 
 void TFCambAnio::FormShow() {
     EdAnio->setFocus();
-    EdAnio->setText(QString::number(Ficha->Calendario->Year()));
+    EdAnio->setText(QString::number(grid_.Year()));
 }
 
 void TFCambAnio::EdAnioKeyPress(QChar& key) {
@@ -203,28 +125,7 @@ void TFCambAnio::BAceptarClick() {
         ParseInteger(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!year)
         throw ConvertError("'" + text.toStdString() + "' is not a valid integer value");
-    Ficha->Calendario->SetYear(*year);
-}
-
-void CentreOnScreen(QWidget& window) {
-    QScreen* screen = Ficha != nullptr ? Ficha->screen() : window.screen();
-    if (screen == nullptr)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize outer = window.frameGeometry().size();
-    window.move(area.x() + (area.width() - outer.width()) / 2,
-                area.y() + (area.height() - outer.height()) / 2);
-    window.setAttribute(Qt::WA_Moved);
-}
-
-void TFicha::Cambiarao1Click() {
-    // Made when first needed: most runs never open it, and start-up stays quick.
-    if (FCambAnio == nullptr)
-        FCambAnio = new TFCambAnio(this);
-    RunModal(FCambAnio);
-    // Whatever the result: the year may have changed.
-    if (PeriodLetteringOn)
-        ApplyPeriodLettering();
+    grid_.SetYear(*year);
 }
 
 } // namespace velorin

@@ -1,12 +1,12 @@
-// The change-year dialog: jumps the main window's grid to a typed year, keeping
-// month and day. Created hidden at start, shown modally by "C&hange year...".
+// The change-year dialog: jumps the month grid it is given to a typed year,
+// keeping month and day. Shown modally by "C&hange year...", centred on the screen
+// of the window it belongs to at its first showing.
 #pragma once
+
+#include "dialogs/year_edit.h"
 
 #include <QChar>
 #include <QDialog>
-#include <QLineEdit>
-
-#include <functional>
 
 class QFrame;
 class QLabel;
@@ -14,26 +14,12 @@ class QPushButton;
 
 namespace velorin {
 
-// The year box. Each typed character goes through `KeyPress` first, which discards
-// it by setting it to the null character; at most `TypedLimit` characters can be
-// typed (text set by the program is not cut). Gaining the focus never selects the text.
-class YearEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit YearEdit(QWidget* parent = nullptr);
-
-    std::function<void(QChar& key)> KeyPress;
-    int TypedLimit = 4;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-};
+class MonthGrid;
 
 class TFCambAnio : public QDialog {
     Q_OBJECT
 public:
-    explicit TFCambAnio(QWidget* parent = nullptr);
+    TFCambAnio(MonthGrid& grid, QWidget* parent);
 
     // Controls, named as the window lays them out (each also carries its name as objectName).
     QFrame* PanelInf = nullptr;
@@ -56,13 +42,8 @@ protected:
 
 private:
     void BuildControls();
+    MonthGrid& grid_;
     bool placed_ = false;
 };
-
-// Centres a window on the main window's screen (the primary one before there is a
-// main window) and marks it as placed. The dialogs call it at their first show
-// only: Qt would centre a dialog again at every show until the program moves it,
-// even after the user has dragged it elsewhere.
-void CentreOnScreen(QWidget& window);
 
 } // namespace velorin

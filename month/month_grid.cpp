@@ -1,6 +1,6 @@
 #include "month/month_grid.h"
 
-#include "app/system_services.h"
+#include "month/system_services.h"
 #include "month/device_pixels.h"
 #include "month/installed_face.h"
 #include "month/label_layout.h"

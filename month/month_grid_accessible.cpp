@@ -1,6 +1,6 @@
 #include "month/month_grid_accessible.h"
 
-#include "app/system_services.h"
+#include "month/system_services.h"
 #include "month/month_grid.h"
 
 #include <QLocale>

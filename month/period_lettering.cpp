@@ -1,9 +1,6 @@
 #include "month/period_lettering.h"
 
-#include "app/main_window.h"
-
-#include <QAction>
-#include <QFont>
+#include "month/month_grid.h"
 
 #include <array>
 #include <climits>
@@ -39,26 +36,10 @@ std::optional<QString> PeriodFaceName(int year) {
     return std::nullopt;
 }
 
-void ApplyPeriodLettering() {
+void ApplyPeriodLettering(MonthGrid& grid) {
     // Only the face: size, colour and style stay.
-    if (const auto face = PeriodFaceName(Ficha->Calendario->Year()))
-        Ficha->Calendario->SetFontName(*face);
-}
-
-void TFicha::FdepocaClick() {
-    // The flag, not the item's check mark, says which way to switch: a checkable
-    // action has already flipped its mark by the time its handler runs.
-    if (PeriodLetteringOn) {
-        Fdepoca->setChecked(false);
-        CamFuen->setEnabled(true);
-        Calendario->SetFontName(SavedFontName);
-    } else {
-        SavedFontName = Calendario->font().family().left(31);
-        Fdepoca->setChecked(true);
-        CamFuen->setEnabled(false);
-        ApplyPeriodLettering();
-    }
-    PeriodLetteringOn = !PeriodLetteringOn;
+    if (const auto face = PeriodFaceName(grid.Year()))
+        grid.SetFontName(*face);
 }
 
 } // namespace velorin

@@ -11,4 +11,10 @@ namespace velorin {
 // "ShelleyVolante BT", ... 2000 and later "Stop"); none for a year of 0 or less.
 std::optional<QString> PeriodFaceName(int year);
 
+class MonthGrid;
+
+// Sets the face of `grid`'s font from the era of the year on show; a year of 0 or
+// less changes nothing.
+void ApplyPeriodLettering(MonthGrid& grid);
+
 } // namespace velorin

@@ -2,7 +2,7 @@
 // guard, failing moves, menu, focus and close.
 #include "app/main_window.h"
 #include "tests/support/modal.h"
-#include "app/system_services.h"
+#include "month/system_services.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The About box through its widgets: opened by "About..." and by a double click on
 // the logo, with a test clock that passes midnight between two openings.
 #include "app/main_window.h"
-#include "app/system_services.h"
+#include "month/system_services.h"
 #include "dialogs/about_box.h"
 #include "dialogs/change_year_dialog.h"
 #include "tests/support/modal.h"
@@ -23,22 +23,23 @@ QString LongDate(const QDate& date) {
 
 // Opens the box by `open` and runs `steps` on it while it is modal; a box the steps
 // leave open is closed with OK. Returns the result.
-int RunAbout(const std::function<void()>& open, const std::function<void(TAcercaDE&)>& steps) {
+int RunAbout(TFicha& window, const std::function<void(TFicha&)>& open,
+             const std::function<void(TAcercaDE&)>& steps) {
     WhenModal(QStringLiteral("AcercaDE"), [&steps](QWidget* modal) {
         auto& box = static_cast<TAcercaDE&>(*modal);
         steps(box);
         if (box.isVisible())
             box.BOK->click();
     });
-    open();
-    return AcercaDE->result();
+    open(window);
+    return window.AcercaDE->result();
 }
 
-void ByMenu() {
-    Ficha->Acercade1->trigger();
+void ByMenu(TFicha& window) {
+    window.Acercade1->trigger();
 }
-void ByLogo() {
-    QTest::mouseDClick(Ficha->Logotipo, Qt::LeftButton);
+void ByLogo(TFicha& window) {
+    QTest::mouseDClick(window.Logotipo, Qt::LeftButton);
 }
 
 } // namespace
@@ -64,17 +65,12 @@ private:
 void AboutBoxTest::initTestCase() {
     QApplication::setApplicationName(QStringLiteral("Velorin"));
     ficha_ = new TFicha;
-    FCambAnio = new TFCambAnio;
-    AcercaDE = new TAcercaDE;
+    ficha_->AcercaDE = new TAcercaDE(ficha_);
     ficha_->show();
     QVERIFY(QTest::qWaitForWindowExposed(ficha_));
 }
 
 void AboutBoxTest::cleanupTestCase() {
-    delete AcercaDE;
-    AcercaDE = nullptr;
-    delete FCambAnio;
-    FCambAnio = nullptr;
     delete ficha_;
 }
 
@@ -83,7 +79,7 @@ void AboutBoxTest::cleanup() {
 }
 
 void AboutBoxTest::window() {
-    TAcercaDE& box = *AcercaDE;
+    TAcercaDE& box = *ficha_->AcercaDE;
     QCOMPARE(box.windowTitle(), QStringLiteral("About..."));
     QCOMPARE(box.minimumSize(), QSize(376, 270));
     QCOMPARE(box.maximumSize(), QSize(376, 270));
@@ -111,22 +107,22 @@ void AboutBoxTest::window() {
 
 void AboutBoxTest::showsTodayNotTheGridsDate() {
     host::SetClockForTesting([] { return QDate(2026, 12, 15); });
-    Ficha->Calendario->SetYear(1850);
+    ficha_->Calendario->SetYear(1850);
     QString shown;
-    const int result = RunAbout(ByMenu, [&](TAcercaDE& box) { shown = box.Fecha->text(); });
+    const int result = RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) { shown = box.Fecha->text(); });
     QCOMPARE(shown, LongDate(QDate(2026, 12, 15)));
     QCOMPARE(result, int(QDialog::Accepted));
     // The whole date is on show, not cut at the designed width.
-    QVERIFY(AcercaDE->Fecha->width() >= AcercaDE->Fecha->sizeHint().width());
+    QVERIFY(ficha_->AcercaDE->Fecha->width() >= ficha_->AcercaDE->Fecha->sizeHint().width());
 }
 
 void AboutBoxTest::newDayAfterMidnight() {
     QDate clock(2026, 12, 31);
     host::SetClockForTesting([&clock] { return clock; });
     QStringList shown;
-    RunAbout(ByMenu, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
+    RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
     clock = QDate(2027, 1, 1);
-    RunAbout(ByLogo, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
+    RunAbout(*ficha_, ByLogo, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
     QCOMPARE(shown, (QStringList{LongDate(QDate(2026, 12, 31)), LongDate(QDate(2027, 1, 1))}));
 }
 
@@ -136,22 +132,22 @@ void AboutBoxTest::newDayAfterMidnight() {
 void AboutBoxTest::longDateWraps() {
     const QDate today(2026, 12, 16);
     host::SetClockForTesting([today] { return today; });
-    QLabel& date = *AcercaDE->Fecha;
+    QLabel& date = *ficha_->AcercaDE->Fecha;
     const QFont designed = date.font();
     // The smallest face that makes the date wider than the panel beside the label.
     QFont big = designed;
-    const int room = AcercaDE->Area->contentsRect().right() - date.x();
+    const int room = ficha_->AcercaDE->Area->contentsRect().right() - date.x();
     while (QFontMetrics(big).horizontalAdvance(LongDate(today)) <= room)
         big.setPixelSize(big.pixelSize() + 1);
     date.setFont(big);
     QRect shown;
     int needed = 0;
-    RunAbout(ByMenu, [&](TAcercaDE& box) {
+    RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) {
         shown = box.Fecha->geometry();
         needed = box.Fecha->heightForWidth(shown.width());
     });
     date.setFont(designed);
-    QVERIFY2(AcercaDE->Area->contentsRect().contains(shown),
+    QVERIFY2(ficha_->AcercaDE->Area->contentsRect().contains(shown),
              qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y())
                             .arg(shown.width()).arg(shown.height())));
     QVERIFY(date.wordWrap());
@@ -159,7 +155,7 @@ void AboutBoxTest::longDateWraps() {
     QVERIFY(shown.height() >= 2 * QFontMetrics(big).lineSpacing()); // more than one line
 
     // The designed face puts the same date on one line again.
-    RunAbout(ByMenu, [](TAcercaDE&) {});
+    RunAbout(*ficha_, ByMenu, [](TAcercaDE&) {});
     QVERIFY(!date.wordWrap());
     QVERIFY(date.width() >= date.sizeHint().width());
     QCOMPARE(date.height(), 16);
@@ -181,7 +177,7 @@ void AboutBoxTest::closeKeys() {
     QFETCH(bool, closes);
     QFETCH(int, result);
     bool closed = false;
-    const int outcome = RunAbout(ByMenu, [&](TAcercaDE& box) {
+    const int outcome = RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) {
         if (key == 0)
             box.close();
         else

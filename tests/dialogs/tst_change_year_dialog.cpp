@@ -22,13 +22,13 @@ using velorin::testing::WhenModal;
 
 namespace {
 
-QDate GridDate() {
-    const MonthGrid& grid = *Ficha->Calendario;
+QDate GridDate(const TFicha& window) {
+    const MonthGrid& grid = *window.Calendario;
     return QDate(grid.Year(), grid.Month(), grid.Day());
 }
 
-void SetGridDate(const QDate& date) {
-    MonthGrid& grid = *Ficha->Calendario;
+void SetGridDate(TFicha& window, const QDate& date) {
+    MonthGrid& grid = *window.Calendario;
     grid.SetDay(1);
     grid.SetYear(date.year());
     grid.SetMonth(date.month());
@@ -42,15 +42,15 @@ QString LongDate(const QDate& date) {
 
 // Opens the dialog through the "C&hange year..." action and runs `steps` on it
 // while it is modal; a dialog the steps leave open is cancelled. Returns the result.
-int RunDialog(const std::function<void(TFCambAnio&)>& steps) {
+int RunDialog(TFicha& window, const std::function<void(TFCambAnio&)>& steps) {
     WhenModal(QStringLiteral("FCambAnio"), [&steps](QWidget* modal) {
         auto& dialog = static_cast<TFCambAnio&>(*modal);
         steps(dialog);
         if (dialog.isVisible())
             dialog.reject();
     });
-    Ficha->Cambiarao1->trigger();
-    return FCambAnio->result();
+    window.Cambiarao1->trigger();
+    return window.FCambAnio->result();
 }
 
 void ClearBox(TFCambAnio& dialog) {
@@ -98,23 +98,21 @@ private:
 void ChangeYearDialogTest::initTestCase() {
     QApplication::setApplicationName(QStringLiteral("Velorin"));
     ficha_ = new TFicha;
-    FCambAnio = new TFCambAnio;
+    ficha_->FCambAnio = new TFCambAnio(*ficha_->Calendario, ficha_);
     ficha_->show();
     QVERIFY(QTest::qWaitForWindowExposed(ficha_));
 }
 
 void ChangeYearDialogTest::cleanupTestCase() {
-    delete FCambAnio;
-    FCambAnio = nullptr;
     delete ficha_;
 }
 
 void ChangeYearDialogTest::init() {
-    SetGridDate(QDate(2024, 6, 15));
+    SetGridDate(*ficha_, QDate(2024, 6, 15));
 }
 
 void ChangeYearDialogTest::window() {
-    TFCambAnio& dialog = *FCambAnio;
+    TFCambAnio& dialog = *ficha_->FCambAnio;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Change year..."));
     QCOMPARE(dialog.size(), QSize(379, 202));
     const Qt::WindowFlags flags = dialog.windowFlags();
@@ -154,14 +152,14 @@ void ChangeYearDialogTest::window() {
 }
 
 void ChangeYearDialogTest::opensOnGridYearWithFocusInBox() {
-    SetGridDate(QDate(1837, 3, 4));
+    SetGridDate(*ficha_, QDate(1837, 3, 4));
     QString text;
     QWidget* focus = nullptr;
     bool selected = true;
     int cursor = -1;
     // Opened by its shortcut, F2, on the main window.
-    Ficha->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Ficha));
+    ficha_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ficha_));
     WhenModal(QStringLiteral("FCambAnio"), [&](QWidget* modal) {
         auto& dialog = static_cast<TFCambAnio&>(*modal);
         text = dialog.EdAnio->text();
@@ -170,25 +168,25 @@ void ChangeYearDialogTest::opensOnGridYearWithFocusInBox() {
         cursor = dialog.EdAnio->cursorPosition();
         QTest::keyClick(dialog.EdAnio, Qt::Key_Escape);
     });
-    QTest::keyClick(Ficha, Qt::Key_F2);
-    QVERIFY(!FCambAnio->isVisible());
+    QTest::keyClick(ficha_, Qt::Key_F2);
+    QVERIFY(!ficha_->FCambAnio->isVisible());
     QCOMPARE(text, QStringLiteral("1837"));
-    QCOMPARE(focus, FCambAnio->EdAnio);
+    QCOMPARE(focus, ficha_->FCambAnio->EdAnio);
     QVERIFY(!selected);
     QCOMPARE(cursor, 4);
 }
 
 void ChangeYearDialogTest::textIsRefilledOnEveryShow() {
-    SetGridDate(QDate(1999, 5, 5));
-    RunDialog([](TFCambAnio& dialog) {
+    SetGridDate(*ficha_, QDate(1999, 5, 5));
+    RunDialog(*ficha_, [](TFCambAnio& dialog) {
         ClearBox(dialog);
         QTest::keyClicks(dialog.EdAnio, QStringLiteral("12"));
         QTest::keyClick(dialog.EdAnio, Qt::Key_Escape);
     });
-    QCOMPARE(GridDate(), QDate(1999, 5, 5));
-    SetGridDate(QDate(2031, 5, 5));
+    QCOMPARE(GridDate(*ficha_), QDate(1999, 5, 5));
+    SetGridDate(*ficha_, QDate(2031, 5, 5));
     QString text;
-    RunDialog([&](TFCambAnio& dialog) { text = dialog.EdAnio->text(); });
+    RunDialog(*ficha_, [&](TFCambAnio& dialog) { text = dialog.EdAnio->text(); });
     QCOMPARE(text, QStringLiteral("2031"));
 }
 
@@ -246,13 +244,13 @@ void ChangeYearDialogTest::accept() {
     QFETCH(QDate, expected);
     QFETCH(QString, error);
 
-    SetGridDate(start);
-    QCOMPARE(GridDate(), start);
-    const QString titleBefore = Ficha->windowTitle();
-    QSignalSpy changes(Ficha->Calendario, &MonthGrid::OnChange);
+    SetGridDate(*ficha_, start);
+    QCOMPARE(GridDate(*ficha_), start);
+    const QString titleBefore = ficha_->windowTitle();
+    QSignalSpy changes(ficha_->Calendario, &MonthGrid::OnChange);
     ErrorBoxes errors;
     QString typed;
-    const int result = RunDialog([&](TFCambAnio& dialog) {
+    const int result = RunDialog(*ficha_, [&](TFCambAnio& dialog) {
         ClearBox(dialog);
         if (pasted)
             Paste(dialog.EdAnio, entry);
@@ -264,13 +262,13 @@ void ChangeYearDialogTest::accept() {
 
     QCOMPARE(typed, entry);
     QCOMPARE(result, int(QDialog::Accepted));
-    QVERIFY(!FCambAnio->isVisible());
-    QCOMPARE(GridDate(), expected);
+    QVERIFY(!ficha_->FCambAnio->isVisible());
+    QCOMPARE(GridDate(*ficha_), expected);
     QCOMPARE(errors.texts, error.isEmpty() ? QStringList() : QStringList{error});
     if (!error.isEmpty())
         QCOMPARE(errors.titles, QStringList{QStringLiteral("Velorin")});
     QCOMPARE(changes.count(), expected == start ? 0 : 1);
-    QCOMPARE(Ficha->windowTitle(), expected == start ? titleBefore : LongDate(expected));
+    QCOMPARE(ficha_->windowTitle(), expected == start ? titleBefore : LongDate(expected));
 }
 
 void ChangeYearDialogTest::acceptWays_data() {
@@ -283,7 +281,7 @@ void ChangeYearDialogTest::acceptWays_data() {
 
 void ChangeYearDialogTest::acceptWays() {
     QFETCH(int, way);
-    const int result = RunDialog([way](TFCambAnio& dialog) {
+    const int result = RunDialog(*ficha_, [way](TFCambAnio& dialog) {
         ClearBox(dialog);
         QTest::keyClicks(dialog.EdAnio, QStringLiteral("1776"));
         switch (way) {
@@ -305,7 +303,7 @@ void ChangeYearDialogTest::acceptWays() {
         }
     });
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(GridDate(), QDate(1776, 6, 15));
+    QCOMPARE(GridDate(*ficha_), QDate(1776, 6, 15));
 }
 
 void ChangeYearDialogTest::cancelWays_data() {
@@ -320,7 +318,7 @@ void ChangeYearDialogTest::cancelWays_data() {
 void ChangeYearDialogTest::cancelWays() {
     QFETCH(int, way);
     bool closed = false;
-    const int result = RunDialog([way, &closed](TFCambAnio& dialog) {
+    const int result = RunDialog(*ficha_, [way, &closed](TFCambAnio& dialog) {
         ClearBox(dialog);
         QTest::keyClicks(dialog.EdAnio, QStringLiteral("1776"));
         switch (way) {
@@ -346,7 +344,7 @@ void ChangeYearDialogTest::cancelWays() {
     });
     QVERIFY(closed);
     QCOMPARE(result, int(QDialog::Rejected));
-    QCOMPARE(GridDate(), QDate(2024, 6, 15));
+    QCOMPARE(GridDate(*ficha_), QDate(2024, 6, 15));
 }
 
 void ChangeYearDialogTest::keyFilter_data() {
@@ -377,7 +375,7 @@ void ChangeYearDialogTest::keyFilter() {
     QFETCH(QString, keys);
     QFETCH(QString, shown);
     QString text;
-    RunDialog([&](TFCambAnio& dialog) {
+    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
         ClearBox(dialog);
         for (QChar key : keys) {
             if (key == QLatin1Char('\b'))
@@ -420,7 +418,7 @@ void ChangeYearDialogTest::modifiedKeys() {
     QFETCH(QString, shown);
     QString after;
     QString selected;
-    RunDialog([&](TFCambAnio& dialog) {
+    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
         ClearBox(dialog);
         QTest::keyClicks(dialog.EdAnio, QStringLiteral("12"));
         QTest::sendKeyEvent(QTest::Click, dialog.EdAnio, Qt::Key(key), text,
@@ -437,7 +435,7 @@ void ChangeYearDialogTest::modifiedKeys() {
 // from the grid only when the dialog is opened.
 void ChangeYearDialogTest::typedYearSurvivesMinimising() {
     QString after;
-    RunDialog([&](TFCambAnio& dialog) {
+    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
         ClearBox(dialog);
         QTest::keyClicks(dialog.EdAnio, QStringLiteral("1492"));
         dialog.showMinimized();
@@ -450,9 +448,9 @@ void ChangeYearDialogTest::typedYearSurvivesMinimising() {
 }
 
 void ChangeYearDialogTest::fullBoxTakesNoMoreTypedCharacters() {
-    SetGridDate(QDate(1999, 6, 15));
+    SetGridDate(*ficha_, QDate(1999, 6, 15));
     QStringList seen;
-    RunDialog([&](TFCambAnio& dialog) {
+    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
         QTest::keyClick(dialog.EdAnio, Qt::Key_5);
         seen << dialog.EdAnio->text();
         QTest::keyClick(dialog.EdAnio, Qt::Key_Backspace);
@@ -475,20 +473,20 @@ void ChangeYearDialogTest::fullBoxTakesNoMoreTypedCharacters() {
 void ChangeYearDialogTest::focusByTabSelectsNothing() {
     bool selected = true;
     QWidget* focus = nullptr;
-    RunDialog([&](TFCambAnio& dialog) {
+    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
         // Box -> Cancel -> Accept -> box.
         for (int step = 0; step < 3; ++step)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         focus = QApplication::focusWidget();
         selected = dialog.EdAnio->hasSelectedText();
     });
-    QCOMPARE(focus, FCambAnio->EdAnio);
+    QCOMPARE(focus, ficha_->FCambAnio->EdAnio);
     QVERIFY(!selected);
 }
 
 void ChangeYearDialogTest::programTextIsNotCut() {
     QString text;
-    RunDialog([&](TFCambAnio& dialog) {
+    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
         dialog.EdAnio->setText(QStringLiteral("123456"));
         QTest::keyClick(dialog.EdAnio, Qt::Key_7);
         text = dialog.EdAnio->text();
@@ -499,11 +497,11 @@ void ChangeYearDialogTest::programTextIsNotCut() {
 void ChangeYearDialogTest::centredFirstThenWhereLeft() {
     // A dialog of its own, so that this is its first show; the main window off the
     // centre, so that centring on it is told apart from centring on the screen.
-    const QPoint home = Ficha->pos();
-    Ficha->move(0, 0);
-    Ficha->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Ficha));
-    auto* dialog = new TFCambAnio;
+    const QPoint home = ficha_->pos();
+    ficha_->move(0, 0);
+    ficha_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ficha_));
+    auto* dialog = new TFCambAnio(*ficha_->Calendario, ficha_);
     dialog->setObjectName(QStringLiteral("FreshDialog"));
     QRect first;
     WhenModal(QStringLiteral("FreshDialog"), [&](QWidget* modal) {
@@ -514,7 +512,7 @@ void ChangeYearDialogTest::centredFirstThenWhereLeft() {
         static_cast<QDialog*>(modal)->reject();
     });
     dialog->exec();
-    const QRect area = Ficha->screen()->availableGeometry();
+    const QRect area = ficha_->screen()->availableGeometry();
     QVERIFY2(qAbs(first.center().x() - area.center().x()) <= 1,
              qPrintable(QString::number(first.center().x())));
     QVERIFY2(qAbs(first.center().y() - area.center().y()) <= 1,
@@ -528,7 +526,7 @@ void ChangeYearDialogTest::centredFirstThenWhereLeft() {
     dialog->exec();
     QCOMPARE(second, QPoint(30, 40));
     delete dialog;
-    Ficha->move(home);
+    ficha_->move(home);
 }
 
 QTEST_MAIN(ChangeYearDialogTest)

@@ -1,6 +1,6 @@
 // The grid widget driven through real events offscreen: clicks, drags, the step
 // timer, keys, focus, the resize rule and what it paints.
-#include "app/system_services.h"
+#include "month/system_services.h"
 #include "grid_test_support.h"
 #include "month/installed_face.h"
 #include "month/month_grid.h"

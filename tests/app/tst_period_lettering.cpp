@@ -17,12 +17,12 @@ using velorin::testing::WhenModal;
 
 namespace {
 
-QString Face() {
-    return Ficha->Calendario->font().family();
+QString Face(const TFicha& window) {
+    return window.Calendario->font().family();
 }
 
-void SetGridDate(const QDate& date) {
-    MonthGrid& grid = *Ficha->Calendario;
+void SetGridDate(TFicha& window, const QDate& date) {
+    MonthGrid& grid = *window.Calendario;
     grid.SetDay(1);
     grid.SetYear(date.year());
     grid.SetMonth(date.month());
@@ -59,26 +59,23 @@ private:
 void PeriodLetteringTest::initTestCase() {
     QApplication::setApplicationName(QStringLiteral("Velorin"));
     ficha_ = new TFicha;
-    FCambAnio = new TFCambAnio;
     ficha_->show();
     QVERIFY(QTest::qWaitForWindowExposed(ficha_));
 }
 
 void PeriodLetteringTest::cleanupTestCase() {
-    delete FCambAnio;
-    FCambAnio = nullptr;
     delete ficha_;
 }
 
 void PeriodLetteringTest::init() {
-    QVERIFY(!PeriodLetteringOn);
-    Ficha->Calendario->SetFontName(QStringLiteral("Courier"));
-    SetGridDate(QDate(2024, 6, 15));
+    QVERIFY(!ficha_->PeriodLetteringOn);
+    ficha_->Calendario->SetFontName(QStringLiteral("Courier"));
+    SetGridDate(*ficha_, QDate(2024, 6, 15));
 }
 
 void PeriodLetteringTest::cleanup() {
-    if (PeriodLetteringOn)
-        Ficha->FdepocaClick();
+    if (ficha_->PeriodLetteringOn)
+        ficha_->FdepocaClick();
 }
 
 void PeriodLetteringTest::eras_data() {
@@ -112,9 +109,9 @@ void PeriodLetteringTest::eras() {
     QCOMPARE(named.value_or(QString()), face);
     // Through the grid, where it can hold the year.
     if (year >= 1 && year <= 9999) {
-        SetGridDate(QDate(year, 6, 15));
-        ApplyPeriodLettering();
-        QCOMPARE(Face(), face);
+        SetGridDate(*ficha_, QDate(year, 6, 15));
+        ApplyPeriodLettering(*ficha_->Calendario);
+        QCOMPARE(Face(*ficha_), face);
     }
 }
 
@@ -123,53 +120,53 @@ void PeriodLetteringTest::onlyTheFaceChanges() {
     font.setPixelSize(21);
     font.setBold(true);
     font.setItalic(true);
-    Ficha->Calendario->setFont(font);
-    Ficha->Calendario->SetFontColor(0x0000FF);
-    SetGridDate(QDate(1650, 6, 15));
-    ApplyPeriodLettering();
-    const QFont after = Ficha->Calendario->font();
+    ficha_->Calendario->setFont(font);
+    ficha_->Calendario->SetFontColor(0x0000FF);
+    SetGridDate(*ficha_, QDate(1650, 6, 15));
+    ApplyPeriodLettering(*ficha_->Calendario);
+    const QFont after = ficha_->Calendario->font();
     QCOMPARE(after.family(), QStringLiteral("ShelleyVolante BT"));
     QCOMPARE(after.pixelSize(), 21);
     QVERIFY(after.bold());
     QVERIFY(after.italic());
-    QCOMPARE(Ficha->Calendario->FontColor(), TColor(0x0000FF));
+    QCOMPARE(ficha_->Calendario->FontColor(), TColor(0x0000FF));
 }
 
 void PeriodLetteringTest::switchOnAndOff() {
-    Ficha->Calendario->SetFontName(QStringLiteral("Stylus Reader"));
-    SetGridDate(QDate(1999, 12, 31));
+    ficha_->Calendario->SetFontName(QStringLiteral("Stylus Reader"));
+    SetGridDate(*ficha_, QDate(1999, 12, 31));
 
-    Ficha->FdepocaClick();
-    QVERIFY(PeriodLetteringOn);
-    QVERIFY(Ficha->Fdepoca->isChecked());
-    QVERIFY(!Ficha->CamFuen->isEnabled());
-    QCOMPARE(SavedFontName, QStringLiteral("Stylus Reader"));
-    QCOMPARE(Face(), QStringLiteral("Stylus"));
+    ficha_->FdepocaClick();
+    QVERIFY(ficha_->PeriodLetteringOn);
+    QVERIFY(ficha_->Fdepoca->isChecked());
+    QVERIFY(!ficha_->CamFuen->isEnabled());
+    QCOMPARE(ficha_->SavedFontName, QStringLiteral("Stylus Reader"));
+    QCOMPARE(Face(*ficha_), QStringLiteral("Stylus"));
 
     // Several moves through the eras.
-    QTest::mouseClick(Ficha->BMesSig, Qt::LeftButton);
-    QCOMPARE(Face(), QStringLiteral("Stop"));
+    QTest::mouseClick(ficha_->BMesSig, Qt::LeftButton);
+    QCOMPARE(Face(*ficha_), QStringLiteral("Stop"));
     for (int click = 0; click < 3; ++click)
-        QTest::mouseClick(Ficha->BAnAnt, Qt::LeftButton);
-    QCOMPARE(Ficha->Calendario->Year(), 1997);
-    QCOMPARE(Face(), QStringLiteral("Stylus"));
+        QTest::mouseClick(ficha_->BAnAnt, Qt::LeftButton);
+    QCOMPARE(ficha_->Calendario->Year(), 1997);
+    QCOMPARE(Face(*ficha_), QStringLiteral("Stylus"));
 
-    Ficha->FdepocaClick();
-    QVERIFY(!PeriodLetteringOn);
-    QVERIFY(!Ficha->Fdepoca->isChecked());
-    QVERIFY(Ficha->CamFuen->isEnabled());
-    QCOMPARE(Face(), QStringLiteral("Stylus Reader"));
+    ficha_->FdepocaClick();
+    QVERIFY(!ficha_->PeriodLetteringOn);
+    QVERIFY(!ficha_->Fdepoca->isChecked());
+    QVERIFY(ficha_->CamFuen->isEnabled());
+    QCOMPARE(Face(*ficha_), QStringLiteral("Stylus Reader"));
 }
 
 void PeriodLetteringTest::savedNameKeepsAtMost31Characters() {
     const QString longName = QStringLiteral("A Typeface Name Longer Than Thirty-One Letters");
-    QFont font = Ficha->Calendario->font();
+    QFont font = ficha_->Calendario->font();
     font.setFamily(longName);
-    Ficha->Calendario->setFont(font);
-    Ficha->FdepocaClick();
-    QCOMPARE(SavedFontName, longName.left(31));
-    Ficha->FdepocaClick();
-    QCOMPARE(Face(), longName.left(31));
+    ficha_->Calendario->setFont(font);
+    ficha_->FdepocaClick();
+    QCOMPARE(ficha_->SavedFontName, longName.left(31));
+    ficha_->FdepocaClick();
+    QCOMPARE(Face(*ficha_), longName.left(31));
 }
 
 void PeriodLetteringTest::navigationReapplies_data() {
@@ -190,23 +187,23 @@ void PeriodLetteringTest::navigationReapplies() {
     QFETCH(QString, button);
     QFETCH(int, year);
     QFETCH(QString, face);
-    SetGridDate(start);
-    Ficha->FdepocaClick();
-    auto* pressed = Ficha->findChild<QPushButton*>(button);
+    SetGridDate(*ficha_, start);
+    ficha_->FdepocaClick();
+    auto* pressed = ficha_->findChild<QPushButton*>(button);
     QVERIFY(pressed != nullptr);
     QTest::mouseClick(pressed, Qt::LeftButton);
-    QCOMPARE(Ficha->Calendario->Year(), year);
-    QCOMPARE(Face(), face);
+    QCOMPARE(ficha_->Calendario->Year(), year);
+    QCOMPARE(Face(*ficha_), face);
 }
 
 void PeriodLetteringTest::offLeavesTheFaceToNavigation() {
-    SetGridDate(QDate(1999, 12, 31));
-    Ficha->FdepocaClick();
-    Ficha->FdepocaClick();
-    QCOMPARE(Face(), QStringLiteral("Courier"));
-    QTest::mouseClick(Ficha->BMesSig, Qt::LeftButton);
-    QCOMPARE(Ficha->Calendario->Year(), 2000);
-    QCOMPARE(Face(), QStringLiteral("Courier"));
+    SetGridDate(*ficha_, QDate(1999, 12, 31));
+    ficha_->FdepocaClick();
+    ficha_->FdepocaClick();
+    QCOMPARE(Face(*ficha_), QStringLiteral("Courier"));
+    QTest::mouseClick(ficha_->BMesSig, Qt::LeftButton);
+    QCOMPARE(ficha_->Calendario->Year(), 2000);
+    QCOMPARE(Face(*ficha_), QStringLiteral("Courier"));
 }
 
 void PeriodLetteringTest::changeYearDialogReapplies_data() {
@@ -219,28 +216,28 @@ void PeriodLetteringTest::changeYearDialogReapplies_data() {
 void PeriodLetteringTest::changeYearDialogReapplies() {
     QFETCH(bool, accepted);
     QFETCH(QString, face);
-    Ficha->FdepocaClick();
-    QCOMPARE(Face(), QStringLiteral("Stop"));
+    ficha_->FdepocaClick();
+    QCOMPARE(Face(*ficha_), QStringLiteral("Stop"));
     // A face the table would not give, so that a cancelled dialog shows the step too.
-    Ficha->Calendario->SetFontName(QStringLiteral("Courier"));
+    ficha_->Calendario->SetFontName(QStringLiteral("Courier"));
     WhenModal(QStringLiteral("FCambAnio"), [accepted](QWidget* modal) {
         auto& dialog = static_cast<TFCambAnio&>(*modal);
         dialog.EdAnio->selectAll();
         QTest::keyClicks(dialog.EdAnio, QStringLiteral("1650"));
         QTest::keyClick(dialog.EdAnio, accepted ? Qt::Key_Return : Qt::Key_Escape);
     });
-    Ficha->Cambiarao1->trigger();
-    QCOMPARE(Ficha->Calendario->Year(), accepted ? 1650 : 2024);
-    QCOMPARE(Face(), face);
+    ficha_->Cambiarao1->trigger();
+    QCOMPARE(ficha_->Calendario->Year(), accepted ? 1650 : 2024);
+    QCOMPARE(Face(*ficha_), face);
 }
 
 void PeriodLetteringTest::itemStaysDisabled() {
-    QVERIFY(!Ficha->Fdepoca->isEnabled());
-    Ficha->Fdepoca->trigger();
-    QTest::keyClick(Ficha, Qt::Key_E, Qt::ControlModifier);
-    QVERIFY(!PeriodLetteringOn);
-    QVERIFY(!Ficha->Fdepoca->isChecked());
-    QCOMPARE(Face(), QStringLiteral("Courier"));
+    QVERIFY(!ficha_->Fdepoca->isEnabled());
+    ficha_->Fdepoca->trigger();
+    QTest::keyClick(ficha_, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(!ficha_->PeriodLetteringOn);
+    QVERIFY(!ficha_->Fdepoca->isChecked());
+    QCOMPARE(Face(*ficha_), QStringLiteral("Courier"));
 }
 
 QTEST_MAIN(PeriodLetteringTest)

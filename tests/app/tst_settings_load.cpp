@@ -98,8 +98,7 @@ void TestSettingsLoad::noFileGivesTheDefaultsAndWritesNothing() {
     QCOMPARE(window->OcLogo->text(), QStringLiteral("Hide Logo"));
     QCOMPARE(window->OuterSize(), QSize(482, 399));
     QVERIFY(!QFileInfo::exists(IniPath()));
-    QVERIFY(SettingsFile);
-    QCOMPARE(SettingsFile->FilePath(), IniPath());
+    QCOMPARE(window->SettingsFile.FilePath(), IniPath());
 }
 
 void TestSettingsLoad::load_data() {
@@ -253,10 +252,10 @@ void TestSettingsLoad::closeKeepsEveryHandEditedLine() {
 void TestSettingsLoad::saveOfAHiddenWindowRecordsTheLogoAsShown() {
     TFicha window; // never shown: nothing of it is visible, yet the logo is not hidden
     window.SaveSettings();
-    QCOMPARE(SettingsFile->ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false), true);
-    QCOMPARE(SettingsFile->ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0),
+    QCOMPARE(window.SettingsFile.ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false), true);
+    QCOMPARE(window.SettingsFile.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0),
              window.OuterSize().width());
-    QCOMPARE(SettingsFile->ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0),
+    QCOMPARE(window.SettingsFile.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0),
              window.OuterSize().height());
 }
 

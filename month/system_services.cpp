@@ -1,4 +1,4 @@
-#include "app/system_services.h"
+#include "month/system_services.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 // grid's background and font colour stay the ones the settings chose. The palette is
 // set as a platform theme would set it, before the window exists or while it is open.
 #include "app/main_window.h"
-#include "app/system_services.h"
+#include "month/system_services.h"
 #include "month/month_grid.h"
 
 #include <QApplication>

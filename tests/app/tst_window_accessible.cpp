@@ -3,7 +3,7 @@
 // menu, both dialogs and their fields, the font and colour dialogs, and the error
 // box's message.
 #include "app/main_window.h"
-#include "app/system_services.h"
+#include "month/system_services.h"
 #include "dialogs/about_box.h"
 #include "dialogs/change_year_dialog.h"
 #include "dialogs/color_dialog.h"
@@ -90,8 +90,8 @@ class TestWindowAccessible : public QObject {
     void Open(const QDate& today) {
         host::SetClockForTesting([today] { return today; });
         window_ = std::make_unique<TFicha>();
-        FCambAnio = new TFCambAnio(window_.get());
-        AcercaDE = new TAcercaDE(window_.get());
+        window_->FCambAnio = new TFCambAnio(*window_->Calendario, window_.get());
+        window_->AcercaDE = new TAcercaDE(window_.get());
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -101,8 +101,6 @@ private slots:
     void init() { Open(QDate(2015, 8, 12)); }
     void cleanup() {
         window_.reset();
-        FCambAnio = nullptr;
-        AcercaDE = nullptr;
         host::SetClockForTesting({});
     }
 
@@ -176,36 +174,36 @@ private slots:
     }
 
     void changeYearDialogAndItsFields() {
-        FCambAnio->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FCambAnio));
-        QAccessibleInterface* dialog = Interface(FCambAnio);
+        window_->FCambAnio->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_->FCambAnio));
+        QAccessibleInterface* dialog = Interface(window_->FCambAnio);
         QCOMPARE(dialog->role(), QAccessible::Dialog);
         QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Change year..."));
-        QAccessibleInterface* year = Interface(FCambAnio->EdAnio);
+        QAccessibleInterface* year = Interface(window_->FCambAnio->EdAnio);
         QCOMPARE(year->role(), QAccessible::EditableText);
         QCOMPARE(year->text(QAccessible::Name), QStringLiteral("Go to year"));
         QCOMPARE(year->text(QAccessible::Description), QStringLiteral("A year from 1 to 9999"));
         QCOMPARE(year->text(QAccessible::Value), QStringLiteral("2015"));
-        QCOMPARE(Interface(FCambAnio->BAceptar)->text(QAccessible::Name), QStringLiteral("Accept"));
-        QCOMPARE(Interface(FCambAnio->BCancelar)->text(QAccessible::Name),
+        QCOMPARE(Interface(window_->FCambAnio->BAceptar)->text(QAccessible::Name), QStringLiteral("Accept"));
+        QCOMPARE(Interface(window_->FCambAnio->BCancelar)->text(QAccessible::Name),
                  QStringLiteral("Cancel"));
-        FCambAnio->hide();
+        window_->FCambAnio->hide();
     }
 
     void aboutBoxAndItsFields() {
-        AcercaDE->show();
-        QVERIFY(QTest::qWaitForWindowExposed(AcercaDE));
-        QAccessibleInterface* dialog = Interface(AcercaDE);
+        window_->AcercaDE->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_->AcercaDE));
+        QAccessibleInterface* dialog = Interface(window_->AcercaDE);
         QCOMPARE(dialog->role(), QAccessible::Dialog);
         QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("About..."));
-        QAccessibleInterface* picture = Interface(AcercaDE->Imagen);
+        QAccessibleInterface* picture = Interface(window_->AcercaDE->Imagen);
         QCOMPARE(picture->role(), QAccessible::Graphic);
         QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Velorin logo"));
-        QAccessibleInterface* date = Interface(AcercaDE->Fecha);
+        QAccessibleInterface* date = Interface(window_->AcercaDE->Fecha);
         QCOMPARE(date->text(QAccessible::Name), QStringLiteral("Wednesday, 12 August 2015"));
         QCOMPARE(date->text(QAccessible::Description), QStringLiteral("Today's date"));
-        QCOMPARE(Interface(AcercaDE->BOK)->text(QAccessible::Name), QStringLiteral("OK"));
-        AcercaDE->hide();
+        QCOMPARE(Interface(window_->AcercaDE->BOK)->text(QAccessible::Name), QStringLiteral("OK"));
+        window_->AcercaDE->hide();
     }
 
     // No control anywhere is left without a name, the dialogs made on demand included.
@@ -222,9 +220,9 @@ private slots:
         std::unique_ptr<QWidget> own;
         QWidget* top = window_.get();
         if (window == QLatin1String("year"))
-            top = FCambAnio;
+            top = window_->FCambAnio;
         else if (window == QLatin1String("about"))
-            top = AcercaDE;
+            top = window_->AcercaDE;
         else if (window == QLatin1String("font"))
             top = (own = std::make_unique<FontDialog>(window_.get())).get();
         else if (window == QLatin1String("colour"))

@@ -2,7 +2,7 @@
 // run; CMake runs it at several): every device pixel painted, every line between the
 // week rows the same whole number of device pixels wide, whatever the grid's size
 // leaves over after the resize rule.
-#include "app/system_services.h"
+#include "month/system_services.h"
 #include "month/month_grid.h"
 
 #include <QApplication>

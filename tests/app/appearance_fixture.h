@@ -36,8 +36,6 @@ inline void ClearConfiguration() {
 // One run of the program: what a new process would start with, then the main
 // window, shown.
 inline std::unique_ptr<TFicha> StartRun() {
-    ResizeAllowed = false;
-    PeriodLetteringOn = false;
     auto window = std::make_unique<TFicha>();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))

@@ -135,7 +135,7 @@ private slots:
             QTest::mouseClick(dialog->Underline, Qt::LeftButton);
             ChooseColor(dialog, QStringLiteral("Red"));
             Click(dialog->ApplyButton);
-            atApply = GridFont(*Ficha);
+            atApply = GridFont(*window);
             openAfterApply = dialog->isVisible();
             if (leave == QLatin1String("Cancel"))
                 Click(dialog->CancelButton);

@@ -2,7 +2,7 @@
 // LC_TIME (or LC_ALL over it, or LANG under it) wholly, digits included, whatever
 // LC_NUMERIC says. Each case runs this program again as a child with the case's
 // variables, because the locale is read once per process.
-#include "app/system_services.h"
+#include "month/system_services.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -54,7 +54,6 @@ private slots:
 
     // The image's own visibility decides, not whether the window is on screen.
     void logoToggledBeforeTheWindowShows() {
-        ResizeAllowed = false;
         TFicha window;
         window.OcLogo->trigger();
         QCOMPARE(window.OcLogo->text(), QStringLiteral("Mostrar logotipo"));
@@ -86,7 +85,7 @@ private slots:
         const QRect outer = window->frameGeometry();
 
         window->RegulaTam->trigger();
-        QVERIFY(ResizeAllowed);
+        QVERIFY(window->ResizeAllowed);
         QVERIFY(window->RegulaTam->isChecked());
         QCOMPARE(window->frameGeometry(), outer);
         QVERIFY(window->minimumHeight() < 49 && window->minimumWidth() < window->width());
@@ -101,7 +100,7 @@ private slots:
         QTRY_COMPARE(window->Calendario->size(), grid + QSize(120, 90));
 
         window->RegulaTam->trigger();
-        QVERIFY(!ResizeAllowed);
+        QVERIFY(!window->ResizeAllowed);
         QVERIFY(!window->RegulaTam->isChecked());
         QCOMPARE(window->size(), enlarged);
         QCOMPARE(window->frameGeometry().topLeft(), outer.topLeft());
@@ -205,7 +204,7 @@ private slots:
         QTRY_COMPARE(window->OuterSize(), enlarged);
         QVERIFY(Fixed(*window));
         QVERIFY(!window->RegulaTam->isChecked());
-        QVERIFY(!ResizeAllowed);
+        QVERIFY(!window->ResizeAllowed);
     }
 };
 

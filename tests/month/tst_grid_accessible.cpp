@@ -2,7 +2,7 @@
 // widget offscreen: the table, its headers, the cells' names against QDate and
 // QLocale, the selected cell, and the events a change of day, month or focus
 // sends, caught by an update handler.
-#include "app/system_services.h"
+#include "month/system_services.h"
 #include "month/month_grid.h"
 #include "month/month_grid_accessible.h"
 

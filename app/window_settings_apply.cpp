@@ -1,0 +1,76 @@
+// The settings load of the main window's creation and the settings save of its
+// close request: the recorded values turned into the window's look and back.
+#include "app/main_window.h"
+
+#include "settings/font_points.h"
+#include "settings/window_settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace velorin {
+
+namespace {
+
+// A hand-edited size beyond any screen would only make painting crawl.
+constexpr int kMaxFontPixels = 1000;
+
+double ScreenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+// Size n points, through the screen's dpi. Size 0 (and what rounds to no pixel)
+// leaves the height to the platform: the application default font's size, kept
+// in points as that font gives it, so that the font command records 0 again. A
+// negative size counts as its magnitude.
+void ApplyPoints(QFont& font, std::int32_t points) {
+    const std::int64_t pixels = std::abs(std::int64_t(PixelHeightFromPoints(points, ScreenDpi())));
+    if (pixels == 0) {
+        const QFont standard = QApplication::font();
+        if (standard.pixelSize() > 0)
+            font.setPixelSize(standard.pixelSize());
+        else
+            font.setPointSizeF(standard.pointSizeF());
+        return;
+    }
+    font.setPixelSize(int(std::min<std::int64_t>(pixels, kMaxFontPixels)));
+}
+
+} // namespace
+
+void TFicha::LoadSettings() {
+    const WindowSettings settings = LoadWindowSettings(SettingsFile);
+    Calendario->SetFontName(settings.font.face);
+    QFont font = Calendario->font();
+    ApplyPoints(font, settings.font.points);
+    Calendario->setFont(font);
+    Calendario->SetFontColor(settings.font.color);
+    // A false flag removes nothing: the design style is regular.
+    if (settings.font.bold)
+        font.setBold(true);
+    if (settings.font.italic)
+        font.setItalic(true);
+    Calendario->setFont(font);
+    Calendario->SetColor(settings.gridColor);
+
+    Logotipo->setVisible(settings.logoShown);
+    RecLogo->setVisible(settings.logoShown);
+    if (!settings.logoShown)
+        OcLogo->setText(QStringLiteral("Mostrar logotipo"));
+    SetOuterSize(QSize(settings.width, settings.height));
+}
+
+void TFicha::SaveSettings() {
+    // Visible to the window: the window itself may be hidden.
+    const QSize outer = OuterSize();
+    SaveWindowState(SettingsFile, Logotipo->isVisibleTo(this), outer.width(), outer.height());
+}
+
+} // namespace velorin

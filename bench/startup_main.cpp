@@ -1,0 +1,18 @@
+// Velorin as app/main.cpp starts it, with the first-paint probe on its main window:
+// the program the start-up benchmark measures.
+#include "app/application.h"
+#include "app/main_window.h"
+#include "bench/startup_probe.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    const auto app = velorin::StartApplication(argc, argv);
+    if (!app)
+        return 1;
+    velorin::TFicha ficha;
+    velorin::CloseOnTerminationSignals(ficha);
+    velorin::bench::ExitAfterFirstPaint(&ficha);
+    ficha.show();
+    return app->exec();
+}

@@ -1,0 +1,49 @@
+#include "settings/window_settings.h"
+
+#include "settings/settings_store.h"
+
+namespace velorin {
+namespace {
+
+const QString kFonts = QStringLiteral("Fuentes");
+const QString kColor = QStringLiteral("Color");
+const QString kOptions = QStringLiteral("Opciones");
+
+} // namespace
+
+WindowSettings LoadWindowSettings(const SettingsStore& file) {
+    const WindowSettings defaults;
+    WindowSettings read;
+    GridFontSettings& font = read.font;
+    font.face = file.ReadText(kFonts, QStringLiteral("Fuente"), defaults.font.face);
+    font.points = file.ReadNumber(kFonts, QStringLiteral("Tamanio"), defaults.font.points);
+    font.color = file.ReadNumber(kFonts, QStringLiteral("Color"), defaults.font.color);
+    font.bold = file.ReadFlag(kFonts, QStringLiteral("Negrita"), defaults.font.bold);
+    font.italic = file.ReadFlag(kFonts, QStringLiteral("Italica"), defaults.font.italic);
+    read.gridColor = file.ReadNumber(kColor, QStringLiteral("Color"), defaults.gridColor);
+    read.logoShown = file.ReadFlag(kOptions, QStringLiteral("Logotipo"), defaults.logoShown);
+    read.height = file.ReadNumber(kOptions, QStringLiteral("AltoVentana"), defaults.height);
+    read.width = file.ReadNumber(kOptions, QStringLiteral("AnchoVentana"), defaults.width);
+    return read;
+}
+
+void SaveGridFont(SettingsStore& file, const GridFontSettings& font) {
+    file.WriteText(kFonts, QStringLiteral("Fuente"), font.face);
+    file.WriteNumber(kFonts, QStringLiteral("Tamanio"), font.points);
+    file.WriteNumber(kFonts, QStringLiteral("Color"), font.color);
+    file.WriteFlag(kFonts, QStringLiteral("Negrita"), font.bold);
+    file.WriteFlag(kFonts, QStringLiteral("Italica"), font.italic);
+}
+
+void SaveGridColor(SettingsStore& file, std::int32_t color) {
+    // Start-up reads this as "Color": keys match without regard to case.
+    file.WriteNumber(kColor, QStringLiteral("color"), color);
+}
+
+void SaveWindowState(SettingsStore& file, bool logoShown, std::int32_t width, std::int32_t height) {
+    file.WriteFlag(kOptions, QStringLiteral("Logotipo"), logoShown);
+    file.WriteNumber(kOptions, QStringLiteral("AnchoVentana"), width);
+    file.WriteNumber(kOptions, QStringLiteral("AltoVentana"), height);
+}
+
+} // namespace velorin

@@ -1,0 +1,50 @@
+// What the main window keeps in "Velorin.ini": the grid's font and colour, the
+// logo's visibility and the window's outer size, as plain values in the keys'
+// fixed order. Knows no widget: the window turns these into its look.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace velorin {
+
+class SettingsStore;
+
+// The grid's font as recorded: face name, size in points (0: the platform's
+// default height), colour (0x00BBGGRR, or negative for a system colour), and the
+// two recorded styles.
+struct GridFontSettings {
+    QString face;
+    std::int32_t points = 0;
+    std::int32_t color = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct WindowSettings {
+    // A face never chosen reads "Error", which no system has.
+    GridFontSettings font{QStringLiteral("Error")};
+    std::int32_t gridColor = 16579836; // 0xFCFCFC
+    bool logoShown = true;
+    std::int32_t width = 482; // outer size, frame included
+    std::int32_t height = 399;
+};
+
+// Reads every key, each falling back to WindowSettings' default where it is
+// missing or unreadable.
+WindowSettings LoadWindowSettings(const SettingsStore& file);
+
+// The font command's OK: section "Fuentes", keys "Fuente", "Tamanio", "Color",
+// "Negrita", "Italica", in this order. Throws WriteError; the keys written before
+// the failing one stay written.
+void SaveGridFont(SettingsStore& file, const GridFontSettings& font);
+
+// The colour command's OK: section "Color", key "color". Throws WriteError.
+void SaveGridColor(SettingsStore& file, std::int32_t color);
+
+// The close request: section "Opciones", keys "Logotipo", "AnchoVentana",
+// "AltoVentana", in this order. Throws WriteError.
+void SaveWindowState(SettingsStore& file, bool logoShown, std::int32_t width, std::int32_t height);
+
+} // namespace velorin
