@@ -87,11 +87,15 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
     qtHandler = qInstallMessageHandler(HoldWhileConnecting);
     auto app = std::make_unique<QApplication>(argc, argv);
     ReleaseHeldMessages();
-    QApplication::setApplicationName(QStringLiteral("Velorin"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("velorin"));
-    QApplication::setWindowIcon(AppIcon());
-    QApplication::setStyle(new VelorinStyle);
+    ConfigureApplication(*app);
     return app;
+}
+
+void ConfigureApplication(QApplication& app) {
+    app.setApplicationName(QStringLiteral("Velorin"));
+    app.setDesktopFileName(QStringLiteral("velorin"));
+    app.setWindowIcon(AppIcon());
+    app.setStyle(new VelorinStyle);
 }
 
 } // namespace velorin

@@ -14,6 +14,10 @@ namespace velorin {
 // gives nothing back.
 std::unique_ptr<QApplication> StartApplication(int& argc, char** argv);
 
+// What the application object is given before the main window is made: its name
+// "Velorin" (the title of the error boxes), the desktop entry, the icon and the style.
+void ConfigureApplication(QApplication& app);
+
 // A session that ends by SIGTERM or SIGHUP closes `window` as its close box would,
 // so the close request saves the settings before the program ends.
 void CloseOnTerminationSignals(QWidget& window);

@@ -1,12 +1,15 @@
 // The main window through its real widgets: title, navigation buttons with the 31st
 // guard, failing moves, menu, focus and close.
+#include "app/application.h"
 #include "app/main_window.h"
+#include "tests/support/english_date.h"
 #include "tests/support/modal.h"
 #include "month/system_services.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QApplication>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -14,14 +17,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 
 using namespace velorin;
+using velorin::testing::EnglishLongDate;
 
 namespace {
-
-QString LongDate(const QDate& date) { return QLocale::system().toString(date, QLocale::LongFormat); }
 
 } // namespace
 
@@ -42,7 +45,8 @@ class TestMainWindow : public QObject {
     }
 
 private slots:
-    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velorin")); }
+    // Named, styled and dressed as the program's start-up does it.
+    void initTestCase() { ConfigureApplication(*qApp); }
     void cleanup() { host::SetClockForTesting({}); }
 
     void opensOnTodayWithItsLongDate() {
@@ -50,7 +54,7 @@ private slots:
         auto window = OpenOn(today);
         QVERIFY(window);
         QCOMPARE(window->Calendario->SelectedDate(), host::FromQDate(today));
-        QCOMPARE(window->windowTitle(), LongDate(today));
+        QCOMPARE(window->windowTitle(), EnglishLongDate(today));
         QCOMPARE(QApplication::focusWidget(), window->BAnAnt);
     }
 
@@ -104,7 +108,7 @@ private slots:
         QTest::mouseClick(Button(*window, button), Qt::LeftButton);
         QCOMPARE(host::ToQDate(window->Calendario->SelectedDate()), expected);
         QCOMPARE(spy.count(), changes);
-        QCOMPARE(window->windowTitle(), LongDate(expected));
+        QCOMPARE(window->windowTitle(), EnglishLongDate(expected));
     }
 
     // A move past the end of the range shows the grid's error and leaves the date
@@ -128,40 +132,73 @@ private slots:
         QCOMPARE(boxes.titles, QStringList{QStringLiteral("Velorin")});
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("Invalid argument to date encode.")});
         QCOMPARE(host::ToQDate(window->Calendario->SelectedDate()), start);
-        QCOMPARE(window->windowTitle(), LongDate(start));
+        QCOMPARE(window->windowTitle(), EnglishLongDate(start));
     }
 
+    // What the user reads in the menus.
     void menu_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<bool>("enabled");
-        QTest::addColumn<bool>("checkable");
-        QTest::newRow("Color1") << "Color1" << "Color..." << QKeySequence("Ctrl+C") << true << false;
-        QTest::newRow("Salir1") << "Salir1" << "Quit" << QKeySequence("F10") << true << false;
-        QTest::newRow("Cambiarao1") << "Cambiarao1" << "C&hange year..." << QKeySequence("F2") << true << false;
-        QTest::newRow("CamFuen") << "CamFuen" << "&Change font..." << QKeySequence("F3") << true << false;
-        QTest::newRow("Fdepoca") << "Fdepoca" << "&Age Letter" << QKeySequence("Ctrl+E") << false << true;
-        QTest::newRow("OcLogo") << "OcLogo" << "Hide Logo" << QKeySequence("Ctrl+O") << true << false;
-        QTest::newRow("RegulaTam") << "RegulaTam" << "Resize window" << QKeySequence("Ctrl+V") << true << true;
-        QTest::newRow("N2") << "N2" << QString(62, QLatin1Char(' ')) << QKeySequence() << false << false;
-        QTest::newRow("Acercade1") << "Acercade1" << "About..." << QKeySequence() << true << false;
+        QTest::newRow("Color1") << "Color1" << "Color..." << true;
+        QTest::newRow("Salir1") << "Salir1" << "Quit" << true;
+        QTest::newRow("Cambiarao1") << "Cambiarao1" << "C&hange year..." << true;
+        QTest::newRow("CamFuen") << "CamFuen" << "&Change font..." << true;
+        QTest::newRow("Fdepoca") << "Fdepoca" << "&Age Letter" << false;
+        QTest::newRow("OcLogo") << "OcLogo" << "Hide Logo" << true;
+        QTest::newRow("RegulaTam") << "RegulaTam" << "Resize window" << true;
+        QTest::newRow("N2") << "N2" << QString(62, QLatin1Char(' ')) << false;
+        QTest::newRow("Acercade1") << "Acercade1" << "About..." << true;
     }
     void menu() {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        QFETCH(QKeySequence, shortcut);
         QFETCH(bool, enabled);
-        QFETCH(bool, checkable);
         auto window = OpenOn(QDate(2015, 8, 31));
         QVERIFY(window);
         auto* action = window->findChild<QAction*>(name);
         QVERIFY(action);
         QCOMPARE(action->text(), caption);
-        QCOMPARE(action->shortcut(), shortcut);
         QCOMPARE(action->isEnabled(), enabled);
-        QCOMPARE(action->isCheckable(), checkable);
         QVERIFY(!action->isChecked());
+    }
+
+    // Each shortcut, pressed in the window, does what its item does: a dialog named
+    // `opens` comes up, or the window changes as `effect` says.
+    void shortcuts_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("Ctrl+C: colour") << QKeySequence("Ctrl+C") << "Dcolor" << "";
+        QTest::newRow("F2: change year") << QKeySequence("F2") << "FCambAnio" << "";
+        QTest::newRow("F3: font") << QKeySequence("F3") << "Dfuentes" << "";
+        QTest::newRow("F10: quit") << QKeySequence("F10") << "" << "closed";
+        QTest::newRow("Ctrl+O: logo") << QKeySequence("Ctrl+O") << "" << "logo hidden";
+        QTest::newRow("Ctrl+V: resizing") << QKeySequence("Ctrl+V") << "" << "resizable";
+        QTest::newRow("Ctrl+E: disabled item") << QKeySequence("Ctrl+E") << "" << "";
+    }
+    void shortcuts() {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, opens);
+        QFETCH(QString, effect);
+        auto window = OpenOn(QDate(2015, 8, 31));
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        const QFont face = window->Calendario->font();
+        QString opened;
+        if (!opens.isEmpty()) {
+            testing::WhenModal(opens, [&opened](QWidget* modal) {
+                opened = modal->objectName();
+                static_cast<QDialog*>(modal)->reject();
+            });
+        }
+        QTest::keySequence(window.get(), keys);
+        QCOMPARE(opened, opens);
+        QCOMPARE(!window->isVisible(), effect == QLatin1String("closed"));
+        QCOMPARE(window->Logotipo->isHidden(), effect == QLatin1String("logo hidden"));
+        QCOMPARE(window->maximumHeight() == QWIDGETSIZE_MAX, effect == QLatin1String("resizable"));
+        QCOMPARE(window->Calendario->font(), face); // Ctrl+E's period faces stay off
     }
 
     void menuOrder() {
@@ -201,6 +238,27 @@ private slots:
         QCOMPARE(host::ToQDate(window->Calendario->SelectedDate()), QDate(2015, 9, 15));
         QTest::keyClick(window->BMesSig, Qt::Key_Space);
         QCOMPARE(host::ToQDate(window->Calendario->SelectedDate()), QDate(2015, 10, 15));
+    }
+
+    // The logo's hint shows once the pointer has rested on it for half a second, and
+    // goes two and a half seconds later (the toolkit's own would wait 700 ms and stay
+    // for ten).
+    void logoHint() {
+        auto window = OpenOn(QDate(2015, 8, 31));
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QElapsedTimer resting;
+        QTest::mouseMove(window->Logotipo, window->Logotipo->rect().center());
+        resting.start();
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        const qint64 shownAfter = resting.elapsed();
+        QElapsedTimer shown;
+        shown.start();
+        QCOMPARE(QToolTip::text(), QStringLiteral("Haga doble click aquí"));
+        QVERIFY2(shownAfter >= 490, qPrintable(QString::number(shownAfter)));
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4500);
+        QVERIFY2(shown.elapsed() >= 2400, qPrintable(QString::number(shown.elapsed())));
     }
 
     void quitClosesTheWindow() {

@@ -26,7 +26,8 @@ namespace {
 constexpr QSize kButton{75, 36};
 
 // The panel of a button of kButton drawn in `state` on an image of `ratio`.
-QImage ButtonPanel(QStyle::State state, QStyleOptionButton::ButtonFeatures features, qreal ratio) {
+QImage ButtonPanel(QStyle::State state, QStyleOptionButton::ButtonFeatures features, qreal ratio,
+                   const QStyle* style = QApplication::style()) {
     QImage image(kButton * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::magenta);
@@ -36,7 +37,7 @@ QImage ButtonPanel(QStyle::State state, QStyleOptionButton::ButtonFeatures featu
     option.features = features;
     option.palette = QApplication::palette();
     QPainter painter(&image);
-    QApplication::style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter);
+    style->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter);
     return image;
 }
 
@@ -51,10 +52,6 @@ class TestVelorinStyle : public QObject {
 
 private slots:
     void initTestCase() { QApplication::setStyle(new VelorinStyle); }
-
-    void hintWakesAfterHalfASecond() {
-        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
-    }
 
     // Raised, sunken while pressed or on, and ringed in shadow while default: two
     // rings of whole device pixels, round a face of the button colour.
@@ -109,10 +106,23 @@ private slots:
         QCOMPARE(image.pixel(right - face, bottom - face), Role(QPalette::Button));
     }
 
-    // A flat button keeps the desktop style's look.
+    // A flat button keeps the desktop style's look, in every state the desktop
+    // style draws one in: the same pixels as a style of its own kind draws.
+    void flatButtonIsTheDesktopStyles_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("raised") << int(QStyle::State_Raised);
+        QTest::newRow("pressed") << int(QStyle::State_Sunken);
+        QTest::newRow("on") << int(QStyle::State_On);
+        QTest::newRow("hovered") << int(QStyle::State_Raised | QStyle::State_MouseOver);
+    }
     void flatButtonIsTheDesktopStyles() {
-        const QImage image = ButtonPanel(QStyle::State_Raised, QStyleOptionButton::Flat, 1.0);
-        QCOMPARE(image.pixel(0, 0), QColor(Qt::magenta).rgb());
+        QFETCH(int, state);
+        const auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
+        QVERIFY(proxy);
+        const std::unique_ptr<QStyle> desktop(QStyleFactory::create(proxy->baseStyle()->name()));
+        QVERIFY(desktop);
+        QCOMPARE(ButtonPanel(QStyle::State(state), QStyleOptionButton::Flat, 1.0),
+                 ButtonPanel(QStyle::State(state), QStyleOptionButton::Flat, 1.0, desktop.get()));
     }
 
     // A pressed button's caption goes down and right with its face; the dotted

@@ -4,22 +4,19 @@
 #include "month/system_services.h"
 #include "dialogs/about_box.h"
 #include "dialogs/change_year_dialog.h"
+#include "tests/support/english_date.h"
 #include "tests/support/modal.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
 using namespace velorin;
+using velorin::testing::EnglishLongDate;
 using velorin::testing::WhenModal;
 
 namespace {
-
-QString LongDate(const QDate& date) {
-    return QLocale::system().toString(date, QLocale::LongFormat);
-}
 
 // Opens the box by `open` and runs `steps` on it while it is modal; a box the steps
 // leave open is closed with OK. Returns the result.
@@ -110,7 +107,7 @@ void AboutBoxTest::showsTodayNotTheGridsDate() {
     ficha_->Calendario->SetYear(1850);
     QString shown;
     const int result = RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) { shown = box.Fecha->text(); });
-    QCOMPARE(shown, LongDate(QDate(2026, 12, 15)));
+    QCOMPARE(shown, EnglishLongDate(QDate(2026, 12, 15)));
     QCOMPARE(result, int(QDialog::Accepted));
     // The whole date is on show, not cut at the designed width.
     QVERIFY(ficha_->AcercaDE->Fecha->width() >= ficha_->AcercaDE->Fecha->sizeHint().width());
@@ -123,7 +120,7 @@ void AboutBoxTest::newDayAfterMidnight() {
     RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
     clock = QDate(2027, 1, 1);
     RunAbout(*ficha_, ByLogo, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
-    QCOMPARE(shown, (QStringList{LongDate(QDate(2026, 12, 31)), LongDate(QDate(2027, 1, 1))}));
+    QCOMPARE(shown, (QStringList{EnglishLongDate(QDate(2026, 12, 31)), EnglishLongDate(QDate(2027, 1, 1))}));
 }
 
 // A date wider than the panel has room for, as some locales write it, wraps onto
@@ -137,7 +134,7 @@ void AboutBoxTest::longDateWraps() {
     // The smallest face that makes the date wider than the panel beside the label.
     QFont big = designed;
     const int room = ficha_->AcercaDE->Area->contentsRect().right() - date.x();
-    while (QFontMetrics(big).horizontalAdvance(LongDate(today)) <= room)
+    while (QFontMetrics(big).horizontalAdvance(EnglishLongDate(today)) <= room)
         big.setPixelSize(big.pixelSize() + 1);
     date.setFont(big);
     QRect shown;

@@ -2,6 +2,7 @@
 // opens it, typed into, closed by keys and clicks; the grid and the title read after.
 #include "app/main_window.h"
 #include "dialogs/change_year_dialog.h"
+#include "tests/support/english_date.h"
 #include "tests/support/modal.h"
 
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -17,6 +17,7 @@
 #include <QWindow>
 
 using namespace velorin;
+using velorin::testing::EnglishLongDate;
 using velorin::testing::ErrorBoxes;
 using velorin::testing::WhenModal;
 
@@ -33,11 +34,6 @@ void SetGridDate(TFicha& window, const QDate& date) {
     grid.SetYear(date.year());
     grid.SetMonth(date.month());
     grid.SetDay(date.day());
-}
-
-// Independent of the program's own formatting: the locale's long date.
-QString LongDate(const QDate& date) {
-    return QLocale::system().toString(date, QLocale::LongFormat);
 }
 
 // Opens the dialog through the "C&hange year..." action and runs `steps` on it
@@ -268,7 +264,7 @@ void ChangeYearDialogTest::accept() {
     if (!error.isEmpty())
         QCOMPARE(errors.titles, QStringList{QStringLiteral("Velorin")});
     QCOMPARE(changes.count(), expected == start ? 0 : 1);
-    QCOMPARE(ficha_->windowTitle(), expected == start ? titleBefore : LongDate(expected));
+    QCOMPARE(ficha_->windowTitle(), expected == start ? titleBefore : EnglishLongDate(expected));
 }
 
 void ChangeYearDialogTest::acceptWays_data() {

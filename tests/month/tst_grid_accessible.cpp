@@ -6,10 +6,11 @@
 #include "month/month_grid.h"
 #include "month/month_grid_accessible.h"
 
+#include "tests/support/english_date.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace velorin;
+using velorin::testing::EnglishLongDate;
 
 namespace {
 
@@ -57,11 +59,6 @@ int GridEventCount() {
     return int(std::count_if(Events().begin(), Events().end(), [](const Captured& event) {
         return qobject_cast<MonthGrid*>(event.object);
     }));
-}
-
-QString LongDate(const QDate& date) {
-    const QLocale locale = QLocale::system();
-    return locale.toString(date, locale.dateFormat(QLocale::LongFormat));
 }
 
 // The child index of table cell (row, column), row 0 the header row.
@@ -205,7 +202,7 @@ private slots:
                 const QDate date = first.addDays(7 * (row - 1) + column - leading);
                 const bool inMonth = date.month() == today.month() && date.year() == today.year();
                 const QString where = QStringLiteral("row %1, column %2").arg(row).arg(column);
-                QVERIFY2(cell->text(QAccessible::Name) == (inMonth ? LongDate(date) : QString()),
+                QVERIFY2(cell->text(QAccessible::Name) == (inMonth ? EnglishLongDate(date) : QString()),
                          qPrintable(where + ": " + cell->text(QAccessible::Name)));
                 QCOMPARE(cell->state().selectable, inMonth);
                 QCOMPARE(cell->state().selected, date == today);
@@ -334,7 +331,7 @@ private slots:
         QCOMPARE(selections[0].child, ChildOf(to.x(), to.y()));
         QCOMPARE(int(EventsOf(QAccessible::Focus).size()), 0);
         QCOMPARE(window.Cells()->selectedCells()[0]->text(QAccessible::Name),
-                 LongDate(QDate(2015, 9, 30)));
+                 EnglishLongDate(QDate(2015, 9, 30)));
 
         Events().clear();
         window.grid->SetStartOfWeek(1);
