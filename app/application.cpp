@@ -1,7 +1,9 @@
 #include "app/application.h"
 
+#include "app/command_line.h"
 #include "app/velorin_style.h"
 #include "resources/pictures.h"
+#include "settings/settings_store.h"
 
 #include <QApplication>
 #include <QList>
@@ -11,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <tuple>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,25 +35,52 @@ constexpr const char* kNoDisplay =
     "(Wayland) to one that is running, or run it under xvfb-run.\n";
 
 // While the application object connects to the display, Qt's own messages are held
-// back: a display that does not answer ends the program with the one line above
-// instead of Qt's abort, and otherwise they go out as they came.
+// back. A display that cannot be reached ends the program with the one line above
+// instead of Qt's abort; any other failure to start ends it with Qt's own messages
+// as Qt wrote them; otherwise they go out as they came. Qt's handler takes no
+// context, hence the file's own state, alive only while connecting.
 QtMessageHandler qtHandler = nullptr;
 QList<std::tuple<QtMsgType, QByteArray, QString>> heldMessages;
-
-void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context,
-                         const QString& message) {
-    if (type == QtFatalMsg) {
-        std::fputs(kNoDisplay, stderr);
-        std::_Exit(1);
-    }
-    heldMessages.append({type, QByteArray(context.category), message});
-}
 
 void ReleaseHeldMessages() {
     qInstallMessageHandler(qtHandler);
     for (const auto& [type, category, message] : std::as_const(heldMessages))
         qtHandler(type, QMessageLogContext(nullptr, 0, nullptr, category.constData()), message);
     heldMessages.clear();
+}
+
+// What Qt says when the display named in DISPLAY or WAYLAND_DISPLAY does not answer.
+bool DisplayUnreachable() {
+    for (const auto& held : std::as_const(heldMessages)) {
+        const QString& message = std::get<2>(held);
+        if (message.contains(QLatin1String("could not connect to display")) ||
+            message.contains(QLatin1String("Failed to create wl_display")))
+            return true;
+    }
+    return false;
+}
+
+void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    heldMessages.append({type, QByteArray(context.category), message});
+    if (type != QtFatalMsg)
+        return;
+    if (DisplayUnreachable()) {
+        std::fputs(kNoDisplay, stderr);
+    } else {
+        // The fatal one too, as a critical: Qt's own handler would abort after it.
+        std::get<0>(heldMessages.last()) = QtCriticalMsg;
+        ReleaseHeldMessages();
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Writes `text` to `stream` and gives back the exit status: 0, or 1 when it could not
+// be written (a closed pipe, a full disk).
+int Print(std::FILE* stream, const std::string& text, int status) {
+    const bool written = std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+    return written ? status : 1;
 }
 
 int signalPipe[2] = {-1, -1};
@@ -79,17 +109,44 @@ void CloseOnTerminationSignals(QWidget& window) {
     sigaction(SIGHUP, &action, nullptr);
 }
 
-std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
-    if (!HasDisplay()) {
-        std::fputs(kNoDisplay, stderr);
-        return nullptr;
+Startup::Startup(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const CommandLine line = ReadCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        exitCode_ = Print(stdout, UsageText(SettingsStore(QStringLiteral("Velorin.ini")).FilePath().toStdString()), 0);
+        return;
+    case CommandLine::Action::Version:
+        exitCode_ = Print(stdout, "velorin " VELORIN_VERSION "\n", 0);
+        return;
+    case CommandLine::Action::Refuse:
+        exitCode_ = 2;
+        Print(stderr, "velorin: unknown argument '" + line.refused + "'\nTry 'velorin --help'.\n", 2);
+        return;
+    case CommandLine::Action::Run:
+        break;
     }
+    if (!HasDisplay()) {
+        exitCode_ = 1;
+        Print(stderr, kNoDisplay, 1);
+        return;
+    }
+    qtArguments_.emplace_back(argv[0], argv[0] + std::char_traits<char>::length(argv[0]) + 1);
+    if (!line.session.empty()) {
+        for (const std::string& word : {std::string("-session"), line.session})
+            qtArguments_.emplace_back(word.c_str(), word.c_str() + word.size() + 1);
+    }
+    for (std::vector<char>& argument : qtArguments_)
+        qtArgv_.push_back(argument.data());
+    qtArgv_.push_back(nullptr);
+    qtArgc_ = int(qtArguments_.size());
     qtHandler = qInstallMessageHandler(HoldWhileConnecting);
-    auto app = std::make_unique<QApplication>(argc, argv);
+    app_ = std::make_unique<QApplication>(qtArgc_, qtArgv_.data());
     ReleaseHeldMessages();
-    ConfigureApplication(*app);
-    return app;
+    ConfigureApplication(*app_);
 }
+
+Startup::~Startup() = default;
 
 void ConfigureApplication(QApplication& app) {
     app.setApplicationName(QStringLiteral("Velorin"));

@@ -3,16 +3,36 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class QApplication;
 class QWidget;
 
 namespace velorin {
 
-// Makes the application object, named "Velorin", with the program's icon and style.
-// Without a display to open a window on, says so in one line on standard error and
-// gives nothing back.
-std::unique_ptr<QApplication> StartApplication(int& argc, char** argv);
+// Reads the command line and, unless that ends the program (--help, --version, an
+// argument not understood), makes the application object: on a display, or
+// failing that with one clear line on standard error.
+class Startup {
+public:
+    Startup(int argc, char** argv);
+    ~Startup();
+    Startup(const Startup&) = delete;
+    Startup& operator=(const Startup&) = delete;
+
+    // The application object; null when the program ends here with ExitCode().
+    QApplication* Application() const { return app_.get(); }
+    int ExitCode() const { return exitCode_; }
+
+private:
+    // What Qt is given: the program's name, and a session to restore. Qt keeps
+    // references to both for the application object's life.
+    int qtArgc_ = 0;
+    std::vector<char*> qtArgv_;
+    std::vector<std::vector<char>> qtArguments_;
+    std::unique_ptr<QApplication> app_;
+    int exitCode_ = 0;
+};
 
 // What the application object is given before the main window is made: its name
 // "Velorin" (the title of the error boxes), the desktop entry, the icon and the style.

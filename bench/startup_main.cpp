@@ -7,12 +7,12 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    const auto app = velorin::StartApplication(argc, argv);
-    if (!app)
-        return 1;
+    velorin::Startup startup(argc, argv);
+    if (startup.Application() == nullptr)
+        return startup.ExitCode();
     velorin::TFicha ficha;
     velorin::CloseOnTerminationSignals(ficha);
     velorin::bench::ExitAfterFirstPaint(&ficha);
     ficha.show();
-    return app->exec();
+    return startup.Application()->exec();
 }

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""The real program's command line, with and without a display.
+
+    command_line_test.py VELORIN
+
+Each case runs the program with its arguments and checks the status, what it wrote
+on standard output and standard error, and, on an Xvfb server of its own, whether
+it connected to the display at all: the server's audit log (-audit 2) counts the
+clients. --help, -h, --version and refused arguments never connect; Qt's own
+options (-qwindowtitle, -reverse) are refused rather than obeyed; the session
+manager's -session ID opens the window as a plain start does. A platform plugin
+that does not exist reaches standard error in Qt's words, not as "no display".
+Exits 77 (skipped) when Xvfb or xdotool is missing.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+HELP_START = "Usage: velorin [--help | --version]\n"
+REFUSED = "velorin: unknown argument '{}'\nTry 'velorin --help'.\n"
+NO_DISPLAY = "velorin: no display to open a window on"
+
+# (name, arguments, status, stdout, stderr); stdout HELP means the usage text, and
+# stderr may be a regular expression (re.fullmatch) when it starts with "re:".
+CASES = [
+    ("help", ["--help"], 0, "HELP", ""),
+    ("h", ["-h"], 0, "HELP", ""),
+    ("version", ["--version"], 0, "velorin 1.0\n", ""),
+    ("help wins over what follows", ["--help", "--bogus"], 0, "HELP", ""),
+    ("unknown option", ["--bogus"], 2, "", REFUSED.format("--bogus")),
+    ("a file name", ["notes.txt"], 2, "", REFUSED.format("notes.txt")),
+    ("Qt's window title", ["-qwindowtitle", "Hello"], 2, "", REFUSED.format("-qwindowtitle")),
+    ("Qt's mirroring", ["-reverse"], 2, "", REFUSED.format("-reverse")),
+    ("Qt's style", ["-style=fusion"], 2, "", REFUSED.format("-style=fusion")),
+    ("session with no id", ["-session"], 2, "", REFUSED.format("-session")),
+]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def base_env(scratch):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": scratch,
+           "XDG_CONFIG_HOME": os.path.join(scratch, "config"), "XDG_RUNTIME_DIR": scratch,
+           "LC_ALL": "C.UTF-8"}
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    return env
+
+
+def run_case(program, env, case):
+    name, arguments, status, stdout, stderr = case
+    done = subprocess.run([program, *arguments], env=env, capture_output=True, text=True,
+                          timeout=30, check=False)
+    where = f"{name} ({' '.join(arguments)})"
+    check(done.returncode == status, f"{where}: status {done.returncode}, stderr {done.stderr!r}")
+    if stdout == "HELP":
+        check(done.stdout.startswith(HELP_START), f"{where}: stdout {done.stdout!r}")
+        check("Velorin.ini" in done.stdout and "--version" in done.stdout,
+              f"{where}: the usage names neither the settings nor the options: {done.stdout!r}")
+        check(os.path.join(env["XDG_CONFIG_HOME"], "Velorin.ini") in done.stdout,
+              f"{where}: the usage does not say where this user's settings live: {done.stdout!r}")
+    else:
+        check(done.stdout == stdout, f"{where}: stdout {done.stdout!r}")
+    check(done.stderr == stderr, f"{where}: stderr {done.stderr!r}, not {stderr!r}")
+
+
+class Display:
+    """An Xvfb server that logs every client that connects to it."""
+
+    def __init__(self, scratch):
+        self.log_path = os.path.join(scratch, "xvfb.log")
+        self.log = open(self.log_path, "w")
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             "-audit", "2"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            self.name = ":" + pipe.readline().strip()
+        check(self.name[1:].isdigit(), "Xvfb did not start")
+
+    def connections(self):
+        self.log.flush()
+        with open(self.log_path) as log:
+            return len(re.findall(r"client \d+ connected", log.read()))
+
+    def stop(self):
+        self.server.kill()
+        self.server.wait()
+        self.log.close()
+
+
+def without_display(program, scratch):
+    env = base_env(scratch)
+    for case in CASES:
+        run_case(program, env, case)
+    done = subprocess.run([program], env=env, capture_output=True, text=True, timeout=30, check=False)
+    check(done.returncode == 1 and done.stderr.startswith(NO_DISPLAY),
+          f"plain start without a display: status {done.returncode}, stderr {done.stderr!r}")
+
+
+def with_display(program, scratch):
+    display = Display(scratch)
+    try:
+        env = {**base_env(scratch), "DISPLAY": display.name, "QT_QPA_PLATFORM": "xcb"}
+        for case in CASES:
+            before = display.connections()
+            run_case(program, env, case)
+            time.sleep(0.2)
+            check(display.connections() == before,
+                  f"{case[0]}: the program connected to the display")
+        session_start(program, env, display)
+        missing_plugin(program, env)
+    finally:
+        display.stop()
+
+
+def session_start(program, env, display):
+    """-session ID, as a session manager restarts the program: the window opens with
+    the date as its title, not whatever else followed."""
+    velorin = subprocess.Popen([program, "-session", "1a2b3c"], env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    try:
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(velorin.pid),
+                                "--name", r"^[A-Z][a-z]+day, [0-9]+ [A-Z][a-z]+ [0-9]{4}$"],
+                               env=env, capture_output=True, text=True, timeout=30, check=False)
+        check(found.returncode == 0 and found.stdout.split(),
+              f"-session: no window titled with a date: {found.stderr!r}")
+    except subprocess.TimeoutExpired:
+        raise Failure("-session: no window titled with a date within 30 s")
+    finally:
+        velorin.terminate()
+        velorin.wait(timeout=30)
+    check(velorin.returncode == 0, f"-session: ended with status {velorin.returncode}: {velorin.stderr.read()!r}")
+
+
+def missing_plugin(program, env):
+    """A platform that does not exist, with a display running: Qt's own reason."""
+    done = subprocess.run([program], env={**env, "QT_QPA_PLATFORM": "nosuch"}, capture_output=True,
+                          text=True, timeout=30, check=False)
+    check(done.returncode != 0, "QT_QPA_PLATFORM=nosuch: status 0")
+    check('Could not find the Qt platform plugin "nosuch"' in done.stderr,
+          f"QT_QPA_PLATFORM=nosuch: Qt's reason is missing: {done.stderr!r}")
+    check(NO_DISPLAY not in done.stderr, f"QT_QPA_PLATFORM=nosuch: taken for no display: {done.stderr!r}")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            print(f"skipped: {tool} is not installed")
+            return SKIP
+    program = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory(prefix="velorin-cli-") as scratch:
+        try:
+            without_display(program, scratch)
+            with_display(program, scratch)
+        except (Failure, subprocess.TimeoutExpired) as error:
+            print(f"FAIL: {error}", file=sys.stderr)
+            return 1
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
