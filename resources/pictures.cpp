@@ -92,6 +92,57 @@ constexpr int kSilver = 7;
 constexpr int kYellow = 11;
 constexpr int kWhite = 15;
 
+// The logo in the design's units: 33 across, 18 down; each pixel is sampled at its
+// centre. Same arithmetic as make_pictures.py, so that 33 x 18 gives the compiled
+// pixels; what depends on one axis only is worked out once per column or row.
+struct LogoAxis {
+    double toSun;          // from the sun's centre
+    double toSunSquared;   // also the moon's, which is level with the sun
+    double toShadeSquared; // from the centre of the disc cut out of the moon
+    double toMoonSquared;
+    int unit; // the design's whole unit, for the stars
+};
+
+LogoAxis Axis(int pixel, int pixels, int units, double sun, double moon, double shade) {
+    const double at = (pixel + 0.5) * units / pixels;
+    return {at - sun, (at - sun) * (at - sun), (at - shade) * (at - shade), (at - moon) * (at - moon),
+            int(at)};
+}
+
+LogoAxis ColumnAxis(int x, int width) { return Axis(x, width, 33, 9.5, 24.0, 26.6); }
+LogoAxis RowAxis(int y, int height) { return Axis(y, height, 18, 9.0, 9.0, 7.6); }
+
+// The palette index of the logo's point at `column`, `row`, stars aside.
+int LogoColour(const LogoAxis& column, const LogoAxis& row) {
+    int colour = kPurple;
+    // Sun: a disc with four straight and four diagonal rays.
+    const double dx = column.toSun;
+    const double dy = row.toSun;
+    const double reach = column.toSunSquared + row.toSunSquared;
+    const bool straight = (std::abs(dx) < 0.6 || std::abs(dy) < 0.6) && reach <= 7.6 * 7.6;
+    const bool diagonal =
+        std::abs(std::abs(dx) - std::abs(dy)) < 0.6 && 5.0 * 5.0 <= reach && reach <= 6.8 * 6.8;
+    if (reach <= 4.2 * 4.2 || straight || diagonal)
+        colour = kYellow;
+    // Moon: a disc less a disc shifted up and right, shaded along the inner edge.
+    const double shade = column.toShadeSquared + row.toShadeSquared;
+    if (column.toMoonSquared + row.toSunSquared <= 6.0 * 6.0 && !(shade <= 5.0 * 5.0))
+        colour = shade <= 6.2 * 6.2 ? kSilver : kWhite;
+    return colour;
+}
+
+// The four stars, each a whole design unit, over one row of the logo.
+void DrawStars(uchar* line, const QList<LogoAxis>& columns, const LogoAxis& row) {
+    constexpr int kStars[][2] = {{30, 2}, {29, 15}, {17, 2}, {31, 11}};
+    for (const auto& star : kStars) {
+        if (row.unit != star[1])
+            continue;
+        for (qsizetype x = 0; x < columns.size(); ++x)
+            if (columns[x].unit == star[0])
+                line[x] = kWhite;
+    }
+}
+
 } // namespace
 
 QIcon AppIcon() {
@@ -113,54 +164,16 @@ QImage DrawLogo(int width, int height) {
         return {};
     QImage image(width, height, QImage::Format_Indexed8);
     image.setColorTable(QList<QRgb>(std::begin(kPalette), std::end(kPalette)));
-    // The design's units: 33 across, 18 down; each pixel is sampled at its centre.
-    // Same arithmetic as make_pictures.py, so that 33 x 18 gives the compiled pixels;
-    // what depends on one axis only is worked out once per column or row.
-    struct Axis {
-        double toSun;          // from the sun's centre
-        double toSunSquared;   // also the moon's, which is level with the sun
-        double toShadeSquared; // from the centre of the disc cut out of the moon
-        double toMoonSquared;
-        int unit; // the design's whole unit, for the stars
-    };
-    const auto axis = [](int pixel, int pixels, int units, double sun, double moon, double shade) {
-        const double at = (pixel + 0.5) * units / pixels;
-        return Axis{at - sun, (at - sun) * (at - sun), (at - shade) * (at - shade),
-                    (at - moon) * (at - moon), int(at)};
-    };
-    QList<Axis> columns;
+    QList<LogoAxis> columns;
     columns.reserve(width);
     for (int x = 0; x < width; ++x)
-        columns.append(axis(x, width, 33, 9.5, 24.0, 26.6));
-    constexpr int kStars[][2] = {{30, 2}, {29, 15}, {17, 2}, {31, 11}};
+        columns.append(ColumnAxis(x, width));
     for (int y = 0; y < height; ++y) {
-        const Axis row = axis(y, height, 18, 9.0, 9.0, 7.6);
+        const LogoAxis row = RowAxis(y, height);
         uchar* line = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const Axis& column = columns[x];
-            int colour = kPurple;
-            // Sun: a disc with four straight and four diagonal rays.
-            const double dx = column.toSun;
-            const double dy = row.toSun;
-            const double reach = column.toSunSquared + row.toSunSquared;
-            const bool straight = (std::abs(dx) < 0.6 || std::abs(dy) < 0.6) && reach <= 7.6 * 7.6;
-            const bool diagonal = std::abs(std::abs(dx) - std::abs(dy)) < 0.6 &&
-                                  5.0 * 5.0 <= reach && reach <= 6.8 * 6.8;
-            if (reach <= 4.2 * 4.2 || straight || diagonal)
-                colour = kYellow;
-            // Moon: a disc less a disc shifted up and right, shaded along the inner edge.
-            const double shade = column.toShadeSquared + row.toShadeSquared;
-            if (column.toMoonSquared + row.toSunSquared <= 6.0 * 6.0 && !(shade <= 5.0 * 5.0))
-                colour = shade <= 6.2 * 6.2 ? kSilver : kWhite;
-            line[x] = uchar(colour);
-        }
-        for (const auto& star : kStars) {
-            if (row.unit != star[1])
-                continue;
-            for (int x = 0; x < width; ++x)
-                if (columns[x].unit == star[0])
-                    line[x] = kWhite;
-        }
+        for (int x = 0; x < width; ++x)
+            line[x] = uchar(LogoColour(columns[x], row));
+        DrawStars(line, columns, row);
     }
     return image;
 }
