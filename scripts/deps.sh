@@ -6,7 +6,7 @@ VELORIN_PACKAGES=(
   xvfb xdotool x11-utils faketime imagemagick weston qt6-wayland openbox
   clang libclang-rt-14-dev
   valgrind time python3
-  desktop-file-utils appstream dpkg-dev file xauth
+  desktop-file-utils appstream dpkg-dev file xauth lintian reuse
   qt6-base-private-dev python3-pyatspi at-spi2-core dbus-daemon dbus-bin
 )
 

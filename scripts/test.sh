@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and every test under AddressSanitizer
-# and UBSan, runs them all, and fuzzes the settings reader for a bounded time.
+# and UBSan and runs them, builds everything once more with Clang, and fuzzes the
+# settings reader for a bounded time. Warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 velorin_install_missing
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIN_TESTS=OFF >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIN_TESTS=OFF -DVELORIN_WERROR=ON >/dev/null
 cmake --build build -j "$jobs" --target velorin
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELORIN_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELORIN_SANITIZE=ON -DVELORIN_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
+# Everything, tests too, with Clang as well: its warnings are not GCC's. The tests
+# run once, in build-asan.
+cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+  -DVELORIN_WERROR=ON >/dev/null
+cmake --build build-clang -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build-asan --output-on-failure -j "$jobs"

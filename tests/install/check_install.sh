@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# check_install.sh BUILD_DIR VERSION SCRATCH_DIR
+# check_install.sh BUILD_DIR VERSION SCRATCH_DIR SOURCE_DIR
 #
 # Installs BUILD_DIR with prefix /usr into SCRATCH_DIR/root (as a package would),
 # checks what landed there, then builds the .deb with cpack into SCRATCH_DIR/deb
-# and checks its control data and contents. Prints every fault, fails if any.
+# and checks its control data and contents and runs lintian on it; last, checks
+# the licences of SOURCE_DIR with 'reuse lint'. Prints every fault, fails if any.
 set -uo pipefail
-build=$1 version=$2 scratch=$3
+build=$1 version=$2 scratch=$3 source=$4
 root=$scratch/root
 usr=$root/usr
 faults=0
@@ -19,7 +20,10 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >"$scratch/install.log" ||
 sizes=(16 32 48 64 128 256)
 expected=(bin/velorin share/applications/velorin.desktop
           share/metainfo/io.velorin.Velorin.metainfo.xml
-          share/icons/hicolor/scalable/apps/velorin.svg)
+          share/icons/hicolor/scalable/apps/velorin.svg
+          share/man/man1/velorin.1.gz
+          share/doc/velorin/copyright share/doc/velorin/changelog.Debian.gz
+          share/lintian/overrides/velorin)
 for size in "${sizes[@]}"; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/velorin.png")
 done
@@ -66,9 +70,52 @@ grep -q '<id>io.velorin.Velorin</id>' "$metainfo" || fault "metainfo id does not
 grep -q '<launchable type="desktop-id">velorin.desktop</launchable>' "$metainfo" ||
   fault "metainfo does not launch velorin.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" || fault "metainfo has no release $version"
-# validate-tree also finds the desktop entry the launchable names.
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fault "metainfo has no project_license MIT"
+grep -q '<content_rating type="oars-1.1"' "$metainfo" || fault "metainfo has no OARS content_rating"
+# Each screenshot image is one of the source tree's pictures, at the size it states,
+# and each screenshot has a caption.
+images=$(sed -n 's|.*<image [^>]*width="\([0-9]*\)" height="\([0-9]*\)"[^>]*>https://velorin\.io/\([^<]*\)</image>.*|\3 \1x\2|p' "$metainfo")
+[ -n "$images" ] || fault "metainfo has no screenshot images under https://velorin.io/"
+while read -r path size; do
+  [ -n "$path" ] || continue
+  if [ -f "$source/$path" ]; then
+    actual=$(png_size "$source/$path")
+    [ "$actual" = "$size" ] || fault "screenshot $path is $actual, the metainfo says $size"
+  else
+    fault "screenshot $path is not in the source tree"
+  fi
+done <<<"$images"
+[ "$(grep -c '<screenshot[ >]' "$metainfo")" = "$(grep -c '<caption>' "$metainfo")" ] ||
+  fault "a screenshot has no caption"
+# validate-tree also finds the desktop entry the launchable names. Pedantic hints
+# are printed; only warnings and errors fail.
 appstreamcli validate-tree --no-net "$usr" || fault "appstreamcli validate-tree fails"
-appstreamcli validate --no-net "$metainfo" >/dev/null || fault "appstreamcli validate fails"
+appstreamcli validate --pedantic --no-net "$metainfo" || fault "appstreamcli validate --pedantic fails"
+
+# --- The manual page: gzipped, clean for man, this version, the options and settings ---
+manpage=$usr/share/man/man1/velorin.1.gz
+if gzip -t "$manpage" 2>/dev/null; then
+  zcat "$manpage" | grep -q "^\.TH VELORIN 1 .*\"Velorin $version\"" || fault "manual page is not of Velorin $version"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manpage" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$warnings"; fault "man warns about the manual page"; }
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$manpage" 2>/dev/null)
+  for word in -h --help --version -session '${XDG_CONFIG_HOME:-$HOME/.config}/Velorin.ini' \
+              '[Fuentes]' Fuente Tamanio Color Negrita Italica '[Color]' '[Opciones]' Logotipo \
+              AnchoVentana AltoVentana QT_QPA_PLATFORM QT_SCALE_FACTOR F2 F3 F10 Ctrl+O Ctrl+V; do
+    grep -qF -- "$word" <<<"$text" || fault "manual page does not mention $word"
+  done
+else
+  fault "$manpage is not gzip"
+fi
+
+# --- The package documents: machine-readable copyright, Debian changelog ---
+copyright=$usr/share/doc/velorin/copyright
+[ "$(head -1 "$copyright" 2>/dev/null)" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fault "copyright is not in Debian's machine-readable format"
+grep -q '^License: MIT$' "$copyright" 2>/dev/null || fault "copyright has no MIT licence paragraph"
+changelog=$usr/share/doc/velorin/changelog.Debian.gz
+changelog_top=$(zcat "$changelog" 2>/dev/null | head -1)
+[[ $changelog_top == "velorin ($version-"*") "* ]] || fault "changelog does not start with velorin $version: $changelog_top"
 
 # --- The installed program starts and stays up until stopped ---
 QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$scratch/config timeout 5 "$usr/bin/velorin" >"$scratch/run.log" 2>&1
@@ -82,6 +129,13 @@ if cpack --config "$build/CPackConfig.cmake" -B "$scratch/deb" >"$scratch/cpack.
     fault "cpack made no velorin_${version}-*.deb: $(ls "$scratch/deb")"
   else
     [ "$(dpkg-deb -f "$deb" Package)" = velorin ] || fault "package name $(dpkg-deb -f "$deb" Package)"
+    # The changelog's newest entry is this package, by its maintainer.
+    package_version=$(dpkg-deb -f "$deb" Version)
+    [ "$changelog_top" = "velorin ($package_version) unstable; urgency=medium" ] ||
+      fault "changelog's newest entry is not $package_version: $changelog_top"
+    maintainer=$(dpkg-deb -f "$deb" Maintainer)
+    zcat "$changelog" 2>/dev/null | grep -m1 '^ -- ' | grep -qF " -- $maintainer  " ||
+      fault "changelog's newest entry is not signed by the Maintainer, $maintainer"
     depends=$(dpkg-deb -f "$deb" Depends)
     for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
       [[ $depends == *"$library "* ]] || fault "Depends lacks $library: $depends"
@@ -90,9 +144,37 @@ if cpack --config "$build/CPackConfig.cmake" -B "$scratch/deb" >"$scratch/cpack.
     packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort)
     [ "$packaged" = "$wanted" ] || fault "packaged files differ from the list:
 $(diff <(echo "$wanted") <(echo "$packaged"))"
+    # Debian's own checks: no error and no warning (the overrides the package ships
+    # hold what does not apply to a package made outside Debian).
+    if command -v lintian >/dev/null; then
+      lintian --fail-on error,warning "$deb" 2>"$scratch/lintian.err" || {
+        cat "$scratch/lintian.err"; fault "lintian finds errors or warnings in $(basename "$deb")"; }
+    else
+      echo "SKIP: lintian is not installed (scripts/deps.sh installs it); the .deb is not checked by it"
+    fi
   fi
 else
   cat "$scratch/cpack.log"; fault "cpack failed"
+fi
+
+# --- Every source file's copyright and licence declared (REUSE) ---
+# Checked on a copy of the checkout's files, tracked or new but not ignored, so that
+# a build folder inside the tree is not taken for source.
+if command -v reuse >/dev/null; then
+  tree=$scratch/reuse-tree
+  mkdir -p "$tree"
+  if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    inside=$(realpath --relative-to="$source" "$build")
+    git -C "$source" ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' file; do
+        [[ $inside != ..* && $file == "$inside"/* ]] || [ ! -f "$source/$file" ] || printf '%s\0' "$file"
+      done | tar -C "$source" --null -T - -cf - | tar -C "$tree" -xf -
+  else
+    tar -C "$source" --exclude="./$(realpath --relative-to="$source" "$build")" -cf - . | tar -C "$tree" -xf -
+  fi
+  reuse --root "$tree" lint >"$scratch/reuse.log" 2>&1 || { cat "$scratch/reuse.log"; fault "reuse lint fails"; }
+else
+  echo "SKIP: reuse is not installed (scripts/deps.sh installs it); the licences are not checked"
 fi
 
 [ $faults -eq 0 ] && echo "install tree and package: all checks pass"

@@ -133,11 +133,13 @@ void PicturesTest::glyphAtPixelRatio_data() {
     QTest::addColumn<int>("side");
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QString>("suffix");
-    for (const char* name :
+    for (const QByteArray name :
          {"year_back", "month_back", "month_forward", "year_forward", "ok", "cancel"}) {
-        const int side = QByteArrayView(name) == "ok" || QByteArrayView(name) == "cancel" ? 18 : 16;
-        QTest::addRow("%s 1.5x", name) << QString::fromLatin1(name) << side << 1.5 << "@1.5x";
-        QTest::addRow("%s 2x", name) << QString::fromLatin1(name) << side << 2.0 << "@2x";
+        const int side = name == "ok" || name == "cancel" ? 18 : 16;
+        QTest::addRow("%s 1.5x", name.constData())
+            << QString::fromLatin1(name) << side << 1.5 << "@1.5x";
+        QTest::addRow("%s 2x", name.constData())
+            << QString::fromLatin1(name) << side << 2.0 << "@2x";
     }
 }
 

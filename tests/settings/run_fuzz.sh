@@ -7,7 +7,7 @@ build=${VELORIN_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DVELORIN_FUZZ=ON -DVELORIN_SANITIZE=ON >/dev/null
+  -DVELORIN_FUZZ=ON -DVELORIN_SANITIZE=ON -DVELORIN_WERROR=ON >/dev/null
 cmake --build "$build" --target fuzz_profile
 
 corpus=$(mktemp -d)

@@ -62,7 +62,7 @@ int Keys(const QString& dir, const QString& prefix, int count) {
     SettingsStore store(QStringLiteral("Velorin.ini"), dir);
     std::printf("go\n");
     std::fflush(stdout);
-    QRandomGenerator random(quint32(::getpid()));
+    QRandomGenerator random{quint32(::getpid())};
     for (int i = 0; i < count; ++i) {
         store.WriteNumber(QStringLiteral("S"), prefix + QString::number(i), i); // an error ends the process
         QThread::usleep(random.bounded(10000));
