@@ -1,14 +1,14 @@
 #include "month/month_grid.h"
 
-#include "month/system_services.h"
 #include "month/device_pixels.h"
-#include "month/installed_face.h"
+#include "month/grid_label_cache.h"
+#include "month/grid_pixels.h"
 #include "month/label_layout.h"
 #include "month/month_grid_accessible.h"
+#include "month/system_services.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,18 +26,8 @@
 namespace velorin {
 namespace {
 
-constexpr int kEdge = 2;      // sunken client edge, pixels per side
-constexpr int kLineWidth = 1; // GridLineWidth
 constexpr int kStepMilliseconds = 60;
 constexpr TColor kSilver = 0xC0C0C0;
-
-// The grid's lines and cells on device pixels: each cell takes the device pixels
-// between its lines.
-struct GridPixels : DevicePixels {
-    using DevicePixels::DevicePixels;
-    // A line of kLineWidth logical pixels starting at `start`: its device pixels.
-    int LineEnd(int start) const { return At(start) + line * kLineWidth; }
-};
 
 // Clips to the device pixels that the logical `area` covers as the fills place
 // them: a clip taken as it falls could cut off a row the fills paint.
@@ -82,52 +72,9 @@ int FloorMod(int a, int b) {
 
 } // namespace
 
-struct MonthGrid::LabelCache {
-    std::optional<QFont> font;
-    QHash<QString, LaidLabel> labels;
-
-    // The widget's font in the face that paints it: a face that is not installed is
-    // looked up once here rather than on every label.
-    const QFont& Font(const QFont& chosen) {
-        if (!font) {
-            font = WithInstalledFace(chosen);
-        }
-        return *font;
-    }
-
-    // With nothing laid out yet (a new font), lays out together the labels a grid
-    // shows: the day numbers, then the weekday names. What cannot be laid out
-    // together is laid out alone when first drawn.
-    void Prepare(const QFont& font) {
-        if (!labels.isEmpty())
-            return;
-        QStringList numbers;
-        for (int day = 1; day <= 31; ++day)
-            numbers.append(QString::number(day));
-        for (const QStringList& texts : {numbers, host::ShortDayNames()}) {
-            if (auto laid = LayOutLabelsTogether(texts, font)) {
-                for (qsizetype index = 0; index < texts.size(); ++index)
-                    labels.insert(texts[index], std::move((*laid)[index]));
-            }
-        }
-    }
-
-    const LaidLabel& Get(const QString& label, const QFont& font) {
-        auto found = labels.find(label);
-        if (found == labels.end())
-            found = labels.insert(label, LayOutLabel(label, font));
-        return *found;
-    }
-
-    void Clear() {
-        font.reset();
-        labels.clear();
-    }
-};
-
 MonthGrid::MonthGrid(QWidget* parent)
     : QWidget(parent), model_(std::make_unique<MonthGridModel>(&host::Today)),
-      labels_(std::make_unique<LabelCache>()) {
+      labels_(std::make_unique<GridLabelCache>()) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     InstallMonthGridAccessibility();
@@ -224,12 +171,12 @@ QSize MonthGrid::sizeHint() const {
 }
 
 QRect MonthGrid::ClientRect() const {
-    return rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    return rect().adjusted(kGridEdge, kGridEdge, -kGridEdge, -kGridEdge);
 }
 
 QRect MonthGrid::CellRect(int column, int row) const {
-    return {kEdge + column * (columnWidth_ + kLineWidth), kEdge + row * (rowHeight_ + kLineWidth),
-            columnWidth_, rowHeight_};
+    return {kGridEdge + column * (columnWidth_ + kGridLineWidth),
+            kGridEdge + row * (rowHeight_ + kGridLineWidth), columnWidth_, rowHeight_};
 }
 
 QString MonthGrid::CellText(int column, int row) const {
@@ -242,13 +189,14 @@ QString MonthGrid::CellText(int column, int row) const {
 void MonthGrid::ApplyResizeRule() {
     const QRect client = ClientRect();
     // Truncating division; a client area narrower than the lines leaves empty cells.
-    columnWidth_ = std::max(0, (client.width() - (kGridColumns - 1) * kLineWidth) / kGridColumns);
-    rowHeight_ = std::max(0, (client.height() - (kGridRows - 1) * kLineWidth) / kGridRows);
+    columnWidth_ =
+        std::max(0, (client.width() - (kGridColumns - 1) * kGridLineWidth) / kGridColumns);
+    rowHeight_ = std::max(0, (client.height() - (kGridRows - 1) * kGridLineWidth) / kGridRows);
 }
 
 std::optional<GridCell> MonthGrid::WeekCellAt(QPoint pos) const {
-    const int column = FloorDiv(pos.x() - kEdge, columnWidth_ + kLineWidth);
-    const int row = FloorDiv(pos.y() - kEdge, rowHeight_ + kLineWidth);
+    const int column = FloorDiv(pos.x() - kGridEdge, columnWidth_ + kGridLineWidth);
+    const int row = FloorDiv(pos.y() - kGridEdge, rowHeight_ + kGridLineWidth);
     if (column < 0 || column >= kGridColumns || row < kFirstWeekRow || row > kLastWeekRow)
         return std::nullopt;
     return GridCell{column, row};
@@ -268,18 +216,21 @@ QPoint MonthGrid::PaintedPixelAt(QPointF pos) const {
             ++painted;
         while (device.At(painted) > pixel)
             --painted;
-        const bool onLine = pitch > 0 && FloorMod(painted - kEdge, pitch) == pitch - kLineWidth;
+        const bool onLine =
+            pitch > 0 && FloorMod(painted - kGridEdge, pitch) == pitch - kGridLineWidth;
         return onLine && pixel >= device.LineEnd(painted) ? painted + 1 : painted;
     };
-    return {axis(pos.x(), device.partX, columnWidth_ + kLineWidth),
-            axis(pos.y(), device.partY, rowHeight_ + kLineWidth)};
+    return {axis(pos.x(), device.partX, columnWidth_ + kGridLineWidth),
+            axis(pos.y(), device.partY, rowHeight_ + kGridLineWidth)};
 }
 
 QPoint MonthGrid::StepDirection(QPoint pos) const {
-    const int right = kEdge + kGridColumns * (columnWidth_ + kLineWidth);  // past column 6's line
-    const int bottom = kEdge + kGridRows * (rowHeight_ + kLineWidth);      // past row 6's line
-    const int weekTop = kEdge + kFirstWeekRow * (rowHeight_ + kLineWidth); // top of week row 1
-    const int dx = pos.x() < kEdge ? -1 : pos.x() >= right ? 1 : 0;
+    const int right =
+        kGridEdge + kGridColumns * (columnWidth_ + kGridLineWidth); // past column 6's line
+    const int bottom = kGridEdge + kGridRows * (rowHeight_ + kGridLineWidth); // past row 6's line
+    const int weekTop =
+        kGridEdge + kFirstWeekRow * (rowHeight_ + kGridLineWidth); // top of week row 1
+    const int dx = pos.x() < kGridEdge ? -1 : pos.x() >= right ? 1 : 0;
     const int dy = pos.y() < weekTop ? -1 : pos.y() >= bottom ? 1 : 0;
     return {dx, dy};
 }
@@ -339,33 +290,35 @@ void MonthGrid::PaintClientEdge(QPainter& painter) const {
 }
 
 void MonthGrid::PaintLines(QPainter& painter) const {
-    const int pitchX = columnWidth_ + kLineWidth;
-    const int pitchY = rowHeight_ + kLineWidth;
+    const int pitchX = columnWidth_ + kGridLineWidth;
+    const int pitchY = rowHeight_ + kGridLineWidth;
     const int width = kGridColumns * pitchX;
     const int height = kGridRows * pitchY;
     const GridPixels device(painter);
-    const int top = device.At(kEdge);
-    const int left = device.At(kEdge);
-    const int headerLine = kEdge + pitchY - kLineWidth;
+    const int top = device.At(kGridEdge);
+    const int left = device.At(kGridEdge);
+    const int headerLine = kGridEdge + pitchY - kGridLineWidth;
     // Week-row lines first; the lines bordering the header go over them in black.
     const QColor weekLine = color_ == kSilver ? QColor(128, 128, 128) : QColor(192, 192, 192);
     for (int i = 1; i <= kGridColumns; ++i) {
-        const int x = kEdge + i * pitchX - kLineWidth;
+        const int x = kGridEdge + i * pitchX - kGridLineWidth;
         painter.fillRect(
-            device.Rect(device.At(x), top, device.LineEnd(x), device.At(kEdge + height)), weekLine);
+            device.Rect(device.At(x), top, device.LineEnd(x), device.At(kGridEdge + height)),
+            weekLine);
     }
     for (int i = 1; i <= kGridRows; ++i) {
-        const int y = kEdge + i * pitchY - kLineWidth;
+        const int y = kGridEdge + i * pitchY - kGridLineWidth;
         painter.fillRect(
-            device.Rect(left, device.At(y), device.At(kEdge + width), device.LineEnd(y)), weekLine);
+            device.Rect(left, device.At(y), device.At(kGridEdge + width), device.LineEnd(y)),
+            weekLine);
     }
     for (int i = 1; i <= kGridColumns; ++i) {
-        const int x = kEdge + i * pitchX - kLineWidth;
+        const int x = kGridEdge + i * pitchX - kGridLineWidth;
         painter.fillRect(
             device.Rect(device.At(x), top, device.LineEnd(x), device.LineEnd(headerLine)),
             Qt::black);
     }
-    painter.fillRect(device.Rect(left, device.At(headerLine), device.At(kEdge + width),
+    painter.fillRect(device.Rect(left, device.At(headerLine), device.At(kGridEdge + width),
                                  device.LineEnd(headerLine)),
                      Qt::black);
 }
@@ -385,9 +338,9 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
     // The cell's device pixels: from the end of the line before it to the next line.
     const GridPixels device(painter);
     const int fillLeft =
-        cell.column == 0 ? device.At(box.left()) : device.LineEnd(box.left() - kLineWidth);
+        cell.column == 0 ? device.At(box.left()) : device.LineEnd(box.left() - kGridLineWidth);
     const int fillTop =
-        cell.row == 0 ? device.At(box.top()) : device.LineEnd(box.top() - kLineWidth);
+        cell.row == 0 ? device.At(box.top()) : device.LineEnd(box.top() - kGridLineWidth);
     const int fillRight = device.At(box.left() + box.width());
     const int fillBottom = device.At(box.top() + box.height());
     painter.fillRect(device.Rect(fillLeft, fillTop, fillRight, fillBottom), fill);
@@ -430,18 +383,18 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
 
 void MonthGrid::PaintLeftover(QPainter& painter) const {
     const QRect client = ClientRect();
-    const int usedWidth = kGridColumns * (columnWidth_ + kLineWidth);
-    const int usedHeight = kGridRows * (rowHeight_ + kLineWidth);
+    const int usedWidth = kGridColumns * (columnWidth_ + kGridLineWidth);
+    const int usedHeight = kGridRows * (rowHeight_ + kGridLineWidth);
     const QColor fill = ToQColor(color_);
     // From the end of the last line, on device pixels as the lines are.
     const GridPixels device(painter);
     const int right = device.At(client.left() + client.width());
     const int bottom = device.At(client.top() + client.height());
-    painter.fillRect(device.Rect(device.LineEnd(client.left() + usedWidth - kLineWidth),
+    painter.fillRect(device.Rect(device.LineEnd(client.left() + usedWidth - kGridLineWidth),
                                  device.At(client.top()), right, bottom),
                      fill);
     painter.fillRect(device.Rect(device.At(client.left()),
-                                 device.LineEnd(client.top() + usedHeight - kLineWidth), right,
+                                 device.LineEnd(client.top() + usedHeight - kGridLineWidth), right,
                                  bottom),
                      fill);
 }

@@ -16,6 +16,7 @@
 
 namespace velorin {
 
+class GridLabelCache;
 class MonthGridModel;
 
 class MonthGrid : public QWidget {
@@ -99,9 +100,8 @@ private:
     bool selecting_ = false;
     QPoint pointer_;
     QBasicTimer stepTimer_;
-    // Cell labels laid out once per font; shaping text costs more than painting it.
-    struct LabelCache;
-    std::unique_ptr<LabelCache> labels_;
+    // Cell labels laid out once per font.
+    std::unique_ptr<GridLabelCache> labels_;
 
     void changeEvent(QEvent* event) override;
     QRect ClientRect() const;
