@@ -104,8 +104,13 @@ private:
     std::unique_ptr<GridLabelCache> labels_;
 
     void changeEvent(QEvent* event) override;
+
+    // Layout (month_grid.cpp).
     QRect ClientRect() const;
     void ApplyResizeRule();
+    bool IsActiveControl() const;
+
+    // Input (month_grid_input.cpp).
     // The week-row cell under `pos` (a line counts with the cell before it); none
     // over the header row, past the last column or row, or outside the grid.
     std::optional<GridCell> WeekCellAt(QPoint pos) const;
@@ -114,8 +119,9 @@ private:
     // Where the step timer moves the current cell for a pointer at `pos`: -1, 0 or 1
     // per axis; (0, 0) over the week rows.
     QPoint StepDirection(QPoint pos) const;
-    bool IsActiveControl() const;
     void StopSelecting();
+
+    // Painting (month_grid_paint.cpp).
     void PaintClientEdge(QPainter& painter) const;
     void PaintLines(QPainter& painter) const;
     void PaintCell(QPainter& painter, GridCell cell) const;

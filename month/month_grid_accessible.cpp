@@ -1,7 +1,7 @@
 #include "month/month_grid_accessible.h"
 
-#include "month/system_services.h"
 #include "month/month_grid.h"
+#include "month/system_services.h"
 
 #include <QLocale>
 #include <QTimer>

@@ -1,0 +1,192 @@
+// The month grid's painting: the client edge, the lines, each cell from the model
+// and the strip the resize rule leaves over, all on whole device pixels.
+#include "month/month_grid.h"
+
+#include "month/device_pixels.h"
+#include "month/grid_label_cache.h"
+#include "month/grid_pixels.h"
+#include "month/label_layout.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPainter>
+
+namespace velorin {
+namespace {
+
+constexpr TColor kSilver = 0xC0C0C0;
+
+// Clips to the device pixels that the logical `area` covers as the fills place
+// them: a clip taken as it falls could cut off a row the fills paint.
+void ClipToDevicePixels(QPainter& painter, const QRect& area) {
+    const DevicePixels device(painter);
+    painter.setClipRect(device.Rect(device.At(area.left()), device.At(area.top()),
+                                    device.At(area.left() + area.width()),
+                                    device.At(area.top() + area.height())));
+}
+
+} // namespace
+
+void MonthGrid::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintClientEdge(painter);
+    ClipToDevicePixels(painter, ClientRect());
+    PaintLines(painter);
+    painter.setFont(labels_->Font(font()));
+    labels_->Prepare(painter.font());
+    for (int row = 0; row < kGridRows; ++row)
+        for (int column = 0; column < kGridColumns; ++column)
+            PaintCell(painter, {column, row});
+    PaintLeftover(painter);
+}
+
+void MonthGrid::PaintClientEdge(QPainter& painter) const {
+    const QPalette& pal = palette();
+    // Each ring of the edge on the device pixels from its logical start to the next
+    // ring's, as the lines and cells are placed: at a ratio such as 1.75 a ring
+    // taken as it falls left a device pixel between it and the cells unpainted.
+    const DevicePixels device(painter);
+    const int width = rect().width();
+    const int height = rect().height();
+    const auto sunken = [&](int ring, const QColor& topLeft, const QColor& bottomRight) {
+        const int left = device.At(ring);
+        const int top = device.At(ring);
+        const int right = device.At(width - ring);
+        const int bottom = device.At(height - ring);
+        const int innerLeft = device.At(ring + 1);
+        const int innerTop = device.At(ring + 1);
+        const int innerRight = device.At(width - ring - 1);
+        const int innerBottom = device.At(height - ring - 1);
+        const auto fill = [&](int x0, int y0, int x1, int y1, const QColor& colour) {
+            if (x1 > x0 && y1 > y0)
+                painter.fillRect(device.Rect(x0, y0, x1, y1), colour);
+        };
+        fill(left, top, right, innerTop, topLeft);
+        fill(left, top, innerLeft, bottom, topLeft);
+        fill(left, innerBottom, right, bottom, bottomRight);
+        fill(innerRight, top, right, bottom, bottomRight);
+    };
+    sunken(0, pal.color(QPalette::Active, QPalette::Dark),
+           pal.color(QPalette::Active, QPalette::Light));
+    sunken(1, pal.color(QPalette::Active, QPalette::Shadow),
+           pal.color(QPalette::Active, QPalette::Midlight));
+}
+
+void MonthGrid::PaintLines(QPainter& painter) const {
+    const int pitchX = columnWidth_ + kGridLineWidth;
+    const int pitchY = rowHeight_ + kGridLineWidth;
+    const int width = kGridColumns * pitchX;
+    const int height = kGridRows * pitchY;
+    const GridPixels device(painter);
+    const int top = device.At(kGridEdge);
+    const int left = device.At(kGridEdge);
+    const int headerLine = kGridEdge + pitchY - kGridLineWidth;
+    // Week-row lines first; the lines bordering the header go over them in black.
+    const QColor weekLine = color_ == kSilver ? QColor(128, 128, 128) : QColor(192, 192, 192);
+    for (int i = 1; i <= kGridColumns; ++i) {
+        const int x = kGridEdge + i * pitchX - kGridLineWidth;
+        painter.fillRect(
+            device.Rect(device.At(x), top, device.LineEnd(x), device.At(kGridEdge + height)),
+            weekLine);
+    }
+    for (int i = 1; i <= kGridRows; ++i) {
+        const int y = kGridEdge + i * pitchY - kGridLineWidth;
+        painter.fillRect(
+            device.Rect(left, device.At(y), device.At(kGridEdge + width), device.LineEnd(y)),
+            weekLine);
+    }
+    for (int i = 1; i <= kGridColumns; ++i) {
+        const int x = kGridEdge + i * pitchX - kGridLineWidth;
+        painter.fillRect(
+            device.Rect(device.At(x), top, device.LineEnd(x), device.LineEnd(headerLine)),
+            Qt::black);
+    }
+    painter.fillRect(device.Rect(left, device.At(headerLine), device.At(kGridEdge + width),
+                                 device.LineEnd(headerLine)),
+                     Qt::black);
+}
+
+void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
+    const QRect box = CellRect(cell.column, cell.row);
+    const QPalette& pal = palette();
+    const bool header = cell.row == 0;
+    const bool current = !header && cell == model_->CurrentCell();
+    const QString label = CellText(cell.column, cell.row);
+    QColor fill = header ? pal.color(QPalette::Active, QPalette::Button) : ToQColor(color_);
+    QColor ink = ToQColor(fontColor_);
+    if (current) { // highlighted whether or not the grid has the focus
+        fill = pal.color(QPalette::Active, QPalette::Highlight);
+        ink = pal.color(QPalette::Active, QPalette::HighlightedText);
+    }
+    // The cell's device pixels: from the end of the line before it to the next line.
+    const GridPixels device(painter);
+    const int fillLeft =
+        cell.column == 0 ? device.At(box.left()) : device.LineEnd(box.left() - kGridLineWidth);
+    const int fillTop =
+        cell.row == 0 ? device.At(box.top()) : device.LineEnd(box.top() - kGridLineWidth);
+    const int fillRight = device.At(box.left() + box.width());
+    const int fillBottom = device.At(box.top() + box.height());
+    painter.fillRect(device.Rect(fillLeft, fillTop, fillRight, fillBottom), fill);
+    if (header && box.width() > 1 && box.height() > 1) { // raised one-pixel bevel
+        device.FillRaisedBevel(painter, fillLeft, fillTop, fillRight, fillBottom, device.line,
+                               pal.color(QPalette::Active, QPalette::Light),
+                               pal.color(QPalette::Active, QPalette::Dark));
+    }
+    if (!label.isEmpty()) {
+        // Halves truncate toward zero; a label wider than the cell is clipped.
+        const LaidLabel& laid = labels_->Get(label, painter.font());
+        const QFontMetrics metrics = painter.fontMetrics();
+        const int left = box.left() + (box.width() - laid.width) / 2;
+        const int top = box.top() + (box.height() - metrics.height()) / 2;
+        // Clip only a label that reaches out of its cell; clipping costs more than drawing.
+        const bool clip = !box.contains(laid.ink.translated(left, top + metrics.ascent()));
+        if (clip)
+            ClipToDevicePixels(painter, box); // cells lie inside the client area
+        painter.setPen(ink);
+        // On the font's baseline, even where a fallback face for another script
+        // makes the line taller than the font.
+        const QPointF lineTop(left, top + metrics.ascent() - laid.ascent);
+        for (const QGlyphRun& run : laid.glyphs)
+            painter.drawGlyphRun(lineTop, run);
+        for (const QRect& line : laid.lines)
+            painter.fillRect(line.translated(left, top + metrics.ascent()), ink);
+        if (clip)
+            ClipToDevicePixels(painter, ClientRect());
+    }
+    if (current && IsActiveControl()) {
+        QPen dots(ink, 1, Qt::DotLine, Qt::FlatCap); // dots one pixel long at any ratio
+        dots.setDashOffset(2);                       // the first dot one pixel from the corner
+        painter.setPen(dots);
+        painter.setBrush(Qt::NoBrush);
+        // The pen centred on the cell's outer pixels: at a ratio above 1 a line on the
+        // pixel boundary would put half its dots on the grid lines.
+        painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void MonthGrid::PaintLeftover(QPainter& painter) const {
+    const QRect client = ClientRect();
+    const int usedWidth = kGridColumns * (columnWidth_ + kGridLineWidth);
+    const int usedHeight = kGridRows * (rowHeight_ + kGridLineWidth);
+    const QColor fill = ToQColor(color_);
+    // From the end of the last line, on device pixels as the lines are.
+    const GridPixels device(painter);
+    const int right = device.At(client.left() + client.width());
+    const int bottom = device.At(client.top() + client.height());
+    painter.fillRect(device.Rect(device.LineEnd(client.left() + usedWidth - kGridLineWidth),
+                                 device.At(client.top()), right, bottom),
+                     fill);
+    painter.fillRect(device.Rect(device.At(client.left()),
+                                 device.LineEnd(client.top() + usedHeight - kGridLineWidth), right,
+                                 bottom),
+                     fill);
+}
+
+void MonthGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        labels_->Clear();
+    QWidget::changeEvent(event);
+}
+
+} // namespace velorin
