@@ -124,7 +124,12 @@ private:
     // Painting (month_grid_paint.cpp).
     void PaintClientEdge(QPainter& painter) const;
     void PaintLines(QPainter& painter) const;
+    // One cell from the model: its fill, its label and, on the current cell while
+    // the grid is the active control, the focus rectangle.
     void PaintCell(QPainter& painter, GridCell cell) const;
+    // `label` centred in `box` in `ink`, clipped to the box where it reaches out.
+    void PaintLabel(QPainter& painter, const QRect& box, const QString& label,
+                    const QColor& ink) const;
     void PaintLeftover(QPainter& painter) const;
 };
 

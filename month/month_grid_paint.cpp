@@ -26,6 +26,61 @@ void ClipToDevicePixels(QPainter& painter, const QRect& area) {
                                     device.At(area.top() + area.height())));
 }
 
+// Ring `ring` (0 the outermost) of the sunken edge of a widget of `size`: light
+// or dark along the top and left, the other along the bottom and right. Each ring
+// takes the device pixels from its logical start to the next ring's, as the lines
+// and cells are placed: at a ratio such as 1.75 a ring taken as it falls left a
+// device pixel between it and the cells unpainted.
+void FillSunkenRing(QPainter& painter, const DevicePixels& device, QSize size, int ring,
+                    const QColor& topLeft, const QColor& bottomRight) {
+    const int left = device.At(ring);
+    const int top = device.At(ring);
+    const int right = device.At(size.width() - ring);
+    const int bottom = device.At(size.height() - ring);
+    const int innerLeft = device.At(ring + 1);
+    const int innerTop = device.At(ring + 1);
+    const int innerRight = device.At(size.width() - ring - 1);
+    const int innerBottom = device.At(size.height() - ring - 1);
+    const auto fill = [&](int x0, int y0, int x1, int y1, const QColor& colour) {
+        if (x1 > x0 && y1 > y0)
+            painter.fillRect(device.Rect(x0, y0, x1, y1), colour);
+    };
+    fill(left, top, right, innerTop, topLeft);
+    fill(left, top, innerLeft, bottom, topLeft);
+    fill(left, innerBottom, right, bottom, bottomRight);
+    fill(innerRight, top, right, bottom, bottomRight);
+}
+
+// Fills `box`, the grid cell `cell`, on its device pixels: from the end of the
+// line before it to the next line. A header cell gets a raised one-pixel bevel.
+void FillCell(QPainter& painter, GridCell cell, const QRect& box, const QColor& fill,
+              const QPalette& pal) {
+    const GridPixels device(painter);
+    const int left =
+        cell.column == 0 ? device.At(box.left()) : device.LineEnd(box.left() - kGridLineWidth);
+    const int top =
+        cell.row == 0 ? device.At(box.top()) : device.LineEnd(box.top() - kGridLineWidth);
+    const int right = device.At(box.left() + box.width());
+    const int bottom = device.At(box.top() + box.height());
+    painter.fillRect(device.Rect(left, top, right, bottom), fill);
+    if (cell.row == 0 && box.width() > 1 && box.height() > 1) {
+        device.FillRaisedBevel(painter, left, top, right, bottom, device.line,
+                               pal.color(QPalette::Active, QPalette::Light),
+                               pal.color(QPalette::Active, QPalette::Dark));
+    }
+}
+
+// The dotted focus rectangle just inside `box`, in `ink`.
+void PaintFocusRect(QPainter& painter, const QRect& box, const QColor& ink) {
+    QPen dots(ink, 1, Qt::DotLine, Qt::FlatCap); // dots one pixel long at any ratio
+    dots.setDashOffset(2);                       // the first dot one pixel from the corner
+    painter.setPen(dots);
+    painter.setBrush(Qt::NoBrush);
+    // The pen centred on the cell's outer pixels: at a ratio above 1 a line on the
+    // pixel boundary would put half its dots on the grid lines.
+    painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
 } // namespace
 
 void MonthGrid::paintEvent(QPaintEvent*) {
@@ -43,34 +98,11 @@ void MonthGrid::paintEvent(QPaintEvent*) {
 
 void MonthGrid::PaintClientEdge(QPainter& painter) const {
     const QPalette& pal = palette();
-    // Each ring of the edge on the device pixels from its logical start to the next
-    // ring's, as the lines and cells are placed: at a ratio such as 1.75 a ring
-    // taken as it falls left a device pixel between it and the cells unpainted.
     const DevicePixels device(painter);
-    const int width = rect().width();
-    const int height = rect().height();
-    const auto sunken = [&](int ring, const QColor& topLeft, const QColor& bottomRight) {
-        const int left = device.At(ring);
-        const int top = device.At(ring);
-        const int right = device.At(width - ring);
-        const int bottom = device.At(height - ring);
-        const int innerLeft = device.At(ring + 1);
-        const int innerTop = device.At(ring + 1);
-        const int innerRight = device.At(width - ring - 1);
-        const int innerBottom = device.At(height - ring - 1);
-        const auto fill = [&](int x0, int y0, int x1, int y1, const QColor& colour) {
-            if (x1 > x0 && y1 > y0)
-                painter.fillRect(device.Rect(x0, y0, x1, y1), colour);
-        };
-        fill(left, top, right, innerTop, topLeft);
-        fill(left, top, innerLeft, bottom, topLeft);
-        fill(left, innerBottom, right, bottom, bottomRight);
-        fill(innerRight, top, right, bottom, bottomRight);
-    };
-    sunken(0, pal.color(QPalette::Active, QPalette::Dark),
-           pal.color(QPalette::Active, QPalette::Light));
-    sunken(1, pal.color(QPalette::Active, QPalette::Shadow),
-           pal.color(QPalette::Active, QPalette::Midlight));
+    FillSunkenRing(painter, device, size(), 0, pal.color(QPalette::Active, QPalette::Dark),
+                   pal.color(QPalette::Active, QPalette::Light));
+    FillSunkenRing(painter, device, size(), 1, pal.color(QPalette::Active, QPalette::Shadow),
+                   pal.color(QPalette::Active, QPalette::Midlight));
 }
 
 void MonthGrid::PaintLines(QPainter& painter) const {
@@ -112,57 +144,41 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
     const QPalette& pal = palette();
     const bool header = cell.row == 0;
     const bool current = !header && cell == model_->CurrentCell();
+    // The current cell is highlighted whether or not the grid has the focus.
+    const QColor fill = current  ? pal.color(QPalette::Active, QPalette::Highlight)
+                        : header ? pal.color(QPalette::Active, QPalette::Button)
+                                 : ToQColor(color_);
+    const QColor ink =
+        current ? pal.color(QPalette::Active, QPalette::HighlightedText) : ToQColor(fontColor_);
+    FillCell(painter, cell, box, fill, pal);
     const QString label = CellText(cell.column, cell.row);
-    QColor fill = header ? pal.color(QPalette::Active, QPalette::Button) : ToQColor(color_);
-    QColor ink = ToQColor(fontColor_);
-    if (current) { // highlighted whether or not the grid has the focus
-        fill = pal.color(QPalette::Active, QPalette::Highlight);
-        ink = pal.color(QPalette::Active, QPalette::HighlightedText);
-    }
-    // The cell's device pixels: from the end of the line before it to the next line.
-    const GridPixels device(painter);
-    const int fillLeft =
-        cell.column == 0 ? device.At(box.left()) : device.LineEnd(box.left() - kGridLineWidth);
-    const int fillTop =
-        cell.row == 0 ? device.At(box.top()) : device.LineEnd(box.top() - kGridLineWidth);
-    const int fillRight = device.At(box.left() + box.width());
-    const int fillBottom = device.At(box.top() + box.height());
-    painter.fillRect(device.Rect(fillLeft, fillTop, fillRight, fillBottom), fill);
-    if (header && box.width() > 1 && box.height() > 1) { // raised one-pixel bevel
-        device.FillRaisedBevel(painter, fillLeft, fillTop, fillRight, fillBottom, device.line,
-                               pal.color(QPalette::Active, QPalette::Light),
-                               pal.color(QPalette::Active, QPalette::Dark));
-    }
-    if (!label.isEmpty()) {
-        // Halves truncate toward zero; a label wider than the cell is clipped.
-        const LaidLabel& laid = labels_->Get(label, painter.font());
-        const QFontMetrics metrics = painter.fontMetrics();
-        const int left = box.left() + (box.width() - laid.width) / 2;
-        const int top = box.top() + (box.height() - metrics.height()) / 2;
-        // Clip only a label that reaches out of its cell; clipping costs more than drawing.
-        const bool clip = !box.contains(laid.ink.translated(left, top + metrics.ascent()));
-        if (clip)
-            ClipToDevicePixels(painter, box); // cells lie inside the client area
-        painter.setPen(ink);
-        // On the font's baseline, even where a fallback face for another script
-        // makes the line taller than the font.
-        const QPointF lineTop(left, top + metrics.ascent() - laid.ascent);
-        for (const QGlyphRun& run : laid.glyphs)
-            painter.drawGlyphRun(lineTop, run);
-        for (const QRect& line : laid.lines)
-            painter.fillRect(line.translated(left, top + metrics.ascent()), ink);
-        if (clip)
-            ClipToDevicePixels(painter, ClientRect());
-    }
-    if (current && IsActiveControl()) {
-        QPen dots(ink, 1, Qt::DotLine, Qt::FlatCap); // dots one pixel long at any ratio
-        dots.setDashOffset(2);                       // the first dot one pixel from the corner
-        painter.setPen(dots);
-        painter.setBrush(Qt::NoBrush);
-        // The pen centred on the cell's outer pixels: at a ratio above 1 a line on the
-        // pixel boundary would put half its dots on the grid lines.
-        painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    if (!label.isEmpty())
+        PaintLabel(painter, box, label, ink);
+    if (current && IsActiveControl())
+        PaintFocusRect(painter, box, ink);
+}
+
+void MonthGrid::PaintLabel(QPainter& painter, const QRect& box, const QString& label,
+                           const QColor& ink) const {
+    // Halves truncate toward zero; a label wider than the cell is clipped.
+    const LaidLabel& laid = labels_->Get(label, painter.font());
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int left = box.left() + (box.width() - laid.width) / 2;
+    const int top = box.top() + (box.height() - metrics.height()) / 2;
+    // Clip only a label that reaches out of its cell; clipping costs more than drawing.
+    const bool clip = !box.contains(laid.ink.translated(left, top + metrics.ascent()));
+    if (clip)
+        ClipToDevicePixels(painter, box); // cells lie inside the client area
+    painter.setPen(ink);
+    // On the font's baseline, even where a fallback face for another script
+    // makes the line taller than the font.
+    const QPointF lineTop(left, top + metrics.ascent() - laid.ascent);
+    for (const QGlyphRun& run : laid.glyphs)
+        painter.drawGlyphRun(lineTop, run);
+    for (const QRect& line : laid.lines)
+        painter.fillRect(line.translated(left, top + metrics.ascent()), ink);
+    if (clip)
+        ClipToDevicePixels(painter, ClientRect());
 }
 
 void MonthGrid::PaintLeftover(QPainter& painter) const {
