@@ -57,11 +57,7 @@ void AnnounceGridFocus(MonthGrid& grid) {
 
 MonthGridAccessible::MonthGridAccessible(MonthGrid* grid)
     : QAccessibleWidget(grid, QAccessible::Table) {
-    const MonthGridModel& model = grid->Model();
-    year_ = model.Year();
-    month_ = model.Month();
-    startOfWeek_ = model.StartOfWeek();
-    current_ = model.CurrentCell();
+    RememberShown(grid->Model());
 }
 
 MonthGridAccessible::~MonthGridAccessible() {
@@ -231,40 +227,49 @@ void MonthGridAccessible::GridChanged() {
     // the current cell is told again.
     const bool fresh = !announced_;
     announced_ = true;
+    RememberShown(model);
+    if (relaid)
+        SendRelayout(newWeekdays);
+    if (relaid || fresh || previous != current_)
+        SendSelection(previous);
+}
+
+void MonthGridAccessible::RememberShown(const MonthGridModel& model) {
     year_ = model.Year();
     month_ = model.Month();
     startOfWeek_ = model.StartOfWeek();
     current_ = model.CurrentCell();
+}
 
-    if (relaid) {
-        QAccessibleTableModelChangeEvent reset(Grid(),
-                                               QAccessibleTableModelChangeEvent::ModelReset);
-        QAccessible::updateAccessibility(&reset);
-        QAccessibleEvent description(Grid(), QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&description);
-        for (int index = newWeekdays ? 0 : kGridColumns; index < kCellCount; ++index)
-            Send(QAccessible::NameChanged, index);
-    }
-    if (!relaid && !fresh && previous == current_)
-        return;
+void MonthGridAccessible::SendRelayout(bool newWeekdays) {
+    QAccessibleTableModelChangeEvent reset(Grid(), QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&reset);
+    QAccessibleEvent description(Grid(), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&description);
+    for (int index = newWeekdays ? 0 : kGridColumns; index < kCellCount; ++index)
+        Send(QAccessible::NameChanged, index);
+}
+
+void MonthGridAccessible::SendSelection(GridCell previous) {
     QAccessible::State changed;
     changed.selected = true;
     changed.focused = Grid()->hasFocus();
-    const auto stateChanged = [&](GridCell cell) {
-        QAccessibleStateChangeEvent state(Grid(), changed);
-        state.setChild(ChildIndex(cell));
-        QAccessible::updateAccessibility(&state);
-    };
     if (previous != current_) {
-        stateChanged(previous);
+        SendStateChange(previous, changed);
         // The state change above carries only the focus over to the platform;
         // this takes the old cell's selection away.
         Send(QAccessible::SelectionRemove, ChildIndex(previous));
     }
-    stateChanged(current_);
+    SendStateChange(current_, changed);
     Send(QAccessible::Selection, ChildIndex(current_));
     if (Grid()->hasFocus())
         Send(QAccessible::Focus, ChildIndex(current_));
+}
+
+void MonthGridAccessible::SendStateChange(GridCell cell, QAccessible::State changed) {
+    QAccessibleStateChangeEvent state(Grid(), changed);
+    state.setChild(ChildIndex(cell));
+    QAccessible::updateAccessibility(&state);
 }
 
 void MonthGridAccessible::SendCurrentCellFocus() {

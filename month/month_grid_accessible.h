@@ -88,6 +88,15 @@ public:
 private:
     QAccessibleInterface* Cell(GridCell cell) const;
     void Send(QAccessible::Event type, int child);
+    // Takes what the grid shows now as what was last announced.
+    void RememberShown(const MonthGridModel& model);
+    // A new month or start of week: a model reset, the table's new description and
+    // the new names of the week-row cells, of the header cells too for new weekdays.
+    void SendRelayout(bool newWeekdays);
+    // The selection, and the focus while the grid has it, on the current cell,
+    // taken from `previous` where that differs.
+    void SendSelection(GridCell previous);
+    void SendStateChange(GridCell cell, QAccessible::State changed);
 
     // Cells made so far, by child index; 0 where none yet.
     mutable std::array<QAccessible::Id, kCellCount> cellIds_{};
