@@ -103,8 +103,6 @@ private:
     // Cell labels laid out once per font.
     std::unique_ptr<GridLabelCache> labels_;
 
-    void changeEvent(QEvent* event) override;
-
     // Layout (month_grid.cpp).
     QRect ClientRect() const;
     void ApplyResizeRule();
@@ -121,7 +119,8 @@ private:
     QPoint StepDirection(QPoint pos) const;
     void StopSelecting();
 
-    // Painting (month_grid_paint.cpp).
+    // Painting (month_grid_paint.cpp). A new font empties the label cache.
+    void changeEvent(QEvent* event) override;
     void PaintClientEdge(QPainter& painter) const;
     void PaintLines(QPainter& painter) const;
     // One cell from the model: its fill, its label and, on the current cell while
