@@ -18,6 +18,8 @@ namespace velorin {
 
 class GridLabelCache;
 class MonthGridModel;
+struct DevicePixels;
+struct GridPixels;
 
 class MonthGrid : public QWidget {
     Q_OBJECT
@@ -121,15 +123,15 @@ private:
 
     // Painting (month_grid_paint.cpp). A new font empties the label cache.
     void changeEvent(QEvent* event) override;
-    void PaintClientEdge(QPainter& painter) const;
-    void PaintLines(QPainter& painter) const;
+    void PaintClientEdge(QPainter& painter, const DevicePixels& device) const;
+    void PaintLines(QPainter& painter, const GridPixels& device) const;
     // One cell from the model: its fill, its label and, on the current cell while
     // the grid is the active control, the focus rectangle.
-    void PaintCell(QPainter& painter, GridCell cell) const;
+    void PaintCell(QPainter& painter, const GridPixels& device, GridCell cell) const;
     // `label` centred in `box` in `ink`, clipped to the box where it reaches out.
-    void PaintLabel(QPainter& painter, const QRect& box, const QString& label,
-                    const QColor& ink) const;
-    void PaintLeftover(QPainter& painter) const;
+    void PaintLabel(QPainter& painter, const GridPixels& device, const QRect& box,
+                    const QString& label, const QColor& ink) const;
+    void PaintLeftover(QPainter& painter, const GridPixels& device) const;
 };
 
 } // namespace velorin

@@ -19,8 +19,7 @@ constexpr TColor kSilver = 0xC0C0C0;
 
 // Clips to the device pixels that the logical `area` covers as the fills place
 // them: a clip taken as it falls could cut off a row the fills paint.
-void ClipToDevicePixels(QPainter& painter, const QRect& area) {
-    const DevicePixels device(painter);
+void ClipToDevicePixels(QPainter& painter, const DevicePixels& device, const QRect& area) {
     painter.setClipRect(device.Rect(device.At(area.left()), device.At(area.top()),
                                     device.At(area.left() + area.width()),
                                     device.At(area.top() + area.height())));
@@ -53,9 +52,8 @@ void FillSunkenRing(QPainter& painter, const DevicePixels& device, QSize size, i
 
 // Fills `box`, the grid cell `cell`, on its device pixels: from the end of the
 // line before it to the next line. A header cell gets a raised one-pixel bevel.
-void FillCell(QPainter& painter, GridCell cell, const QRect& box, const QColor& fill,
-              const QPalette& pal) {
-    const GridPixels device(painter);
+void FillCell(QPainter& painter, const GridPixels& device, GridCell cell, const QRect& box,
+              const QColor& fill, const QPalette& pal) {
     const int left =
         cell.column == 0 ? device.At(box.left()) : device.LineEnd(box.left() - kGridLineWidth);
     const int top =
@@ -85,32 +83,32 @@ void PaintFocusRect(QPainter& painter, const QRect& box, const QColor& ink) {
 
 void MonthGrid::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintClientEdge(painter);
-    ClipToDevicePixels(painter, ClientRect());
-    PaintLines(painter);
+    // Taken once: asking the widget for its pixel ratio costs more than a fill.
+    const GridPixels device(painter);
+    PaintClientEdge(painter, device);
+    ClipToDevicePixels(painter, device, ClientRect());
+    PaintLines(painter, device);
     painter.setFont(labels_->Font(font()));
     labels_->Prepare(painter.font());
     for (int row = 0; row < kGridRows; ++row)
         for (int column = 0; column < kGridColumns; ++column)
-            PaintCell(painter, {column, row});
-    PaintLeftover(painter);
+            PaintCell(painter, device, {column, row});
+    PaintLeftover(painter, device);
 }
 
-void MonthGrid::PaintClientEdge(QPainter& painter) const {
+void MonthGrid::PaintClientEdge(QPainter& painter, const DevicePixels& device) const {
     const QPalette& pal = palette();
-    const DevicePixels device(painter);
     FillSunkenRing(painter, device, size(), 0, pal.color(QPalette::Active, QPalette::Dark),
                    pal.color(QPalette::Active, QPalette::Light));
     FillSunkenRing(painter, device, size(), 1, pal.color(QPalette::Active, QPalette::Shadow),
                    pal.color(QPalette::Active, QPalette::Midlight));
 }
 
-void MonthGrid::PaintLines(QPainter& painter) const {
+void MonthGrid::PaintLines(QPainter& painter, const GridPixels& device) const {
     const int pitchX = columnWidth_ + kGridLineWidth;
     const int pitchY = rowHeight_ + kGridLineWidth;
     const int width = kGridColumns * pitchX;
     const int height = kGridRows * pitchY;
-    const GridPixels device(painter);
     const int top = device.At(kGridEdge);
     const int left = device.At(kGridEdge);
     const int headerLine = kGridEdge + pitchY - kGridLineWidth;
@@ -139,7 +137,7 @@ void MonthGrid::PaintLines(QPainter& painter) const {
                      Qt::black);
 }
 
-void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
+void MonthGrid::PaintCell(QPainter& painter, const GridPixels& device, GridCell cell) const {
     const QRect box = CellRect(cell.column, cell.row);
     const QPalette& pal = palette();
     const bool header = cell.row == 0;
@@ -150,16 +148,16 @@ void MonthGrid::PaintCell(QPainter& painter, GridCell cell) const {
                                  : ToQColor(color_);
     const QColor ink =
         current ? pal.color(QPalette::Active, QPalette::HighlightedText) : ToQColor(fontColor_);
-    FillCell(painter, cell, box, fill, pal);
+    FillCell(painter, device, cell, box, fill, pal);
     const QString label = CellText(cell.column, cell.row);
     if (!label.isEmpty())
-        PaintLabel(painter, box, label, ink);
+        PaintLabel(painter, device, box, label, ink);
     if (current && IsActiveControl())
         PaintFocusRect(painter, box, ink);
 }
 
-void MonthGrid::PaintLabel(QPainter& painter, const QRect& box, const QString& label,
-                           const QColor& ink) const {
+void MonthGrid::PaintLabel(QPainter& painter, const GridPixels& device, const QRect& box,
+                           const QString& label, const QColor& ink) const {
     // Halves truncate toward zero; a label wider than the cell is clipped.
     const LaidLabel& laid = labels_->Get(label, painter.font());
     const QFontMetrics metrics = painter.fontMetrics();
@@ -168,7 +166,7 @@ void MonthGrid::PaintLabel(QPainter& painter, const QRect& box, const QString& l
     // Clip only a label that reaches out of its cell; clipping costs more than drawing.
     const bool clip = !box.contains(laid.ink.translated(left, top + metrics.ascent()));
     if (clip)
-        ClipToDevicePixels(painter, box); // cells lie inside the client area
+        ClipToDevicePixels(painter, device, box); // cells lie inside the client area
     painter.setPen(ink);
     // On the font's baseline, even where a fallback face for another script
     // makes the line taller than the font.
@@ -178,16 +176,15 @@ void MonthGrid::PaintLabel(QPainter& painter, const QRect& box, const QString& l
     for (const QRect& line : laid.lines)
         painter.fillRect(line.translated(left, top + metrics.ascent()), ink);
     if (clip)
-        ClipToDevicePixels(painter, ClientRect());
+        ClipToDevicePixels(painter, device, ClientRect());
 }
 
-void MonthGrid::PaintLeftover(QPainter& painter) const {
+void MonthGrid::PaintLeftover(QPainter& painter, const GridPixels& device) const {
     const QRect client = ClientRect();
     const int usedWidth = kGridColumns * (columnWidth_ + kGridLineWidth);
     const int usedHeight = kGridRows * (rowHeight_ + kGridLineWidth);
     const QColor fill = ToQColor(color_);
     // From the end of the last line, on device pixels as the lines are.
-    const GridPixels device(painter);
     const int right = device.At(client.left() + client.width());
     const int bottom = device.At(client.top() + client.height());
     painter.fillRect(device.Rect(device.LineEnd(client.left() + usedWidth - kGridLineWidth),
