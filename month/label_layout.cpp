@@ -69,6 +69,60 @@ bool Plain(const QString& text) {
     });
 }
 
+// Labels laid out on one line, a space apart, with one glyph for each character.
+struct JoinedLine {
+    QGlyphRun run;
+    QList<quint32> glyphs;    // the run's, by character
+    QList<QPointF> positions; // the run's, by character
+    QRectF box;               // the run's bounding box
+    qreal ascent = 0;
+    qreal advance = 0;
+    quint32 space = 0; // the space's glyph
+};
+
+// `text` on one line in `font`; nothing where the line is not one run of one glyph
+// for each character (a fallback face, or more than one line) or the font has no
+// single glyph for the space.
+std::optional<JoinedLine> LayOutJoined(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1)
+        return std::nullopt;
+    const QGlyphRun& run = runs.front();
+    JoinedLine joined{.run = run,
+                      .glyphs = run.glyphIndexes(),
+                      .positions = run.positions(),
+                      .box = run.boundingRect(),
+                      .ascent = line.ascent(),
+                      .advance = line.horizontalAdvance()};
+    if (joined.glyphs.size() != text.size() || joined.positions.size() != text.size())
+        return std::nullopt;
+    const QList<quint32> space = joined.run.rawFont().glyphIndexesForString(QStringLiteral(" "));
+    if (space.size() != 1)
+        return std::nullopt;
+    joined.space = space.front();
+    return joined;
+}
+
+// The label of characters [from, end) of `line`, placed from its own left end; it
+// reaches to the space after it, or to the line's end.
+LaidLabel CutLabel(const JoinedLine& line, qsizetype from, qsizetype end, const QFont& font) {
+    const qreal left = line.positions[from].x();
+    const qreal right = end == line.glyphs.size() ? line.advance : line.positions[end].x();
+    QList<QPointF> placed = line.positions.mid(from, end - from);
+    for (QPointF& position : placed)
+        position.rx() -= left;
+    QGlyphRun cut(line.run);
+    cut.setGlyphIndexes(line.glyphs.mid(from, end - from));
+    cut.setPositions(placed);
+    // The line's box over the label, as a layout of the label alone gives it.
+    cut.setBoundingRect(QRectF(0, line.box.top(), right - left, line.box.height()));
+    return Finished({cut}, line.ascent, right - left, font);
+}
+
 } // namespace
 
 LaidLabel LayOutLabel(const QString& text, const QFont& font) {
@@ -82,44 +136,18 @@ LaidLabel LayOutLabel(const QString& text, const QFont& font) {
 std::optional<QList<LaidLabel>> LayOutLabelsTogether(const QStringList& texts, const QFont& font) {
     if (texts.isEmpty() || !std::all_of(texts.cbegin(), texts.cend(), Plain))
         return std::nullopt;
-    const QString text = texts.join(QLatin1Char(' '));
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.size() != 1)
-        return std::nullopt; // a fallback face, or more than one line
-    const QGlyphRun& run = runs.front();
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
-    if (glyphs.size() != text.size() || positions.size() != text.size())
+    const std::optional<JoinedLine> line = LayOutJoined(texts.join(QLatin1Char(' ')), font);
+    if (!line)
         return std::nullopt;
-    const QList<quint32> space = run.rawFont().glyphIndexesForString(QStringLiteral(" "));
-    if (space.size() != 1)
-        return std::nullopt;
-
-    const QRectF lineBox = run.boundingRect();
     QList<LaidLabel> laid;
     laid.reserve(texts.size());
     qsizetype from = 0;
     for (qsizetype index = 0; index < texts.size(); ++index) {
-        const qsizetype length = texts[index].size();
-        const qsizetype end = from + length; // the space after, or the line's end
+        const qsizetype end = from + texts[index].size(); // the space after, or the line's end
         const bool last = index + 1 == texts.size();
-        if (!last && glyphs[end] != space.front())
+        if (!last && line->glyphs[end] != line->space)
             return std::nullopt;
-        const qreal left = positions[from].x();
-        const qreal right = last ? line.horizontalAdvance() : positions[end].x();
-        QList<QPointF> placed = positions.mid(from, length);
-        for (QPointF& position : placed)
-            position.rx() -= left;
-        QGlyphRun cut(run);
-        cut.setGlyphIndexes(glyphs.mid(from, length));
-        cut.setPositions(placed);
-        // The line's box over the label, as a layout of the label alone gives it.
-        cut.setBoundingRect(QRectF(0, lineBox.top(), right - left, lineBox.height()));
-        laid.append(Finished({cut}, line.ascent(), right - left, font));
+        laid.append(CutLabel(*line, from, end, font));
         from = end + 1;
     }
     return laid;

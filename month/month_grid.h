@@ -16,7 +16,10 @@
 
 namespace velorin {
 
+class GridLabelCache;
 class MonthGridModel;
+struct DevicePixels;
+struct GridPixels;
 
 class MonthGrid : public QWidget {
     Q_OBJECT
@@ -99,13 +102,15 @@ private:
     bool selecting_ = false;
     QPoint pointer_;
     QBasicTimer stepTimer_;
-    // Cell labels laid out once per font; shaping text costs more than painting it.
-    struct LabelCache;
-    std::unique_ptr<LabelCache> labels_;
+    // Cell labels laid out once per font.
+    std::unique_ptr<GridLabelCache> labels_;
 
-    void changeEvent(QEvent* event) override;
+    // Layout (month_grid.cpp).
     QRect ClientRect() const;
     void ApplyResizeRule();
+    bool IsActiveControl() const;
+
+    // Input (month_grid_input.cpp).
     // The week-row cell under `pos` (a line counts with the cell before it); none
     // over the header row, past the last column or row, or outside the grid.
     std::optional<GridCell> WeekCellAt(QPoint pos) const;
@@ -114,12 +119,19 @@ private:
     // Where the step timer moves the current cell for a pointer at `pos`: -1, 0 or 1
     // per axis; (0, 0) over the week rows.
     QPoint StepDirection(QPoint pos) const;
-    bool IsActiveControl() const;
     void StopSelecting();
-    void PaintClientEdge(QPainter& painter) const;
-    void PaintLines(QPainter& painter) const;
-    void PaintCell(QPainter& painter, GridCell cell) const;
-    void PaintLeftover(QPainter& painter) const;
+
+    // Painting (month_grid_paint.cpp). A new font empties the label cache.
+    void changeEvent(QEvent* event) override;
+    void PaintClientEdge(QPainter& painter, const DevicePixels& device) const;
+    void PaintLines(QPainter& painter, const GridPixels& device) const;
+    // One cell from the model: its fill, its label and, on the current cell while
+    // the grid is the active control, the focus rectangle.
+    void PaintCell(QPainter& painter, const GridPixels& device, GridCell cell) const;
+    // `label` centred in `box` in `ink`, clipped to the box where it reaches out.
+    void PaintLabel(QPainter& painter, const GridPixels& device, const QRect& box,
+                    const QString& label, const QColor& ink) const;
+    void PaintLeftover(QPainter& painter, const GridPixels& device) const;
 };
 
 } // namespace velorin

@@ -1,11 +1,10 @@
 #include "month/month_grid_accessible.h"
 
-#include "month/system_services.h"
 #include "month/month_grid.h"
+#include "month/month_grid_cell_accessible.h"
 
 #include <QLocale>
 #include <QTimer>
-#include <QWindow>
 
 namespace velorin {
 namespace {
@@ -56,15 +55,9 @@ void AnnounceGridFocus(MonthGrid& grid) {
     });
 }
 
-// ---- the table ----
-
 MonthGridAccessible::MonthGridAccessible(MonthGrid* grid)
     : QAccessibleWidget(grid, QAccessible::Table) {
-    const MonthGridModel& model = grid->Model();
-    year_ = model.Year();
-    month_ = model.Month();
-    startOfWeek_ = model.StartOfWeek();
-    current_ = model.CurrentCell();
+    RememberShown(grid->Model());
 }
 
 MonthGridAccessible::~MonthGridAccessible() {
@@ -234,188 +227,53 @@ void MonthGridAccessible::GridChanged() {
     // the current cell is told again.
     const bool fresh = !announced_;
     announced_ = true;
+    RememberShown(model);
+    if (relaid)
+        SendRelayout(newWeekdays);
+    if (relaid || fresh || previous != current_)
+        SendSelection(previous);
+}
+
+void MonthGridAccessible::RememberShown(const MonthGridModel& model) {
     year_ = model.Year();
     month_ = model.Month();
     startOfWeek_ = model.StartOfWeek();
     current_ = model.CurrentCell();
+}
 
-    if (relaid) {
-        QAccessibleTableModelChangeEvent reset(Grid(),
-                                               QAccessibleTableModelChangeEvent::ModelReset);
-        QAccessible::updateAccessibility(&reset);
-        QAccessibleEvent description(Grid(), QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&description);
-        for (int index = newWeekdays ? 0 : kGridColumns; index < kCellCount; ++index)
-            Send(QAccessible::NameChanged, index);
-    }
-    if (!relaid && !fresh && previous == current_)
-        return;
+void MonthGridAccessible::SendRelayout(bool newWeekdays) {
+    QAccessibleTableModelChangeEvent reset(Grid(), QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&reset);
+    QAccessibleEvent description(Grid(), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&description);
+    for (int index = newWeekdays ? 0 : kGridColumns; index < kCellCount; ++index)
+        Send(QAccessible::NameChanged, index);
+}
+
+void MonthGridAccessible::SendSelection(GridCell previous) {
     QAccessible::State changed;
     changed.selected = true;
     changed.focused = Grid()->hasFocus();
-    const auto stateChanged = [&](GridCell cell) {
-        QAccessibleStateChangeEvent state(Grid(), changed);
-        state.setChild(ChildIndex(cell));
-        QAccessible::updateAccessibility(&state);
-    };
     if (previous != current_) {
-        stateChanged(previous);
+        SendStateChange(previous, changed);
         // The state change above carries only the focus over to the platform;
         // this takes the old cell's selection away.
         Send(QAccessible::SelectionRemove, ChildIndex(previous));
     }
-    stateChanged(current_);
+    SendStateChange(current_, changed);
     Send(QAccessible::Selection, ChildIndex(current_));
     if (Grid()->hasFocus())
         Send(QAccessible::Focus, ChildIndex(current_));
 }
 
+void MonthGridAccessible::SendStateChange(GridCell cell, QAccessible::State changed) {
+    QAccessibleStateChangeEvent state(Grid(), changed);
+    state.setChild(ChildIndex(cell));
+    QAccessible::updateAccessibility(&state);
+}
+
 void MonthGridAccessible::SendCurrentCellFocus() {
     Send(QAccessible::Focus, ChildIndex(Grid()->Model().CurrentCell()));
-}
-
-// ---- a cell ----
-
-MonthGridCellAccessible::MonthGridCellAccessible(MonthGrid* grid, GridCell cell)
-    : grid_(grid), cell_(cell) {}
-
-void* MonthGridCellAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TableCellInterface)
-        return static_cast<QAccessibleTableCellInterface*>(this);
-    if (type == QAccessible::ActionInterface)
-        return static_cast<QAccessibleActionInterface*>(this);
-    return nullptr;
-}
-
-bool MonthGridCellAccessible::isValid() const {
-    return !grid_.isNull();
-}
-
-QObject* MonthGridCellAccessible::object() const {
-    return nullptr;
-}
-
-QWindow* MonthGridCellAccessible::window() const {
-    return grid_ ? grid_->window()->windowHandle() : nullptr;
-}
-
-QAccessibleInterface* MonthGridCellAccessible::childAt(int, int) const {
-    return nullptr;
-}
-
-QAccessibleInterface* MonthGridCellAccessible::parent() const {
-    return grid_ ? QAccessible::queryAccessibleInterface(grid_.data()) : nullptr;
-}
-
-QAccessibleInterface* MonthGridCellAccessible::child(int) const {
-    return nullptr;
-}
-
-int MonthGridCellAccessible::childCount() const {
-    return 0;
-}
-
-int MonthGridCellAccessible::indexOfChild(const QAccessibleInterface*) const {
-    return -1;
-}
-
-int MonthGridCellAccessible::Day() const {
-    return grid_ && !IsHeader() ? grid_->Model().DayForCell(cell_.column, cell_.row) : 0;
-}
-
-QString MonthGridCellAccessible::text(QAccessible::Text type) const {
-    if (!grid_ || type != QAccessible::Name)
-        return {};
-    if (IsHeader())
-        return grid_->CellText(cell_.column, 0);
-    const int day = Day();
-    if (day == 0)
-        return {}; // a blank cell
-    const MonthGridModel& model = grid_->Model();
-    return host::FormatLongDate(EncodeDate(model.Year(), model.Month(), day));
-}
-
-void MonthGridCellAccessible::setText(QAccessible::Text, const QString&) {}
-
-QRect MonthGridCellAccessible::rect() const {
-    if (!grid_)
-        return {};
-    const QRect local = grid_->CellRect(cell_.column, cell_.row);
-    return {grid_->mapToGlobal(local.topLeft()), local.size()};
-}
-
-QAccessible::Role MonthGridCellAccessible::role() const {
-    return IsHeader() ? QAccessible::ColumnHeader : QAccessible::Cell;
-}
-
-QAccessible::State MonthGridCellAccessible::state() const {
-    QAccessible::State state;
-    if (!grid_)
-        return state;
-    state.invisible = !grid_->isVisible();
-    state.disabled = !grid_->isEnabled();
-    if (Day() == 0)
-        return state;
-    const MonthGridModel& model = grid_->Model();
-    const bool current = model.CurrentCell() == cell_;
-    state.focusable = true;
-    state.selectable = !model.ReadOnly();
-    state.selected = current;
-    state.focused = current && grid_->hasFocus();
-    return state;
-}
-
-bool MonthGridCellAccessible::isSelected() const {
-    return grid_ && grid_->Model().CurrentCell() == cell_;
-}
-
-QList<QAccessibleInterface*> MonthGridCellAccessible::columnHeaderCells() const {
-    // A header cell is its column's header too: table clients ask the first row
-    // for a column's header.
-    QAccessibleInterface* grid = parent();
-    QAccessibleInterface* header = grid ? grid->child(cell_.column) : nullptr;
-    return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
-}
-
-QList<QAccessibleInterface*> MonthGridCellAccessible::rowHeaderCells() const {
-    return {};
-}
-
-int MonthGridCellAccessible::columnIndex() const {
-    return cell_.column;
-}
-
-int MonthGridCellAccessible::rowIndex() const {
-    return cell_.row;
-}
-
-int MonthGridCellAccessible::columnExtent() const {
-    return 1;
-}
-
-int MonthGridCellAccessible::rowExtent() const {
-    return 1;
-}
-
-QAccessibleInterface* MonthGridCellAccessible::table() const {
-    return parent();
-}
-
-QStringList MonthGridCellAccessible::actionNames() const {
-    if (Day() == 0 || grid_->Model().ReadOnly())
-        return {};
-    return {pressAction()};
-}
-
-void MonthGridCellAccessible::doAction(const QString& actionName) {
-    // As a click on the cell: its day becomes the date (nothing for the present day).
-    const int day = Day();
-    if (actionName == pressAction() && day != 0 && !grid_->Model().ReadOnly())
-        grid_->SetDay(day);
-}
-
-QStringList MonthGridCellAccessible::keyBindingsForAction(const QString&) const {
-    return {};
 }
 
 } // namespace velorin

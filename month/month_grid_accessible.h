@@ -16,7 +16,6 @@
 #include "month/month_grid_model.h"
 
 #include <QAccessibleWidget>
-#include <QPointer>
 
 #include <array>
 
@@ -89,6 +88,15 @@ public:
 private:
     QAccessibleInterface* Cell(GridCell cell) const;
     void Send(QAccessible::Event type, int child);
+    // Takes what the grid shows now as what was last announced.
+    void RememberShown(const MonthGridModel& model);
+    // A new month or start of week: a model reset, the table's new description and
+    // the new names of the week-row cells, of the header cells too for new weekdays.
+    void SendRelayout(bool newWeekdays);
+    // The selection, and the focus while the grid has it, on the current cell,
+    // taken from `previous` where that differs.
+    void SendSelection(GridCell previous);
+    void SendStateChange(GridCell cell, QAccessible::State changed);
 
     // Cells made so far, by child index; 0 where none yet.
     mutable std::array<QAccessible::Id, kCellCount> cellIds_{};
@@ -98,58 +106,6 @@ private:
     int startOfWeek_ = 0;
     GridCell current_{0, kFirstWeekRow};
     bool announced_ = false;
-};
-
-// One cell of the grid: a header cell (role ColumnHeader, named with the weekday's
-// short name, in table row 0) or a week-row cell (role Cell, named with its full
-// date, unnamed when blank, its column's header cell as its header). A day cell
-// can be pressed, which chooses that day as a click does.
-class MonthGridCellAccessible : public QAccessibleInterface,
-                                public QAccessibleTableCellInterface,
-                                public QAccessibleActionInterface {
-public:
-    MonthGridCellAccessible(MonthGrid* grid, GridCell cell);
-
-    GridCell Position() const { return cell_; }
-
-    // QAccessibleInterface
-    void* interface_cast(QAccessible::InterfaceType type) override;
-    bool isValid() const override;
-    QObject* object() const override;
-    QWindow* window() const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
-    QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
-    QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text type, const QString& text) override;
-    QRect rect() const override;
-    QAccessible::Role role() const override;
-    QAccessible::State state() const override;
-
-    // QAccessibleTableCellInterface
-    bool isSelected() const override;
-    QList<QAccessibleInterface*> columnHeaderCells() const override;
-    QList<QAccessibleInterface*> rowHeaderCells() const override;
-    int columnIndex() const override;
-    int rowIndex() const override;
-    int columnExtent() const override;
-    int rowExtent() const override;
-    QAccessibleInterface* table() const override;
-
-    // QAccessibleActionInterface
-    QStringList actionNames() const override;
-    void doAction(const QString& actionName) override;
-    QStringList keyBindingsForAction(const QString& actionName) const override;
-
-private:
-    bool IsHeader() const { return cell_.row == 0; }
-    // The day the cell shows, 0 for a header or blank cell.
-    int Day() const;
-
-    QPointer<MonthGrid> grid_;
-    GridCell cell_;
 };
 
 } // namespace velorin

@@ -1,26 +1,13 @@
 #include "month/month_grid_model.h"
 
+#include "month/relayout_scope.h"
+
 #include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <utility>
 
 namespace velorin {
-namespace {
-
-// Clears the relayout flag on every way out.
-class RelayoutScope {
-public:
-    explicit RelayoutScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~RelayoutScope() { flag_ = false; }
-    RelayoutScope(const RelayoutScope&) = delete;
-    RelayoutScope& operator=(const RelayoutScope&) = delete;
-
-private:
-    bool& flag_;
-};
-
-} // namespace
 
 YearMonth StepMonth(YearMonth from, int months) {
     namespace chr = std::chrono;
