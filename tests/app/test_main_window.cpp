@@ -249,16 +249,17 @@ private slots:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QElapsedTimer resting;
-        QTest::mouseMove(window->Logotipo, window->Logotipo->rect().center());
         resting.start();
+        QTest::mouseMove(window->Logotipo, window->Logotipo->rect().center());
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        // Timers never fire early, and noticing takes a poll: each reading is at or
+        // after the moment it reads.
         const qint64 shownAfter = resting.elapsed();
-        QElapsedTimer shown;
-        shown.start();
         QCOMPARE(QToolTip::text(), QStringLiteral("Haga doble click aquí"));
         QVERIFY2(shownAfter >= 490, qPrintable(QString::number(shownAfter)));
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4500);
-        QVERIFY2(shown.elapsed() >= 2400, qPrintable(QString::number(shown.elapsed())));
+        const qint64 goneAfter = resting.elapsed();
+        QVERIFY2(goneAfter >= 490 + 2490, qPrintable(QString::number(goneAfter)));
     }
 
     void quitClosesTheWindow() {
