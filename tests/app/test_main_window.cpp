@@ -252,14 +252,13 @@ private slots:
         resting.start();
         QTest::mouseMove(window->Logotipo, window->Logotipo->rect().center());
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
-        // Timers never fire early, and noticing takes a poll: each reading is at or
-        // after the moment it reads.
+        // Qt's coarse timers may fire up to 5 % early, and noticing takes a poll.
         const qint64 shownAfter = resting.elapsed();
         QCOMPARE(QToolTip::text(), QStringLiteral("Haga doble click aquí"));
-        QVERIFY2(shownAfter >= 490, qPrintable(QString::number(shownAfter)));
+        QVERIFY2(shownAfter >= 475, qPrintable(QString::number(shownAfter)));
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4500);
         const qint64 goneAfter = resting.elapsed();
-        QVERIFY2(goneAfter >= 490 + 2490, qPrintable(QString::number(goneAfter)));
+        QVERIFY2(goneAfter >= 475 + 2375, qPrintable(QString::number(goneAfter)));
     }
 
     void quitClosesTheWindow() {
