@@ -1,14 +1,16 @@
 #include "dialogs/color_dialog.h"
 
+#include "dialogs/color_levels.h"
 #include "dialogs/dialog_placement.h"
+#include "dialogs/hue_saturation_field.h"
+#include "dialogs/luminance_bar.h"
+#include "dialogs/swatch_pane.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -17,17 +19,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
-#include <vector>
 
 namespace velorin {
 
 namespace {
-
-constexpr int kMaxHue = 359;
-constexpr int kMaxLevel = 255;
-// Lightness of the hue and saturation field: the pure colours.
-constexpr int kFieldLuminance = 128;
 
 template <typename Widget>
 Widget* Named(Widget* widget, const QString& name) {
@@ -72,137 +67,7 @@ void PaintSwatch(QPushButton* button, const QColor& color) {
     button->setIcon(QIcon(pixmap));
 }
 
-int Scale(int position, int extent, int maximum) { // [0, maximum] for position in [0, extent)
-    return std::clamp(position, 0, extent - 1) * maximum / std::max(1, extent - 1);
-}
-
 } // namespace
-
-// One kind of swatch, as the stop of its label's access key: the key gives the
-// focus to the chosen swatch, or to the first, without choosing a colour. A label's
-// key on a button itself would click it and lose the colour being made.
-class SwatchPane : public QWidget {
-public:
-    SwatchPane() { setFocusPolicy(Qt::ClickFocus); }
-
-    std::vector<QPushButton*> swatches;
-
-    void FocusChosen(Qt::FocusReason reason) const {
-        const auto chosen = std::find_if(swatches.begin(), swatches.end(),
-                                         [](const QPushButton* swatch) { return swatch->isChecked(); });
-        (chosen != swatches.end() ? *chosen : swatches.front())->setFocus(reason);
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QWidget::focusInEvent(event);
-        FocusChosen(event->reason());
-    }
-};
-
-// Hue across (0 at the left), saturation up (full at the top), at mid lightness.
-class HueSaturationField : public QWidget {
-public:
-    explicit HueSaturationField(QWidget* parent = nullptr) : QWidget(parent) {
-        setFixedSize(200, 160);
-        setCursor(Qt::CrossCursor);
-    }
-    std::function<void(int hue, int saturation)> OnPick;
-
-    void Mark(int hue, int saturation) {
-        hue_ = hue;
-        saturation_ = saturation;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (image_.size() != size())
-            image_ = Render(size());
-        QPainter painter(this);
-        painter.drawImage(0, 0, image_);
-        const int x = hue_ * (width() - 1) / kMaxHue;
-        const int y = (kMaxLevel - saturation_) * (height() - 1) / kMaxLevel;
-        painter.setPen(Qt::black);
-        painter.drawLine(x - 6, y, x - 2, y);
-        painter.drawLine(x + 2, y, x + 6, y);
-        painter.drawLine(x, y - 6, x, y - 2);
-        painter.drawLine(x, y + 2, x, y + 6);
-    }
-    void mousePressEvent(QMouseEvent* event) override { Pick(event->position().toPoint()); }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (event->buttons() & Qt::LeftButton)
-            Pick(event->position().toPoint());
-    }
-
-private:
-    static QImage Render(const QSize& size) {
-        QImage image(size, QImage::Format_RGB32);
-        for (int y = 0; y < size.height(); ++y) {
-            const int saturation = kMaxLevel - Scale(y, size.height(), kMaxLevel);
-            for (int x = 0; x < size.width(); ++x) {
-                const int hue = Scale(x, size.width(), kMaxHue);
-                image.setPixel(x, y, QColor::fromHsl(hue, saturation, kFieldLuminance).rgb());
-            }
-        }
-        return image;
-    }
-    void Pick(const QPoint& at) {
-        if (OnPick)
-            OnPick(Scale(at.x(), width(), kMaxHue), kMaxLevel - Scale(at.y(), height(), kMaxLevel));
-    }
-
-    QImage image_;
-    int hue_ = 0;
-    int saturation_ = 0;
-};
-
-// Lightness of the current hue and saturation, white at the top, black at the bottom.
-class LuminanceBar : public QWidget {
-public:
-    explicit LuminanceBar(QWidget* parent = nullptr) : QWidget(parent) {
-        setFixedSize(24, 160);
-    }
-    std::function<void(int luminance)> OnPick;
-
-    void Mark(int hue, int saturation, int luminance) {
-        hue_ = hue;
-        saturation_ = saturation;
-        luminance_ = luminance;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const int barWidth = width() - 8;
-        for (int y = 0; y < height(); ++y) {
-            const int luminance = kMaxLevel - Scale(y, height(), kMaxLevel);
-            painter.setPen(QColor::fromHsl(hue_, saturation_, luminance));
-            painter.drawLine(0, y, barWidth - 1, y);
-        }
-        const int y = (kMaxLevel - luminance_) * (height() - 1) / kMaxLevel;
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::black);
-        painter.drawPolygon(QPolygon({QPoint(barWidth + 1, y), QPoint(width() - 1, y - 4),
-                                      QPoint(width() - 1, y + 4)}));
-    }
-    void mousePressEvent(QMouseEvent* event) override { Pick(event->position().toPoint()); }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (event->buttons() & Qt::LeftButton)
-            Pick(event->position().toPoint());
-    }
-
-private:
-    void Pick(const QPoint& at) {
-        if (OnPick)
-            OnPick(kMaxLevel - Scale(at.y(), height(), kMaxLevel));
-    }
-
-    int hue_ = 0;
-    int saturation_ = 0;
-    int luminance_ = 0;
-};
 
 ColorDialog::ColorDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Dcolor"));
