@@ -18,6 +18,15 @@ bool IsPrintable(QChar c) {
     return c.unicode() >= 0x20 && c != QChar(0x7F);
 }
 
+// With Ctrl, Alt or Meta held a key is a command (Ctrl+V, Ctrl+A) or an access
+// key, and types nothing. Ctrl+Alt together is how some systems bring AltGr's
+// characters: those are typed, through the filter.
+bool IsCommand(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held =
+        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return held && held != (Qt::ControlModifier | Qt::AltModifier);
+}
+
 } // namespace
 
 YearEdit::YearEdit(QWidget* parent) : QLineEdit(parent) {
@@ -31,18 +40,22 @@ void YearEdit::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // With Ctrl, Alt or Meta held a key is a command (Ctrl+V, Ctrl+A) or an access
-    // key, and types nothing. Ctrl+Alt together is how some systems bring AltGr's
-    // characters: those are typed, through the filter.
-    const Qt::KeyboardModifiers held =
-        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (held && held != (Qt::ControlModifier | Qt::AltModifier)) {
-        QKeyEvent command(event->type(), event->key(), event->modifiers(), QString(),
-                          event->isAutoRepeat(), static_cast<quint16>(event->count()));
-        QLineEdit::keyPressEvent(&command);
-        event->setAccepted(command.isAccepted());
+    if (IsCommand(*event)) {
+        PassOn(event, QString());
         return;
     }
+    const QString kept = Filtered(typed);
+    if (kept.isEmpty() || !Fits(kept)) {
+        event->accept();
+        return;
+    }
+    if (kept == typed)
+        QLineEdit::keyPressEvent(event);
+    else
+        PassOn(event, kept);
+}
+
+QString YearEdit::Filtered(const QString& typed) const {
     QString kept;
     for (QChar c : typed) {
         if (IsTyped(c) && KeyPress)
@@ -50,23 +63,19 @@ void YearEdit::keyPressEvent(QKeyEvent* event) {
         if (!c.isNull())
             kept += c;
     }
-    if (kept.isEmpty()) {
-        event->accept();
-        return;
-    }
+    return kept;
+}
+
+bool YearEdit::Fits(const QString& kept) const {
     const auto printable = std::count_if(kept.begin(), kept.end(), IsPrintable);
-    if (printable > 0 && text().size() - selectedText().size() + printable > TypedLimit) {
-        event->accept();
-        return;
-    }
-    if (kept == typed) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent filtered(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
-                       static_cast<quint16>(event->count()));
-    QLineEdit::keyPressEvent(&filtered);
-    event->setAccepted(filtered.isAccepted());
+    return printable == 0 || text().size() - selectedText().size() + printable <= TypedLimit;
+}
+
+void YearEdit::PassOn(QKeyEvent* event, const QString& typed) {
+    QKeyEvent changed(event->type(), event->key(), event->modifiers(), typed, event->isAutoRepeat(),
+                      static_cast<quint16>(event->count()));
+    QLineEdit::keyPressEvent(&changed);
+    event->setAccepted(changed.isAccepted());
 }
 
 void YearEdit::focusInEvent(QFocusEvent* event) {

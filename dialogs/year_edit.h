@@ -22,6 +22,15 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    // What of `typed` is left after KeyPress has seen each character.
+    QString Filtered(const QString& typed) const;
+    // Whether `kept` can be typed: its printable characters within TypedLimit, the
+    // selected text counted as gone.
+    bool Fits(const QString& kept) const;
+    // The key to QLineEdit as if it typed `typed`.
+    void PassOn(QKeyEvent* event, const QString& typed);
 };
 
 } // namespace velorin
