@@ -1,7 +1,14 @@
 #include "dialogs/year_edit.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -35,6 +42,12 @@ YearEdit::YearEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void YearEdit::keyPressEvent(QKeyEvent* event) {
+    // Every paste key (Ctrl+V, Shift+Insert...) pastes the clipboard.
+    if (event->matches(QKeySequence::Paste)) {
+        Paste(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     if (typed.isEmpty()) {
         QLineEdit::keyPressEvent(event);
@@ -76,6 +89,76 @@ void YearEdit::PassOn(QKeyEvent* event, const QString& typed) {
                       static_cast<quint16>(event->count()));
     QLineEdit::keyPressEvent(&changed);
     event->setAccepted(changed.isAccepted());
+}
+
+// A single-line box takes the first line of what comes in, in lower case, as many
+// characters of it as the limit leaves room for; a character in two UTF-16 halves
+// comes whole or not at all.
+QString YearEdit::Fitted(const QString& text, qsizetype staying) const {
+    const auto lineEnd =
+        std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
+    QString fitted = QStringView(text.begin(), lineEnd).toString().toLower();
+    const qsizetype room = std::max<qsizetype>(0, TypedLimit - staying);
+    if (fitted.size() > room) {
+        fitted.truncate(room);
+        if (!fitted.isEmpty() && fitted.back().isHighSurrogate())
+            fitted.chop(1);
+    }
+    return fitted;
+}
+
+// As in QLineEdit, nothing happens without text or a selection to replace.
+void YearEdit::Paste(QClipboard::Mode mode) {
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    if (pasted.isEmpty() && !hasSelectedText())
+        return;
+    insert(Fitted(pasted, text().size() - selectedText().size()));
+}
+
+// QLineEdit's own menu, its Paste through the box's rules.
+void YearEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    const QString paste = QLineEdit::tr("&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) != paste)
+            continue;
+        action->disconnect(this);
+        connect(action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// Where the window system offers a selection (X11), the middle button pastes it
+// where it was pressed.
+void YearEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    deselect();
+    Paste(QClipboard::Selection);
+    // The rest of a release, as for any button that does not paste.
+    QMouseEvent released(event->type(), event->position(), event->scenePosition(),
+                         event->globalPosition(), Qt::NoButton, event->buttons(),
+                         event->modifiers(), event->pointingDevice());
+    QLineEdit::mouseReleaseEvent(&released);
+}
+
+// A drop goes in at the pointer and leaves the selection as it is.
+void YearEdit::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData fitted;
+    fitted.setText(Fitted(event->mimeData()->text(), text().size()));
+    QDropEvent drop(event->position(), event->possibleActions(), &fitted, event->buttons(),
+                    event->modifiers(), event->type());
+    drop.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&drop);
+    event->setDropAction(drop.dropAction());
+    event->setAccepted(drop.isAccepted());
 }
 
 void YearEdit::focusInEvent(QFocusEvent* event) {
