@@ -3,10 +3,10 @@
 #include "month/system_services.h"
 #include "dialogs/dialog_placement.h"
 #include "resources/pictures.h"
+#include "ui_about_box.h"
 
 #include <QColor>
 #include <QFont>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
@@ -24,71 +24,48 @@ QFont PixelFont(const QString& face, int pixels) {
     return font;
 }
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRect& box,
-              const QFont& font) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    // Labels grow from their top left corner to hold their text when the face
-    // that stands in for the designed one is wider.
-    label->setGeometry(QRect(box.topLeft(), box.size().expandedTo(label->sizeHint())));
-    return label;
-}
-
 constexpr int kDateHeight = 16;
 constexpr int kDateRightMargin = 4; // from the panel's inner edge
 
 } // namespace
 
+// The controls and where they sit come from the form, about_box.ui; here are their
+// faces, which the form cannot give in pixels, the logo and what the box does.
 TAcercaDE::TAcercaDE(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AcercaDE"));
-    setWindowTitle(QStringLiteral("About..."));
+    Ui::TAcercaDE form;
+    form.setupUi(this);
+    Area = form.Area;
+    Imagen = form.Imagen;
+    Producto = form.Producto;
+    Version = form.Version;
+    Credito = form.Credito;
+    EtFechaActual = form.EtFechaActual;
+    Fecha = form.Fecha;
+    BOK = form.BOK;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
-    BuildControls();
-    setFixedSize(376, 270);
+    SetFaces();
+    Imagen->setPixmap(LogoPixmap(Imagen->size(), Imagen->devicePixelRatio()));
+    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAcercaDE::BuildControls() {
-    Area = new QFrame(this);
-    Area->setObjectName(QStringLiteral("Area"));
-    Area->setGeometry(10, 8, 363, 217);
-    // Outer bevel lowered, inner raised.
-    Area->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Area->setLineWidth(1);
-
-    Imagen = new QLabel(Area);
-    Imagen->setObjectName(QStringLiteral("Imagen"));
-    Imagen->setGeometry(9, 8, 98, 82);
-    Imagen->setScaledContents(true);
-    Imagen->setPixmap(LogoPixmap(Imagen->size(), Imagen->devicePixelRatio()));
-    Imagen->setAccessibleName(QStringLiteral("Velorin logo"));
-
+void TAcercaDE::SetFaces() {
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
     const QFont text13 = PixelFont(QStringLiteral("MS Sans Serif"), 13);
-    Producto = Label(Area, "Producto", QStringLiteral("Velorin"), QRect(112, 13, 182, 24),
-                     PixelFont(QStringLiteral("Parade"), 21));
-    Version = Label(Area, "Version", QStringLiteral("Version 1.0"), QRect(118, 39, 66, 16), text13);
-    Credito = Label(Area, "Credito",
-                    QStringLiteral("A month calendar for the desktop, by the Velorin developers."),
-                    QRect(8, 104, 341, 57), text13);
-    Credito->setWordWrap(true);
-    Credito->setGeometry(8, 104, 341, 57);
-    Credito->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    EtFechaActual = Label(Area, "EtFechaActual", QStringLiteral("Actual Date:"),
-                          QRect(9, 170, 80, 19), PixelFont(QStringLiteral("Parade"), 16));
+    Producto->setFont(PixelFont(QStringLiteral("Parade"), 21));
+    Version->setFont(text13);
+    Credito->setFont(text13);
+    EtFechaActual->setFont(PixelFont(QStringLiteral("Parade"), 16));
+    Fecha->setFont(text13);
     QPalette black = EtFechaActual->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     EtFechaActual->setPalette(black);
-    Fecha = Label(Area, "Fecha", QString(21, QLatin1Char(' ')), QRect(110, 173, 74, kDateHeight),
-                  text13);
-    Fecha->setAccessibleDescription(QStringLiteral("Today's date"));
-
-    BOK = new QPushButton(QStringLiteral("OK"), this);
-    BOK->setObjectName(QStringLiteral("BOK"));
-    BOK->setGeometry(160, 236, 75, 25);
-    BOK->setDefault(true);
-    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
+    // Designed as 21 blanks, which a form does not keep; every show puts the date in.
+    Fecha->setText(QString(21, QLatin1Char(' ')));
+    // Labels grow from their top left corner to hold their text when the face
+    // that stands in for the designed one is wider.
+    for (QLabel* label : {Producto, Version, EtFechaActual, Fecha})
+        label->resize(label->size().expandedTo(label->sizeHint()));
 }
 
 void TAcercaDE::showEvent(QShowEvent* event) {

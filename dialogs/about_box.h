@@ -34,7 +34,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void BuildControls();
+    // The faces in pixel heights, and the labels grown to hold their text.
+    void SetFaces();
     bool placed_ = false;
 };
 

@@ -41,7 +41,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BuildControls();
     MonthGrid& grid_;
     bool placed_ = false;
 };

@@ -1,14 +1,16 @@
 #include "dialogs/color_dialog.h"
 
+#include "dialogs/color_levels.h"
 #include "dialogs/dialog_placement.h"
+#include "dialogs/hue_saturation_field.h"
+#include "dialogs/luminance_bar.h"
+#include "dialogs/swatch_pane.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -17,20 +19,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
-#include <vector>
 
 namespace velorin {
 
 namespace {
 
-constexpr int kMaxHue = 359;
-constexpr int kMaxLevel = 255;
-// Lightness of the hue and saturation field: the pure colours.
-constexpr int kFieldLuminance = 128;
-
-template <typename Widget>
-Widget* Named(Widget* widget, const QString& name) {
+template <typename Widget> Widget* Named(Widget* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
 }
@@ -72,137 +66,26 @@ void PaintSwatch(QPushButton* button, const QColor& color) {
     button->setIcon(QIcon(pixmap));
 }
 
-int Scale(int position, int extent, int maximum) { // [0, maximum] for position in [0, extent)
-    return std::clamp(position, 0, extent - 1) * maximum / std::max(1, extent - 1);
-}
+// The value boxes, each with its captioned label before it: hue, saturation and
+// luminance down the first pair of columns, red, green and blue down the second.
+struct ValueBox {
+    QSpinBox* ColorDialog::*box;
+    const char* name;
+    const char* caption;
+    int maximum;
+    int row;
+    int column;
+};
+const std::array<ValueBox, 6> kValueBoxes{{
+    {&ColorDialog::Hue, "Hue", "Hu&e:", kMaxHue, 0, 0},
+    {&ColorDialog::Sat, "Sat", "&Sat:", kMaxLevel, 1, 0},
+    {&ColorDialog::Lum, "Lum", "&Lum:", kMaxLevel, 2, 0},
+    {&ColorDialog::Red, "Red", "&Red:", kMaxLevel, 0, 2},
+    {&ColorDialog::Green, "Green", "&Green:", kMaxLevel, 1, 2},
+    {&ColorDialog::Blue, "Blue", "Bl&ue:", kMaxLevel, 2, 2},
+}};
 
 } // namespace
-
-// One kind of swatch, as the stop of its label's access key: the key gives the
-// focus to the chosen swatch, or to the first, without choosing a colour. A label's
-// key on a button itself would click it and lose the colour being made.
-class SwatchPane : public QWidget {
-public:
-    SwatchPane() { setFocusPolicy(Qt::ClickFocus); }
-
-    std::vector<QPushButton*> swatches;
-
-    void FocusChosen(Qt::FocusReason reason) const {
-        const auto chosen = std::find_if(swatches.begin(), swatches.end(),
-                                         [](const QPushButton* swatch) { return swatch->isChecked(); });
-        (chosen != swatches.end() ? *chosen : swatches.front())->setFocus(reason);
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QWidget::focusInEvent(event);
-        FocusChosen(event->reason());
-    }
-};
-
-// Hue across (0 at the left), saturation up (full at the top), at mid lightness.
-class HueSaturationField : public QWidget {
-public:
-    explicit HueSaturationField(QWidget* parent = nullptr) : QWidget(parent) {
-        setFixedSize(200, 160);
-        setCursor(Qt::CrossCursor);
-    }
-    std::function<void(int hue, int saturation)> OnPick;
-
-    void Mark(int hue, int saturation) {
-        hue_ = hue;
-        saturation_ = saturation;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (image_.size() != size())
-            image_ = Render(size());
-        QPainter painter(this);
-        painter.drawImage(0, 0, image_);
-        const int x = hue_ * (width() - 1) / kMaxHue;
-        const int y = (kMaxLevel - saturation_) * (height() - 1) / kMaxLevel;
-        painter.setPen(Qt::black);
-        painter.drawLine(x - 6, y, x - 2, y);
-        painter.drawLine(x + 2, y, x + 6, y);
-        painter.drawLine(x, y - 6, x, y - 2);
-        painter.drawLine(x, y + 2, x, y + 6);
-    }
-    void mousePressEvent(QMouseEvent* event) override { Pick(event->position().toPoint()); }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (event->buttons() & Qt::LeftButton)
-            Pick(event->position().toPoint());
-    }
-
-private:
-    static QImage Render(const QSize& size) {
-        QImage image(size, QImage::Format_RGB32);
-        for (int y = 0; y < size.height(); ++y) {
-            const int saturation = kMaxLevel - Scale(y, size.height(), kMaxLevel);
-            for (int x = 0; x < size.width(); ++x) {
-                const int hue = Scale(x, size.width(), kMaxHue);
-                image.setPixel(x, y, QColor::fromHsl(hue, saturation, kFieldLuminance).rgb());
-            }
-        }
-        return image;
-    }
-    void Pick(const QPoint& at) {
-        if (OnPick)
-            OnPick(Scale(at.x(), width(), kMaxHue), kMaxLevel - Scale(at.y(), height(), kMaxLevel));
-    }
-
-    QImage image_;
-    int hue_ = 0;
-    int saturation_ = 0;
-};
-
-// Lightness of the current hue and saturation, white at the top, black at the bottom.
-class LuminanceBar : public QWidget {
-public:
-    explicit LuminanceBar(QWidget* parent = nullptr) : QWidget(parent) {
-        setFixedSize(24, 160);
-    }
-    std::function<void(int luminance)> OnPick;
-
-    void Mark(int hue, int saturation, int luminance) {
-        hue_ = hue;
-        saturation_ = saturation;
-        luminance_ = luminance;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const int barWidth = width() - 8;
-        for (int y = 0; y < height(); ++y) {
-            const int luminance = kMaxLevel - Scale(y, height(), kMaxLevel);
-            painter.setPen(QColor::fromHsl(hue_, saturation_, luminance));
-            painter.drawLine(0, y, barWidth - 1, y);
-        }
-        const int y = (kMaxLevel - luminance_) * (height() - 1) / kMaxLevel;
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::black);
-        painter.drawPolygon(QPolygon({QPoint(barWidth + 1, y), QPoint(width() - 1, y - 4),
-                                      QPoint(width() - 1, y + 4)}));
-    }
-    void mousePressEvent(QMouseEvent* event) override { Pick(event->position().toPoint()); }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (event->buttons() & Qt::LeftButton)
-            Pick(event->position().toPoint());
-    }
-
-private:
-    void Pick(const QPoint& at) {
-        if (OnPick)
-            OnPick(kMaxLevel - Scale(at.y(), height(), kMaxLevel));
-    }
-
-    int hue_ = 0;
-    int saturation_ = 0;
-    int luminance_ = 0;
-};
 
 ColorDialog::ColorDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Dcolor"));
@@ -215,82 +98,135 @@ ColorDialog::ColorDialog(QWidget* parent) : QDialog(parent) {
 
 void ColorDialog::BuildControls() {
     swatches_ = new QButtonGroup(this);
-    const auto swatch = [this](const QString& name) {
-        auto* button = Named(new QPushButton, name);
-        button->setFixedSize(26, 20);
-        button->setIconSize(QSize(18, 12));
-        button->setCheckable(true);
-        button->setFocusPolicy(Qt::TabFocus);
-        // Enter on a swatch is OK, as anywhere else in the dialog.
-        button->setAutoDefault(false);
-        swatches_->addButton(button);
-        connect(button, &QPushButton::toggled, button,
-                [button] { PaintSwatch(button, button->property("swatchColor").value<QColor>()); });
-        return button;
-    };
-    auto* basicPane = new SwatchPane;
-    auto* basicGrid = new QGridLayout(basicPane);
-    basicGrid->setContentsMargins(0, 0, 0, 0);
-    basicGrid->setSpacing(3);
+    QVBoxLayout* swatchColumn = BuildSwatchColumn();
+    QVBoxLayout* mixingColumn = BuildMixingColumn();
+    QDialogButtonBox* buttons = BuildButtons();
+
+    auto* panes = new QHBoxLayout;
+    panes->addLayout(swatchColumn);
+    panes->addSpacing(12);
+    panes->addLayout(mixingColumn);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(panes);
+    top->addWidget(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QVBoxLayout* ColorDialog::BuildSwatchColumn() {
+    basicSwatches_ = BuildSwatchPane(QStringLiteral("Basic"), BasicColors);
     for (int index = 0; index < kBasicCount; ++index) {
-        QPushButton* button = swatch(QStringLiteral("Basic%1").arg(index));
-        PaintSwatch(button, BasicColor(index));
-        button->setAccessibleName(SwatchName("Basic", index, BasicColor(index)));
-        basicGrid->addWidget(button, index / 8, index % 8);
-        BasicColors[std::size_t(index)] = button;
-        basicPane->swatches.push_back(button);
+        QPushButton* swatch = BasicColors[std::size_t(index)];
+        PaintSwatch(swatch, BasicColor(index));
+        swatch->setAccessibleName(SwatchName("Basic", index, BasicColor(index)));
     }
-    basicSwatches_ = basicPane;
-    auto* customPane = new SwatchPane;
-    auto* customGrid = new QGridLayout(customPane);
-    customGrid->setContentsMargins(0, 0, 0, 0);
-    customGrid->setSpacing(3);
-    for (int index = 0; index < kCustomCount; ++index) {
-        QPushButton* button = swatch(QStringLiteral("Custom%1").arg(index));
-        customGrid->addWidget(button, index / 8, index % 8);
-        CustomColors[std::size_t(index)] = button;
-        customPane->swatches.push_back(button);
-    }
+    SwatchPane* customSwatches = BuildSwatchPane(QStringLiteral("Custom"), CustomColors);
     PaintSlots();
     connect(swatches_, &QButtonGroup::buttonClicked, this, &ColorDialog::SwatchClicked);
 
+    auto* basicLabel = new QLabel(QStringLiteral("&Basic colors:"));
+    basicLabel->setBuddy(basicSwatches_);
+    auto* customLabel = new QLabel(QStringLiteral("&Custom colors:"));
+    customLabel->setBuddy(customSwatches);
     // The custom-colour part is always open, so its switch stays disabled.
-    auto* define = Named(new QPushButton(QStringLiteral("&Define Custom Colors >>")), QStringLiteral("DefineCustom"));
+    auto* define = Named(new QPushButton(QStringLiteral("&Define Custom Colors >>")),
+                         QStringLiteral("DefineCustom"));
     define->setEnabled(false);
 
-    auto* left = new QVBoxLayout;
-    auto* basicLabel = new QLabel(QStringLiteral("&Basic colors:"));
-    basicLabel->setBuddy(basicPane);
-    auto* customLabel = new QLabel(QStringLiteral("&Custom colors:"));
-    customLabel->setBuddy(customPane);
-    left->addWidget(basicLabel);
-    left->addWidget(basicPane);
-    left->addSpacing(8);
-    left->addWidget(customLabel);
-    left->addWidget(customPane);
-    left->addStretch();
-    left->addWidget(define);
+    auto* column = new QVBoxLayout;
+    column->addWidget(basicLabel);
+    column->addWidget(basicSwatches_);
+    column->addSpacing(8);
+    column->addWidget(customLabel);
+    column->addWidget(customSwatches);
+    column->addStretch();
+    column->addWidget(define);
+    return column;
+}
 
+// A pane of swatches named `kind` and their index, eight to a row, into `buttons`.
+SwatchPane* ColorDialog::BuildSwatchPane(const QString& kind, std::span<QPushButton*> buttons) {
+    auto* pane = new SwatchPane;
+    auto* grid = new QGridLayout(pane);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(3);
+    for (std::size_t index = 0; index < buttons.size(); ++index) {
+        QPushButton* button = MakeSwatch(kind + QString::number(index));
+        grid->addWidget(button, int(index / 8), int(index % 8));
+        buttons[index] = button;
+        pane->swatches.push_back(button);
+    }
+    return pane;
+}
+
+QPushButton* ColorDialog::MakeSwatch(const QString& name) {
+    auto* button = Named(new QPushButton, name);
+    button->setFixedSize(26, 20);
+    button->setIconSize(QSize(18, 12));
+    button->setCheckable(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    // Enter on a swatch is OK, as anywhere else in the dialog.
+    button->setAutoDefault(false);
+    swatches_->addButton(button);
+    connect(button, &QPushButton::toggled, button,
+            [button] { PaintSwatch(button, button->property("swatchColor").value<QColor>()); });
+    return button;
+}
+
+QVBoxLayout* ColorDialog::BuildMixingColumn() {
+    QHBoxLayout* picker = BuildPicker();
+    QVBoxLayout* preview = BuildPreview();
+    QGridLayout* values = BuildValueBoxes();
+    AddCustom = Named(new QPushButton(QStringLiteral("&Add to Custom Colors")),
+                      QStringLiteral("AddCustom"));
+    connect(AddCustom, &QPushButton::clicked, this, &ColorDialog::AddCustomClicked);
+
+    auto* lower = new QHBoxLayout;
+    lower->addLayout(preview);
+    lower->addLayout(values);
+    auto* column = new QVBoxLayout;
+    column->addLayout(picker);
+    column->addLayout(lower);
+    column->addWidget(AddCustom);
+    return column;
+}
+
+QHBoxLayout* ColorDialog::BuildPicker() {
     Field = Named(new HueSaturationField, QStringLiteral("Field"));
-    Luminance = Named(new LuminanceBar, QStringLiteral("Luminance"));
     Field->setAccessibleName(QStringLiteral("Hue and saturation"));
+    Field->OnPick = [this](int hue, int saturation) { ShowHsl(hue, saturation, luminance_); };
+    Luminance = Named(new LuminanceBar, QStringLiteral("Luminance"));
     Luminance->setAccessibleName(QStringLiteral("Luminance"));
-    Field->OnPick = [this](int hue, int saturation) {
-        ShowHsl(hue, saturation, luminance_);
-    };
     Luminance->OnPick = [this](int luminance) { ShowHsl(hue_, saturation_, luminance); };
+    auto* picker = new QHBoxLayout;
+    picker->addWidget(Field);
+    picker->addWidget(Luminance);
+    return picker;
+}
 
-    const auto spin = [](const char* name, int maximum) {
-        auto* box = Named(new QSpinBox, QLatin1String(name));
-        box->setRange(0, maximum);
-        return box;
-    };
-    Hue = spin("Hue", kMaxHue);
-    Sat = spin("Sat", kMaxLevel);
-    Lum = spin("Lum", kMaxLevel);
-    Red = spin("Red", kMaxLevel);
-    Green = spin("Green", kMaxLevel);
-    Blue = spin("Blue", kMaxLevel);
+QVBoxLayout* ColorDialog::BuildPreview() {
+    Preview = Named(new QLabel, QStringLiteral("Preview"));
+    Preview->setFixedSize(70, 44);
+    Preview->setAutoFillBackground(true);
+    Preview->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* caption = new QLabel(QStringLiteral("Color|Solid"));
+    caption->setAlignment(Qt::AlignHCenter);
+    auto* column = new QVBoxLayout;
+    column->addWidget(Preview);
+    column->addWidget(caption);
+    return column;
+}
+
+QGridLayout* ColorDialog::BuildValueBoxes() {
+    auto* values = new QGridLayout;
+    for (const ValueBox& entry : kValueBoxes) {
+        auto* box = Named(new QSpinBox, QLatin1String(entry.name));
+        box->setRange(0, entry.maximum);
+        this->*entry.box = box;
+        auto* label = new QLabel(QLatin1String(entry.caption));
+        label->setBuddy(box);
+        values->addWidget(label, entry.row, entry.column, Qt::AlignRight);
+        values->addWidget(box, entry.row, entry.column + 1);
+    }
     for (QSpinBox* box : {Hue, Sat, Lum}) {
         connect(box, &QSpinBox::valueChanged, this,
                 [this] { ShowHsl(Hue->value(), Sat->value(), Lum->value()); });
@@ -299,64 +235,26 @@ void ColorDialog::BuildControls() {
         connect(box, &QSpinBox::valueChanged, this,
                 [this] { ShowRgb(QColor(Red->value(), Green->value(), Blue->value())); });
     }
-
-    Preview = Named(new QLabel, QStringLiteral("Preview"));
-    Preview->setFixedSize(70, 44);
-    Preview->setAutoFillBackground(true);
-    Preview->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto* previewCaption = new QLabel(QStringLiteral("Color|Solid"));
-    previewCaption->setAlignment(Qt::AlignHCenter);
-
-    auto* values = new QGridLayout;
-    const auto row = [values](int line, int column, const char* caption, QSpinBox* box) {
-        auto* label = new QLabel(QLatin1String(caption));
-        label->setBuddy(box);
-        values->addWidget(label, line, column, Qt::AlignRight);
-        values->addWidget(box, line, column + 1);
-    };
-    row(0, 0, "Hu&e:", Hue);
-    row(1, 0, "&Sat:", Sat);
-    row(2, 0, "&Lum:", Lum);
-    row(0, 2, "&Red:", Red);
-    row(1, 2, "&Green:", Green);
-    row(2, 2, "Bl&ue:", Blue);
-
-    AddCustom = Named(new QPushButton(QStringLiteral("&Add to Custom Colors")), QStringLiteral("AddCustom"));
-    connect(AddCustom, &QPushButton::clicked, this, &ColorDialog::AddCustomClicked);
-
-    auto* picker = new QHBoxLayout;
-    picker->addWidget(Field);
-    picker->addWidget(Luminance);
-    auto* previewColumn = new QVBoxLayout;
-    previewColumn->addWidget(Preview);
-    previewColumn->addWidget(previewCaption);
-    auto* lower = new QHBoxLayout;
-    lower->addLayout(previewColumn);
-    lower->addLayout(values);
-    auto* right = new QVBoxLayout;
-    right->addLayout(picker);
-    right->addLayout(lower);
-    right->addWidget(AddCustom);
-
-    auto* buttons = new QDialogButtonBox;
-    OkButton = Named(buttons->addButton(QDialogButtonBox::Ok), QStringLiteral("OkButton"));
-    CancelButton = Named(buttons->addButton(QDialogButtonBox::Cancel), QStringLiteral("CancelButton"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &ColorDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ColorDialog::reject);
-
-    auto* panes = new QHBoxLayout;
-    panes->addLayout(left);
-    panes->addSpacing(12);
-    panes->addLayout(right);
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(panes);
-    top->addWidget(buttons);
-    top->setSizeConstraint(QLayout::SetFixedSize);
+    return values;
 }
 
-void ColorDialog::SetColor(TColor color) { color_ = FromQColor(ToQColor(color)); }
+QDialogButtonBox* ColorDialog::BuildButtons() {
+    auto* buttons = new QDialogButtonBox;
+    OkButton = Named(buttons->addButton(QDialogButtonBox::Ok), QStringLiteral("OkButton"));
+    CancelButton =
+        Named(buttons->addButton(QDialogButtonBox::Cancel), QStringLiteral("CancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &ColorDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ColorDialog::reject);
+    return buttons;
+}
 
-QColor ColorDialog::CustomColor(int slot) const { return keptCustom_.at(std::size_t(slot)); }
+void ColorDialog::SetColor(TColor color) {
+    color_ = FromQColor(ToQColor(color));
+}
+
+QColor ColorDialog::CustomColor(int slot) const {
+    return keptCustom_.at(std::size_t(slot));
+}
 
 void ColorDialog::ShowColor(const QColor& color, int hue, int saturation, int luminance) {
     current_ = color;

@@ -11,12 +11,18 @@
 #include <QDialog>
 
 #include <array>
+#include <span>
 
 class QAbstractButton;
 class QButtonGroup;
+class QDialogButtonBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace velorin {
 
@@ -63,7 +69,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The controls, built a group at a time: the swatches and their labels on the
+    // left; the field, the bar, the preview and the value boxes on the right; OK
+    // and Cancel below.
     void BuildControls();
+    QVBoxLayout* BuildSwatchColumn();
+    SwatchPane* BuildSwatchPane(const QString& kind, std::span<QPushButton*> buttons);
+    QPushButton* MakeSwatch(const QString& name);
+    QVBoxLayout* BuildMixingColumn();
+    QHBoxLayout* BuildPicker();
+    QVBoxLayout* BuildPreview();
+    QGridLayout* BuildValueBoxes();
+    QDialogButtonBox* BuildButtons();
     // Shows `color` everywhere; hue, saturation and luminance as given, since a
     // grey or black has no hue of its own to keep.
     void ShowColor(const QColor& color, int hue, int saturation, int luminance);

@@ -8,9 +8,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -81,10 +81,16 @@ QIcon Swatch(TColor color) {
     return QIcon(pixmap);
 }
 
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
+template <typename Widget> Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
+}
+
+// A label whose access key takes the focus to `buddy`.
+QLabel* LabelFor(const char* caption, QWidget* buddy) {
+    auto* label = new QLabel(QLatin1String(caption));
+    label->setBuddy(buddy);
+    return label;
 }
 
 } // namespace
@@ -97,66 +103,93 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void FontDialog::BuildControls() {
+    QGridLayout* choice = BuildChoice();
+    QGroupBox* effects = BuildEffects();
+    QGroupBox* sample = BuildSample();
+    QDialogButtonBox* buttons = BuildButtons();
+
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(effects);
+    lower->addWidget(sample, 1);
+    auto* left = new QVBoxLayout;
+    left->addLayout(choice, 1);
+    left->addLayout(lower);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 1);
+    top->addWidget(buttons);
+
+    FollowSelection();
+    // Tab follows the reading order: each box, then its list, left to right.
+    const std::array<QWidget*, 11> tabOrder{
+        FaceEdit, FaceList, StyleList, SizeEdit, SizeList, StrikeOut, Underline, ColorList,
+        OkButton, CancelButton, ApplyButton};
+    for (std::size_t index = 1; index < tabOrder.size(); ++index)
+        setTabOrder(tabOrder[index - 1], tabOrder[index]);
+}
+
+// A column each for the face, the style and the size: its label, its box and its
+// list, where the style has a list only.
+QGridLayout* FontDialog::BuildChoice() {
     FaceEdit = Named(new QLineEdit, "FaceEdit");
     FaceEdit->setMaxLength(MaxFaceLength);
     FaceList = Named(new QListWidget, "FaceList");
+    FaceList->setAccessibleName(QStringLiteral("Fonts"));
+    FaceList->setMinimumWidth(180);
     StyleList = Named(new QListWidget, "StyleList");
+    StyleList->setAccessibleName(QStringLiteral("Font style"));
     StyleList->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"),
                          QStringLiteral("Bold"), QStringLiteral("Bold Italic")});
+    StyleList->setFixedWidth(110);
     SizeEdit = Named(new QLineEdit, "SizeEdit");
     SizeEdit->setValidator(new QIntValidator(0, 999, SizeEdit));
+    SizeEdit->setFixedWidth(60);
     SizeList = Named(new QListWidget, "SizeList");
-    FaceList->setAccessibleName(QStringLiteral("Fonts"));
     SizeList->setAccessibleName(QStringLiteral("Sizes"));
-    StyleList->setAccessibleName(QStringLiteral("Font style"));
     for (int size : kListedSizes)
         SizeList->addItem(QString::number(size));
-    FaceList->setMinimumWidth(180);
-    StyleList->setFixedWidth(110);
     SizeList->setFixedWidth(60);
-    SizeEdit->setFixedWidth(60);
-
-    auto* faceLabel = new QLabel(QStringLiteral("&Font:"));
-    faceLabel->setBuddy(FaceEdit);
-    auto* styleLabel = new QLabel(QStringLiteral("Font st&yle:"));
-    styleLabel->setBuddy(StyleList);
-    auto* sizeLabel = new QLabel(QStringLiteral("&Size:"));
-    sizeLabel->setBuddy(SizeEdit);
 
     auto* choice = new QGridLayout;
-    choice->addWidget(faceLabel, 0, 0);
-    choice->addWidget(styleLabel, 0, 1);
-    choice->addWidget(sizeLabel, 0, 2);
+    choice->addWidget(LabelFor("&Font:", FaceEdit), 0, 0);
+    choice->addWidget(LabelFor("Font st&yle:", StyleList), 0, 1);
+    choice->addWidget(LabelFor("&Size:", SizeEdit), 0, 2);
     choice->addWidget(FaceEdit, 1, 0);
     choice->addWidget(SizeEdit, 1, 2);
     choice->addWidget(FaceList, 2, 0);
     choice->addWidget(StyleList, 1, 1, 2, 1);
     choice->addWidget(SizeList, 2, 2);
+    return choice;
+}
 
+QGroupBox* FontDialog::BuildEffects() {
     Underline = Named(new QCheckBox(QStringLiteral("&Underline")), "Underline");
     StrikeOut = Named(new QCheckBox(QStringLiteral("Stri&keout")), "StrikeOut");
     ColorList = Named(new QComboBox, "ColorList");
     for (const NamedColor& entry : kStandardColors)
         ColorList->addItem(Swatch(entry.color), QLatin1String(entry.name), entry.color);
-    auto* colorLabel = new QLabel(QStringLiteral("&Color:"));
-    colorLabel->setBuddy(ColorList);
     auto* effects = Named(new QGroupBox(QStringLiteral("Effects")), "Effects");
-    auto* effectsLayout = new QVBoxLayout(effects);
-    effectsLayout->addWidget(StrikeOut);
-    effectsLayout->addWidget(Underline);
-    effectsLayout->addWidget(colorLabel);
-    effectsLayout->addWidget(ColorList);
-    effectsLayout->addStretch();
+    auto* layout = new QVBoxLayout(effects);
+    layout->addWidget(StrikeOut);
+    layout->addWidget(Underline);
+    layout->addWidget(LabelFor("&Color:", ColorList));
+    layout->addWidget(ColorList);
+    layout->addStretch();
+    return effects;
+}
 
+QGroupBox* FontDialog::BuildSample() {
     Sample = Named(new QLabel(QStringLiteral("AaBbYyZz")), "Sample");
     Sample->setAlignment(Qt::AlignCenter);
     // Room for the largest size, so the dialog does not jump as the size changes.
     Sample->setFixedHeight(64);
     Sample->setMinimumWidth(200);
-    auto* sampleBox = new QGroupBox(QStringLiteral("Sample"));
-    auto* sampleLayout = new QVBoxLayout(sampleBox);
-    sampleLayout->addWidget(Sample);
+    auto* sample = new QGroupBox(QStringLiteral("Sample"));
+    auto* layout = new QVBoxLayout(sample);
+    layout->addWidget(Sample);
+    return sample;
+}
 
+QDialogButtonBox* FontDialog::BuildButtons() {
     auto* buttons = new QDialogButtonBox(Qt::Vertical);
     OkButton = Named(buttons->addButton(QDialogButtonBox::Ok), "OkButton");
     CancelButton = Named(buttons->addButton(QDialogButtonBox::Cancel), "CancelButton");
@@ -165,68 +198,57 @@ void FontDialog::BuildControls() {
     connect(buttons, &QDialogButtonBox::accepted, this, &FontDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FontDialog::reject);
     connect(ApplyButton, &QPushButton::clicked, this, &FontDialog::ApplyClicked);
+    return buttons;
+}
 
-    auto* lower = new QHBoxLayout;
-    lower->addWidget(effects);
-    lower->addWidget(sampleBox, 1);
-    auto* left = new QVBoxLayout;
-    left->addLayout(choice, 1);
-    left->addLayout(lower);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addWidget(buttons);
-
-    // The face box and the face list follow each other, and so do the size box and
-    // the size list; every change shows in the sample. The lists are followed by
-    // what is selected in them, not by their current row: tabbing into a list with
-    // no row chosen makes its first row current without choosing it.
-    connect(FaceList, &QListWidget::itemSelectionChanged, this, [this] {
-        const QString face = SelectedText(FaceList);
-        if (!face.isEmpty() && FaceEdit->text() != face)
-            FaceEdit->setText(face);
-        UpdateSample();
-    });
-    connect(FaceEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QList<QListWidgetItem*> exact = FaceList->findItems(text, Qt::MatchFixedString);
-        const QList<QListWidgetItem*> matches =
-            exact.isEmpty() && !text.isEmpty() ? FaceList->findItems(text, Qt::MatchStartsWith) : exact;
-        const QSignalBlocker block(FaceList);
-        if (matches.isEmpty()) {
-            FaceList->setCurrentItem(nullptr);
-        } else {
-            FaceList->setCurrentItem(matches.first());
-            FaceList->scrollToItem(matches.first());
-        }
-        UpdateSample();
-    });
-    connect(SizeList, &QListWidget::itemSelectionChanged, this, [this] {
-        const QString size = SelectedText(SizeList);
-        if (!size.isEmpty() && SizeEdit->text() != size)
-            SizeEdit->setText(size);
-        UpdateSample();
-    });
-    connect(SizeEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QList<QListWidgetItem*> matches = SizeList->findItems(text, Qt::MatchExactly);
-        const QSignalBlocker block(SizeList);
-        SizeList->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
-        UpdateSample();
-    });
+// The lists are followed by what is selected in them, not by their current row:
+// tabbing into a list with no row chosen makes its first row current without
+// choosing it.
+void FontDialog::FollowSelection() {
+    connect(FaceList, &QListWidget::itemSelectionChanged, this, &FontDialog::FaceChosen);
+    connect(FaceEdit, &QLineEdit::textEdited, this, &FontDialog::FaceTyped);
+    connect(SizeList, &QListWidget::itemSelectionChanged, this, &FontDialog::SizeChosen);
+    connect(SizeEdit, &QLineEdit::textEdited, this, &FontDialog::SizeTyped);
     connect(StyleList, &QListWidget::currentRowChanged, this, [this] { UpdateSample(); });
     connect(Underline, &QCheckBox::toggled, this, [this] { UpdateSample(); });
     connect(StrikeOut, &QCheckBox::toggled, this, [this] { UpdateSample(); });
     connect(ColorList, &QComboBox::currentIndexChanged, this, [this] { UpdateSample(); });
+}
 
-    // Tab follows the reading order: each box, then its list, left to right.
-    setTabOrder(FaceEdit, FaceList);
-    setTabOrder(FaceList, StyleList);
-    setTabOrder(StyleList, SizeEdit);
-    setTabOrder(SizeEdit, SizeList);
-    setTabOrder(SizeList, StrikeOut);
-    setTabOrder(StrikeOut, Underline);
-    setTabOrder(Underline, ColorList);
-    setTabOrder(ColorList, OkButton);
-    setTabOrder(OkButton, CancelButton);
-    setTabOrder(CancelButton, ApplyButton);
+void FontDialog::FaceChosen() {
+    const QString face = SelectedText(FaceList);
+    if (!face.isEmpty() && FaceEdit->text() != face)
+        FaceEdit->setText(face);
+    UpdateSample();
+}
+
+// The list shows the face of that name, or else the first that starts so.
+void FontDialog::FaceTyped(const QString& text) {
+    const QList<QListWidgetItem*> exact = FaceList->findItems(text, Qt::MatchFixedString);
+    const QList<QListWidgetItem*> matches =
+        exact.isEmpty() && !text.isEmpty() ? FaceList->findItems(text, Qt::MatchStartsWith) : exact;
+    const QSignalBlocker block(FaceList);
+    if (matches.isEmpty()) {
+        FaceList->setCurrentItem(nullptr);
+    } else {
+        FaceList->setCurrentItem(matches.first());
+        FaceList->scrollToItem(matches.first());
+    }
+    UpdateSample();
+}
+
+void FontDialog::SizeChosen() {
+    const QString size = SelectedText(SizeList);
+    if (!size.isEmpty() && SizeEdit->text() != size)
+        SizeEdit->setText(size);
+    UpdateSample();
+}
+
+void FontDialog::SizeTyped(const QString& text) {
+    const QList<QListWidgetItem*> matches = SizeList->findItems(text, Qt::MatchExactly);
+    const QSignalBlocker block(SizeList);
+    SizeList->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
+    UpdateSample();
 }
 
 void FontDialog::FillFaces() {

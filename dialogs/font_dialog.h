@@ -11,6 +11,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -68,7 +71,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The controls, built a group at a time: the face, style and size columns; the
+    // effects and the sample below them; OK, Cancel and Apply at the side.
     void BuildControls();
+    QGridLayout* BuildChoice();
+    QGroupBox* BuildEffects();
+    QGroupBox* BuildSample();
+    QDialogButtonBox* BuildButtons();
+    // The face box and the face list follow each other, and so do the size box and
+    // the size list; every change shows in the sample.
+    void FollowSelection();
+    void FaceChosen();
+    void FaceTyped(const QString& text);
+    void SizeChosen();
+    void SizeTyped(const QString& text);
     void FillFaces();
     // Takes the selection into font_ and color_; false (and a message) when the
     // face box names no listed face or the size box holds no size in range.

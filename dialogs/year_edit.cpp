@@ -1,7 +1,14 @@
 #include "dialogs/year_edit.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -18,6 +25,15 @@ bool IsPrintable(QChar c) {
     return c.unicode() >= 0x20 && c != QChar(0x7F);
 }
 
+// With Ctrl, Alt or Meta held a key is a command (Ctrl+V, Ctrl+A) or an access
+// key, and types nothing. Ctrl+Alt together is how some systems bring AltGr's
+// characters: those are typed, through the filter.
+bool IsCommand(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held =
+        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return held && held != (Qt::ControlModifier | Qt::AltModifier);
+}
+
 } // namespace
 
 YearEdit::YearEdit(QWidget* parent) : QLineEdit(parent) {
@@ -26,23 +42,33 @@ YearEdit::YearEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void YearEdit::keyPressEvent(QKeyEvent* event) {
+    // Every paste key (Ctrl+V, Shift+Insert...) pastes the clipboard.
+    if (event->matches(QKeySequence::Paste)) {
+        Paste(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     if (typed.isEmpty()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // With Ctrl, Alt or Meta held a key is a command (Ctrl+V, Ctrl+A) or an access
-    // key, and types nothing. Ctrl+Alt together is how some systems bring AltGr's
-    // characters: those are typed, through the filter.
-    const Qt::KeyboardModifiers held =
-        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (held && held != (Qt::ControlModifier | Qt::AltModifier)) {
-        QKeyEvent command(event->type(), event->key(), event->modifiers(), QString(),
-                          event->isAutoRepeat(), static_cast<quint16>(event->count()));
-        QLineEdit::keyPressEvent(&command);
-        event->setAccepted(command.isAccepted());
+    if (IsCommand(*event)) {
+        PassOn(event, QString());
         return;
     }
+    const QString kept = Filtered(typed);
+    if (kept.isEmpty() || !Fits(kept)) {
+        event->accept();
+        return;
+    }
+    if (kept == typed)
+        QLineEdit::keyPressEvent(event);
+    else
+        PassOn(event, kept);
+}
+
+QString YearEdit::Filtered(const QString& typed) const {
     QString kept;
     for (QChar c : typed) {
         if (IsTyped(c) && KeyPress)
@@ -50,23 +76,89 @@ void YearEdit::keyPressEvent(QKeyEvent* event) {
         if (!c.isNull())
             kept += c;
     }
-    if (kept.isEmpty()) {
-        event->accept();
-        return;
-    }
+    return kept;
+}
+
+bool YearEdit::Fits(const QString& kept) const {
     const auto printable = std::count_if(kept.begin(), kept.end(), IsPrintable);
-    if (printable > 0 && text().size() - selectedText().size() + printable > TypedLimit) {
-        event->accept();
+    return printable == 0 || text().size() - selectedText().size() + printable <= TypedLimit;
+}
+
+void YearEdit::PassOn(QKeyEvent* event, const QString& typed) {
+    QKeyEvent changed(event->type(), event->key(), event->modifiers(), typed, event->isAutoRepeat(),
+                      static_cast<quint16>(event->count()));
+    QLineEdit::keyPressEvent(&changed);
+    event->setAccepted(changed.isAccepted());
+}
+
+// A single-line box takes the first line of what comes in, in lower case, as many
+// characters of it as the limit leaves room for; a character in two UTF-16 halves
+// comes whole or not at all.
+QString YearEdit::Fitted(const QString& text, qsizetype staying) const {
+    const auto lineEnd =
+        std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
+    QString fitted = QStringView(text.begin(), lineEnd).toString().toLower();
+    const qsizetype room = std::max<qsizetype>(0, TypedLimit - staying);
+    if (fitted.size() > room) {
+        fitted.truncate(room);
+        if (!fitted.isEmpty() && fitted.back().isHighSurrogate())
+            fitted.chop(1);
+    }
+    return fitted;
+}
+
+// As in QLineEdit, nothing happens without text or a selection to replace.
+void YearEdit::Paste(QClipboard::Mode mode) {
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    if (pasted.isEmpty() && !hasSelectedText())
+        return;
+    insert(Fitted(pasted, text().size() - selectedText().size()));
+}
+
+// QLineEdit's own menu, its Paste through the box's rules.
+void YearEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    const QString paste = QLineEdit::tr("&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) != paste)
+            continue;
+        action->disconnect(this);
+        connect(action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// Where the window system offers a selection (X11), the middle button pastes it
+// where it was pressed.
+void YearEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()) {
+        QLineEdit::mouseReleaseEvent(event);
         return;
     }
-    if (kept == typed) {
-        QLineEdit::keyPressEvent(event);
+    deselect();
+    Paste(QClipboard::Selection);
+    // The rest of a release, as for any button that does not paste.
+    QMouseEvent released(event->type(), event->position(), event->scenePosition(),
+                         event->globalPosition(), Qt::NoButton, event->buttons(),
+                         event->modifiers(), event->pointingDevice());
+    QLineEdit::mouseReleaseEvent(&released);
+}
+
+// A drop goes in at the pointer and leaves the selection as it is.
+void YearEdit::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
         return;
     }
-    QKeyEvent filtered(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
-                       static_cast<quint16>(event->count()));
-    QLineEdit::keyPressEvent(&filtered);
-    event->setAccepted(filtered.isAccepted());
+    QMimeData fitted;
+    fitted.setText(Fitted(event->mimeData()->text(), text().size()));
+    QDropEvent drop(event->position(), event->possibleActions(), &fitted, event->buttons(),
+                    event->modifiers(), event->type());
+    drop.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&drop);
+    event->setDropAction(drop.dropAction());
+    event->setAccepted(drop.isAccepted());
 }
 
 void YearEdit::focusInEvent(QFocusEvent* event) {

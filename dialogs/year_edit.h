@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QChar>
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <functional>
@@ -10,7 +11,10 @@ namespace velorin {
 
 // The year box. Each typed character goes through `KeyPress` first, which discards
 // it by setting it to the null character; at most `TypedLimit` characters can be
-// typed (text set by the program is not cut). Gaining the focus never selects the text.
+// typed (text set by the program is not cut). Text that comes in whole, pasted by
+// any key, the context menu or the middle button, or dropped, is not filtered but
+// obeys the limit too and comes in lower case. Gaining the focus never selects the
+// text.
 class YearEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -22,6 +26,22 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // What of `typed` is left after KeyPress has seen each character.
+    QString Filtered(const QString& typed) const;
+    // Whether `kept` can be typed: its printable characters within TypedLimit, the
+    // selected text counted as gone.
+    bool Fits(const QString& kept) const;
+    // The key to QLineEdit as if it typed `typed`.
+    void PassOn(QKeyEvent* event, const QString& typed);
+    // What of `text`, coming in whole, the box takes beside the `staying` characters.
+    QString Fitted(const QString& text, qsizetype staying) const;
+    // The clipboard's text (or the selection's, under X11) in place of the selected text.
+    void Paste(QClipboard::Mode mode);
 };
 
 } // namespace velorin

@@ -10,11 +10,16 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+#include <array>
+#include <utility>
 
 using namespace velorin;
 using velorin::testing::EnglishLongDate;
@@ -54,10 +59,45 @@ void ClearBox(TFCambAnio& dialog) {
     QTest::keyClick(dialog.EdAnio, Qt::Key_Backspace);
 }
 
-void Paste(QLineEdit* box, const QString& text) {
+// The ways text comes into the box other than by typing.
+enum Way { ByCtrlV, ByShiftInsert, ByContextMenu, ByDrop };
+
+// Puts `text` on the clipboard and pastes it into the box, or drops it at the
+// box's right end.
+void Paste(QLineEdit* box, const QString& text, Way way = ByCtrlV) {
     QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    switch (way) {
+    case ByCtrlV:
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case ByShiftInsert:
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case ByContextMenu: {
+        const QPoint at(4, box->height() / 2);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &request);
+        // "&Paste" by its access key.
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            QTest::keyClick(menu, Qt::Key_P);
+        break;
+    }
+    case ByDrop: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(box->width() - 4, box->height() / 2);
+        // The drop goes where the drag entered.
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        break;
+    }
+    }
 }
+
+// How an entry gets into the box before Enter.
+enum Entry { Typed, Pasted, SetByProgram };
 
 } // namespace
 
@@ -81,6 +121,8 @@ private slots:
     void keyFilter();
     void modifiedKeys_data();
     void modifiedKeys();
+    void paste_data();
+    void paste();
     void typedYearSurvivesMinimising();
     void fullBoxTakesNoMoreTypedCharacters();
     void focusByTabSelectsNothing();
@@ -189,54 +231,67 @@ void ChangeYearDialogTest::textIsRefilledOnEveryShow() {
 void ChangeYearDialogTest::accept_data() {
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<int>("entered");   // Entry
+    QTest::addColumn<QString>("shown"); // the box before Enter; empty: the entry
     QTest::addColumn<QDate>("expected");
     QTest::addColumn<QString>("error");
 
     const QDate june(2024, 6, 15);
-    QTest::newRow("decimal year") << june << "1492" << false << QDate(1492, 6, 15) << "";
-    QTest::newRow("plus sign") << june << "+200" << false << QDate(200, 6, 15) << "";
-    QTest::newRow("hex after dollar") << june << "$100" << false << QDate(256, 6, 15) << "";
-    QTest::newRow("year 1") << june << "1" << false << QDate(1, 6, 15) << "";
-    QTest::newRow("year 9999") << june << "9999" << false << QDate(9999, 6, 15) << "";
-    QTest::newRow("zero changes nothing") << june << "0" << false << june << "";
-    QTest::newRow("negative changes nothing") << june << "-5" << false << june << "";
-    QTest::newRow("same year changes nothing") << june << "2024" << false << june << "";
+    QTest::newRow("decimal year") << june << "1492" << int(Typed) << "" << QDate(1492, 6, 15) << "";
+    QTest::newRow("plus sign") << june << "+200" << int(Typed) << "" << QDate(200, 6, 15) << "";
+    QTest::newRow("hex after dollar")
+        << june << "$100" << int(Typed) << "" << QDate(256, 6, 15) << "";
+    QTest::newRow("year 1") << june << "1" << int(Typed) << "" << QDate(1, 6, 15) << "";
+    QTest::newRow("year 9999") << june << "9999" << int(Typed) << "" << QDate(9999, 6, 15) << "";
+    QTest::newRow("zero changes nothing") << june << "0" << int(Typed) << "" << june << "";
+    QTest::newRow("negative changes nothing") << june << "-5" << int(Typed) << "" << june << "";
+    QTest::newRow("same year changes nothing") << june << "2024" << int(Typed) << "" << june << "";
     QTest::newRow("31 January to 1900")
-        << QDate(1999, 1, 31) << "1900" << false << QDate(1900, 1, 31) << "";
+        << QDate(1999, 1, 31) << "1900" << int(Typed) << "" << QDate(1900, 1, 31) << "";
     QTest::newRow("29 February to a leap year")
-        << QDate(2024, 2, 29) << "2000" << false << QDate(2000, 2, 29) << "";
+        << QDate(2024, 2, 29) << "2000" << int(Typed) << "" << QDate(2000, 2, 29) << "";
     QTest::newRow("29 February to a common year")
-        << QDate(2024, 2, 29) << "1900" << false << QDate(2024, 2, 29)
+        << QDate(2024, 2, 29) << "1900" << int(Typed) << "" << QDate(2024, 2, 29)
         << "Invalid argument to date encode.";
-    QTest::newRow("empty box") << june << "" << false << june << "'' is not a valid integer value.";
+    QTest::newRow("empty box") << june << "" << int(Typed) << "" << june
+                               << "'' is not a valid integer value.";
     QTest::newRow("trailing blank")
-        << june << "12 " << false << june << "'12 ' is not a valid integer value.";
-    QTest::newRow("minus inside") << june << "1-2" << false << june
+        << june << "12 " << int(Typed) << "" << june << "'12 ' is not a valid integer value.";
+    QTest::newRow("minus inside") << june << "1-2" << int(Typed) << "" << june
                                   << "'1-2' is not a valid integer value.";
-    QTest::newRow("lone dollar") << june << "$" << false << june
+    QTest::newRow("lone dollar") << june << "$" << int(Typed) << "" << june
                                  << "'$' is not a valid integer value.";
-    QTest::newRow("two signs") << june << "--5" << false << june
+    QTest::newRow("two signs") << june << "--5" << int(Typed) << "" << june
                                << "'--5' is not a valid integer value.";
-    // Five characters cannot be typed; they can be pasted.
-    QTest::newRow("leading blank, pasted") << june << " 1492" << true << QDate(1492, 6, 15) << "";
+    // Five characters can be neither typed nor pasted; the program can set them.
+    QTest::newRow("leading blank, set by the program")
+        << june << " 1492" << int(SetByProgram) << "" << QDate(1492, 6, 15) << "";
+    QTest::newRow("beyond 9999, set by the program")
+        << june << "10000" << int(SetByProgram) << "" << june << "Invalid argument to date encode.";
+    QTest::newRow("leading blank, pasted")
+        << june << " 1492" << int(Pasted) << " 149" << QDate(149, 6, 15) << "";
+    QTest::newRow("five digits, pasted")
+        << june << "19845" << int(Pasted) << "1984" << QDate(1984, 6, 15) << "";
     QTest::newRow("letters, pasted")
-        << june << "12ab" << true << june << "'12ab' is not a valid integer value.";
+        << june << "12ab" << int(Pasted) << "" << june << "'12ab' is not a valid integer value.";
+    // Pasted letters are lower case in the box, and so in the message.
+    QTest::newRow("capitals, pasted") << june << "AB12xyz" << int(Pasted) << "ab12" << june
+                                      << "'ab12' is not a valid integer value.";
     // The settings file reads "0x" as "$"; this box does not.
     QTest::newRow("0x prefix, pasted")
-        << june << "0x10" << true << june << "'0x10' is not a valid integer value.";
-    QTest::newRow("beyond 9999, pasted")
-        << june << "10000" << true << june << "Invalid argument to date encode.";
+        << june << "0x10" << int(Pasted) << "" << june << "'0x10' is not a valid integer value.";
     // The message quotes the entry as it stands, markup and all.
     QTest::newRow("markup, pasted")
-        << june << "<i>" << true << june << "'<i>' is not a valid integer value.";
-    QTest::newRow("hex letters, pasted") << june << "$7CF" << true << QDate(1999, 6, 15) << "";
+        << june << "<i>" << int(Pasted) << "" << june << "'<i>' is not a valid integer value.";
+    QTest::newRow("hex letters, pasted")
+        << june << "$7CF" << int(Pasted) << "$7cf" << QDate(1999, 6, 15) << "";
 }
 
 void ChangeYearDialogTest::accept() {
     QFETCH(QDate, start);
     QFETCH(QString, entry);
-    QFETCH(bool, pasted);
+    QFETCH(int, entered);
+    QFETCH(QString, shown);
     QFETCH(QDate, expected);
     QFETCH(QString, error);
 
@@ -248,15 +303,17 @@ void ChangeYearDialogTest::accept() {
     QString typed;
     const int result = RunDialog(*ficha_, [&](TFCambAnio& dialog) {
         ClearBox(dialog);
-        if (pasted)
+        if (entered == Pasted)
             Paste(dialog.EdAnio, entry);
+        else if (entered == SetByProgram)
+            dialog.EdAnio->setText(entry);
         else
             QTest::keyClicks(dialog.EdAnio, entry);
         typed = dialog.EdAnio->text();
         QTest::keyClick(dialog.EdAnio, Qt::Key_Return);
     });
 
-    QCOMPARE(typed, entry);
+    QCOMPARE(typed, shown.isEmpty() ? entry : shown);
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(!ficha_->FCambAnio->isVisible());
     QCOMPARE(GridDate(*ficha_), expected);
@@ -425,6 +482,71 @@ void ChangeYearDialogTest::modifiedKeys() {
     QCOMPARE(after, shown);
     if (QTest::currentDataTag() == QLatin1String("Ctrl+A selects all"))
         QCOMPARE(selected, QStringLiteral("12"));
+}
+
+// Pasted or dropped text obeys the box's rules for what comes in, as typed keys do
+// not: its first line, in lower case, as many characters as fit beside those that
+// stay (four in all). The key filter is for typed keys only.
+void ChangeYearDialogTest::paste_data() {
+    QTest::addColumn<int>("way");            // Way
+    QTest::addColumn<QString>("before");     // set by the program
+    QTest::addColumn<int>("selectionStart"); // -1: none, the caret at the end
+    QTest::addColumn<int>("selectionLength");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+
+    const std::array<std::pair<Way, const char*>, 3> ways{
+        {{ByCtrlV, "Ctrl+V"}, {ByShiftInsert, "Shift+Insert"}, {ByContextMenu, "context menu"}}};
+    for (const auto& [way, name] : ways) {
+        QTest::addRow("%s over the selected year", name)
+            << int(way) << "2024" << 0 << 4 << "AB12xyz" << "ab12";
+        QTest::addRow("%s into a full box", name) << int(way) << "1999" << -1 << 0 << "5" << "1999";
+    }
+    QTest::newRow("into an empty box") << int(ByCtrlV) << "" << -1 << 0 << "12345" << "1234";
+    QTest::newRow("after two characters") << int(ByCtrlV) << "12" << -1 << 0 << "3456" << "1234";
+    QTest::newRow("over part of the year") << int(ByCtrlV) << "1999" << 2 << 2 << "XYZ" << "19xy";
+    QTest::newRow("the first line only")
+        << int(ByCtrlV) << "" << -1 << 0 << "1492\n1776" << "1492";
+    QTest::newRow("a Windows line end") << int(ByCtrlV) << "" << -1 << 0 << "12\r\n34" << "12";
+    QTest::newRow("what the keys would drop")
+        << int(ByCtrlV) << "" << -1 << 0 << QString::fromUtf8(":\xC3\xA9@")
+        << QString::fromUtf8(":\xC3\xA9@");
+    QTest::newRow("capitals beyond ASCII")
+        << int(ByCtrlV) << "" << -1 << 0 << QString::fromUtf8("\xC3\x89\xC3\x80")
+        << QString::fromUtf8("\xC3\xA9\xC3\xA0");
+    // U+1F600, two UTF-16 halves, with room for one.
+    QTest::newRow("a character is not halved")
+        << int(ByCtrlV) << "12" << -1 << 0 << QString::fromUtf8("3\xF0\x9F\x98\x80") << "123";
+    QTest::newRow("program text beyond the limit")
+        << int(ByCtrlV) << "123456" << -1 << 0 << "7" << "123456";
+    QTest::newRow("over program text beyond the limit")
+        << int(ByCtrlV) << "123456" << 0 << 5 << "ABCDEF" << "abc6";
+    QTest::newRow("nothing to paste clears the selection")
+        << int(ByCtrlV) << "1999" << 0 << 4 << "" << "";
+    // A drop goes in at the pointer, here the end, and leaves the selection.
+    QTest::newRow("drop into an empty box") << int(ByDrop) << "" << -1 << 0 << "AB12xyz" << "ab12";
+    QTest::newRow("drop beside two characters")
+        << int(ByDrop) << "12" << -1 << 0 << "3456" << "1234";
+    QTest::newRow("drop onto the selected year")
+        << int(ByDrop) << "1999" << 0 << 4 << "5" << "1999";
+}
+
+void ChangeYearDialogTest::paste() {
+    QFETCH(int, way);
+    QFETCH(QString, before);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QString shown;
+    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
+        dialog.EdAnio->setText(before);
+        if (selectionStart >= 0)
+            dialog.EdAnio->setSelection(selectionStart, selectionLength);
+        Paste(dialog.EdAnio, text, Way(way));
+        shown = dialog.EdAnio->text();
+    });
+    QCOMPARE(shown, after);
 }
 
 // Minimised and brought back, the dialog keeps what was typed: the box is filled

@@ -8,9 +8,12 @@ real date otherwise), the settings go to a scratch XDG_CONFIG_HOME and the local
 is C. The run: the window opens centred at the default size with today's long date
 as its title; a click on " Month" moves to 30 September (the 31st guard); F2 opens
 the year dialog, whose text is not a number the first time (the error box) and
-1992 the second; F10 quits with status 0, having written the window size and the
-logo flag to Velorin.ini. A second start takes its size from that file. Exits 77
-(skipped) when Xvfb or xdotool is missing.
+1992 the second; text pasted into the dialog's year box through the real X
+clipboard and selection (Ctrl+V, Shift+Insert, the context menu's Paste, the
+middle button) keeps to four characters in lower case; F10 quits with status 0,
+having written the window size and the logo flag to Velorin.ini. A second start
+takes its size from that file. Exits 77 (skipped) when Xvfb, xdotool or xclip is
+missing.
 """
 
 import calendar
@@ -39,6 +42,8 @@ MONTHS = ["January", "February", "March", "April", "May", "June", "July", "Augus
 BOTTOM_PANEL_HEIGHT = 49
 MONTH_FORWARD_CENTRE = (280 + 40, 8 + 18)
 DEFAULT_OUTER_SIZE = (482, 399)
+# The year dialog's design: the centre of its year box.
+YEAR_BOX_CENTRE = (204 + 147 // 2, 39 + 38 // 2)
 
 
 def long_date(day):
@@ -84,6 +89,7 @@ class Session:
         self.velorin = None
         self.output = None
         self.env = None
+        self.offers = []
 
     def start_x(self):
         read_end, write_end = os.pipe()
@@ -160,11 +166,26 @@ class Session:
     def type(self, text):
         self.x("xdotool", "type", "--delay", "30", text)
 
-    def click(self, x, y):
-        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+    def click(self, x, y, button=1):
+        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+
+    def offer(self, selection, text):
+        """Offers `text` as the X selection `selection` ("clipboard" or "primary")."""
+        offer = subprocess.Popen(["xclip", "-quiet", "-selection", selection], env=self.env, text=True,
+                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.offers.append(offer)
+        offer.stdin.write(text)
+        offer.stdin.close()
+        wait_for(f"xclip to offer {text!r}", lambda: self.selection(selection) == text)
+
+    def selection(self, selection):
+        """The text the X selection `selection` holds now; None when nobody offers one."""
+        result = subprocess.run(["xclip", "-o", "-selection", selection], env=self.env,
+                                capture_output=True, text=True, timeout=20)
+        return result.stdout if result.returncode == 0 else None
 
     def stop(self):
-        for process in (self.velorin, self.xvfb):
+        for process in [*self.offers, self.velorin, self.xvfb]:
             if process and process.poll() is None:
                 process.kill()
                 process.wait()
@@ -236,11 +257,69 @@ def run(session, today):
     shown = shown.replace(year=1992)
     wait_for_title(session, main, long_date(shown))
 
+    shown = run_paste_cases(session, main, shown)
+
     # F10 quits; the close request writes the window size and the logo flag.
     quit_with_f10(session, main)
     lines = read_ini(session)
     for line in ("[Opciones]", "Logotipo=1", f"AnchoVentana={width}", f"AltoVentana={height}"):
         check(line in lines, f"Velorin.ini lacks {line!r}: {lines}")
+
+
+# Text pasted into the year box: by each way in, what is offered, what the box then
+# holds, and the year Enter goes to (None: the error box, and no change).
+PASTE_CASES = (
+    ("Ctrl+V over the year", "clipboard", "AB12xyz", "ab12", None),
+    ("Shift+Insert over the year", "clipboard", "19845", "1984", 1984),
+    ("the context menu's Paste over the year", "clipboard", "1815 Waterloo", "1815", 1815),
+    ("the middle button into the emptied box", "primary", "1776XYZ", "1776", 1776),
+)
+
+
+def paste(session, dialog, way):
+    x, y, _, _ = session.geometry(dialog)
+    box_x, box_y = x + YEAR_BOX_CENTRE[0], y + YEAR_BOX_CENTRE[1]
+    if way.startswith("the middle button"):
+        session.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
+        session.click(box_x, box_y, button=2)
+        return
+    session.key("ctrl+a")
+    if way.startswith("Ctrl+V"):
+        session.key("ctrl+v")
+    elif way.startswith("Shift+Insert"):
+        session.key("shift+Insert")
+    else:
+        session.click(box_x, box_y, button=3)
+        wait_for("the context menu", lambda: len(session.visible_windows()) == 3)
+        session.key("p")  # "&Paste"
+
+
+def run_paste_cases(session, main, shown):
+    """Each way of pasting into the year box keeps to four characters, in lower case."""
+    for way, selection, offered, held, year in PASTE_CASES:
+        session.offer(selection, offered)
+        session.focus(main)
+        session.key("F2")
+        dialog = session.visible_window(r"^Change year\.\.\.$")
+        session.focus(dialog)
+        paste(session, dialog, way)
+        # The box's text, read back through the clipboard.
+        session.key("ctrl+a", "ctrl+c")
+        try:
+            wait_for(f"{held!r} in the box", lambda: session.selection("clipboard") == held, timeout=10)
+        except Failure:
+            raise Failure(f"{way}: the box holds {session.selection('clipboard')!r}, expected {held!r}")
+        session.key("Return")
+        if year is None:
+            error_box = session.visible_window("^Velorin$")
+            session.focus(error_box)
+            session.key("Return")
+            wait_for("the error box and the dialog to close", lambda: session.visible_windows() == [main])
+            check(session.title(main) == long_date(shown), f"{way}: a rejected year changed the date")
+        else:
+            shown = shown.replace(year=year)
+            wait_for_title(session, main, long_date(shown))
+    return shown
 
 
 def run_with_saved_size(session):
@@ -272,7 +351,7 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    for tool in ("Xvfb", "xdotool", "xprop"):
+    for tool in ("Xvfb", "xdotool", "xprop", "xclip"):
         if shutil.which(tool) is None:
             print(f"skipped: {tool} is not installed")
             return SKIP

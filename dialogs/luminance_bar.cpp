@@ -1,0 +1,52 @@
+#include "dialogs/luminance_bar.h"
+
+#include "dialogs/color_levels.h"
+
+#include <QColor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+
+namespace velorin {
+
+LuminanceBar::LuminanceBar(QWidget* parent) : QWidget(parent) {
+    setFixedSize(24, 160);
+}
+
+void LuminanceBar::Mark(int hue, int saturation, int luminance) {
+    hue_ = hue;
+    saturation_ = saturation;
+    luminance_ = luminance;
+    update();
+}
+
+void LuminanceBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int barWidth = width() - 8;
+    for (int y = 0; y < height(); ++y) {
+        const int luminance = kMaxLevel - ScaleOnto(y, height(), kMaxLevel);
+        painter.setPen(QColor::fromHsl(hue_, saturation_, luminance));
+        painter.drawLine(0, y, barWidth - 1, y);
+    }
+    const int y = (kMaxLevel - luminance_) * (height() - 1) / kMaxLevel;
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(QPolygon(
+        {QPoint(barWidth + 1, y), QPoint(width() - 1, y - 4), QPoint(width() - 1, y + 4)}));
+}
+
+void LuminanceBar::mousePressEvent(QMouseEvent* event) {
+    Pick(event->position().toPoint());
+}
+
+void LuminanceBar::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton)
+        Pick(event->position().toPoint());
+}
+
+void LuminanceBar::Pick(const QPoint& at) {
+    if (OnPick)
+        OnPick(kMaxLevel - ScaleOnto(at.y(), height(), kMaxLevel));
+}
+
+} // namespace velorin
