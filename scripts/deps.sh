@@ -4,6 +4,7 @@ VELORIN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
   xvfb xdotool x11-utils faketime imagemagick weston qt6-wayland openbox
+  libxcb1-dev
   clang libclang-rt-14-dev
   valgrind time python3
   desktop-file-utils appstream dpkg-dev file xauth
