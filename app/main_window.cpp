@@ -94,6 +94,7 @@ TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             Guarded([this] { FormCloseQuery(); }));
     FormCreate();
+    FollowFrame();
 }
 
 TFicha::~TFicha() = default;
