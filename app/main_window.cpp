@@ -85,6 +85,8 @@ struct ButtonDesign {
 TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Ficha"));
     setWindowTitle(QStringLiteral("Velorin"));
+    // What a taskbar shows for the window minimised, as the application's title.
+    setWindowIconText(QStringLiteral("Velorin"));
     InstallFaceSubstitutes();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
