@@ -3,7 +3,7 @@ VELORIN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
-  xvfb xdotool x11-utils faketime imagemagick weston qt6-wayland openbox
+  xvfb xdotool x11-utils faketime imagemagick weston qt6-wayland openbox strace
   libxcb1-dev
   clang libclang-rt-14-dev
   valgrind time python3
