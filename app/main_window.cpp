@@ -85,6 +85,8 @@ struct ButtonDesign {
 TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Ficha"));
     setWindowTitle(QStringLiteral("Velorin"));
+    // What a taskbar shows for the window minimised, as the application's title.
+    setWindowIconText(QStringLiteral("Velorin"));
     InstallFaceSubstitutes();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -94,6 +96,7 @@ TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             Guarded([this] { FormCloseQuery(); }));
     FormCreate();
+    FollowFrame();
 }
 
 TFicha::~TFicha() = default;

@@ -24,8 +24,12 @@
 #include "settings/settings_store.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <optional>
 
 class QAction;
 class QDialog;
@@ -42,6 +46,7 @@ class FontDialog;
 class ColorDialog;
 class TFCambAnio;
 class TAcercaDE;
+class WindowFrame;
 
 class TFicha : public QMainWindow {
     Q_OBJECT
@@ -125,9 +130,10 @@ public:
     void UpdateTitle();
 
     // The window's outer size, its frame included as the window manager reports it
-    // (with no window manager, the window's own size). SetOuterSize brings a size no
-    // screen can show within the window's minimum and the screen's available area;
-    // before the first show it is applied once the frame is known.
+    // (with no window manager, the window's own size); while the frame is not known
+    // yet, the outer size asked for. SetOuterSize brings a size no screen can show
+    // within the window's minimum and the screen's available area; the window keeps
+    // that outer size as its frame becomes known or changes.
     QSize OuterSize() const;
     void SetOuterSize(const QSize& size);
 
@@ -151,14 +157,20 @@ private:
     // Sets the window's own size (menu bar and client, no frame), fixed unless resizing is allowed.
     void ApplyWindowSize(const QSize& size);
     void CentreOnScreen();
-    void ApplyKnownFrame();
+    void FollowFrame();
+    // A frame newly known or changed: the window keeps its outer size and place.
+    void TakeFrame(const QMargins& frame);
 
     static constexpr int kBottomPanelHeight = 49;
 
     QScrollArea* ClientScroll = nullptr;
     QSize requestedOuterSize_;
     bool shownOnce_ = false;
-    bool frameApplied_ = false;
+    WindowFrame* frameWatch_ = nullptr;
+    // The frame the window's size and place were last laid out for.
+    std::optional<QMargins> frame_;
+    // The outer rectangle the first show put the window in.
+    QRect placedOuter_;
 };
 
 } // namespace velorin

@@ -1,33 +1,33 @@
 // The main window's outer size and place: the size asked for counts the window
-// manager's frame, known only once the window is on screen; a window that may be
-// made lower than its bottom panel scrolls its client area.
+// manager's frame, which the window follows (dialogs/window_frame.h) so that the
+// window keeps that outer size as the frame becomes known or changes; a window that
+// may be made lower than its bottom panel scrolls its client area.
 #include "app/main_window.h"
+
+#include "dialogs/window_frame.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTimer>
 
 namespace velorin {
 namespace {
 
 // Below this no window is useful; a hand-edited size is brought up to it.
 constexpr QSize kMinimumOuterSize{160, 120};
-// More frame than any window manager draws, across or down: a reading beyond it is
-// not the frame yet.
-constexpr int kMostFrame = 200;
 
 } // namespace
 
-QSize TFicha::OuterSize() const { return frameGeometry().size(); }
+QSize TFicha::OuterSize() const {
+    return frame_ ? geometry().marginsAdded(*frame_).size() : requestedOuterSize_;
+}
 
 void TFicha::SetOuterSize(const QSize& size) {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
     requestedOuterSize_ = size.expandedTo(kMinimumOuterSize).boundedTo(available);
-    const QSize frame = frameApplied_ ? frameGeometry().size() - geometry().size() : QSize(0, 0);
-    ApplyWindowSize(requestedOuterSize_ - frame);
+    ApplyWindowSize(requestedOuterSize_ - FrameSize(frame_.value_or(QMargins())));
 }
 
 // A window that may be made lower than its bottom panel scrolls its client area.
@@ -68,53 +68,54 @@ void TFicha::ApplyWindowSize(const QSize& size) {
     }
 }
 
+// Before the window knows its frame, its client has the whole outer size asked for.
 void TFicha::CentreOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect outer = frameGeometry();
+    QRect outer(QPoint(), OuterSize());
     outer.moveCenter(screen->availableGeometry().center());
-    move(outer.topLeft());
+    placedOuter_ = outer;
+    setGeometry(outer.marginsRemoved(frame_.value_or(QMargins())));
 }
 
-// The outer size asked for includes the frame, known only once the window is on
-// screen: the size is applied again, once, when the frame first shows.
-void TFicha::ApplyKnownFrame() {
-    if (!shownOnce_ || frameApplied_ || frameGeometry().size() == geometry().size())
-        return;
-    // While the window manager is still framing the window, Qt can report a frame
-    // that does not hold the window (under load, one of a few starts under openbox):
-    // taken as it stood, it doubled the window. A later event brings the real one.
-    const QRect frame = frameGeometry();
-    const QRect window = geometry();
-    if (!frame.contains(window) || frame.width() - window.width() > kMostFrame ||
-        frame.height() - window.height() > kMostFrame)
-        return;
-    frameApplied_ = true;
-    ApplyWindowSize(requestedOuterSize_ - (frame.size() - window.size()));
-    CentreOnScreen();
+// The outer rectangle stays and the client takes what the new frame leaves of it.
+// Before the first show that is the size asked for: the show places the window.
+// After it, a frame that changes (with the resizable border) leaves the window's
+// outer rectangle as it stands; a frame that comes only after the first show leaves
+// the rectangle the show meant. That one is kept apart, since a window manager slow
+// to frame the window tells of where it stood before the show's place reached it,
+// which Qt takes for the window's geometry for a while.
+void TFicha::TakeFrame(const QMargins& frame) {
+    QRect outer;
+    if (frame_)
+        outer = geometry().marginsAdded(*frame_);
+    else if (shownOnce_)
+        outer = placedOuter_;
+    else
+        outer = QRect(QPoint(), requestedOuterSize_);
+    frame_ = frame;
+    const QRect client = outer.marginsRemoved(frame);
+    ApplyWindowSize(client.size());
+    if (shownOnce_)
+        setGeometry(client);
+}
+
+// The frame is followed from here, once the window has the fixed size it is first
+// shown with: on X11 the window manager is asked for it now, so that it is known
+// before the map and the window need not change after it appears.
+void TFicha::FollowFrame() {
+    frameWatch_ = new WindowFrame(*this, this);
+    connect(frameWatch_, &WindowFrame::Changed, this, &TFicha::TakeFrame);
+    if (const std::optional<QMargins> known = frameWatch_->Known())
+        TakeFrame(*known);
 }
 
 bool TFicha::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Show:
-        if (!shownOnce_) {
-            shownOnce_ = true;
-            CentreOnScreen();
-            // A frame drawn by the program itself (client-side decorations, as on
-            // Wayland) exists once the window is made visible, after this event,
-            // and brings no move or resize with it.
-            QTimer::singleShot(0, this, [this] { ApplyKnownFrame(); });
-        }
-        ApplyKnownFrame();
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::WindowActivate:
-        ApplyKnownFrame();
-        break;
-    default:
-        break;
+    if (event->type() == QEvent::Show && !shownOnce_) {
+        frameWatch_->LearnBeforeMap();
+        shownOnce_ = true;
+        CentreOnScreen();
     }
     return QMainWindow::event(event);
 }

@@ -68,7 +68,7 @@ void TFCambAnio::showEvent(QShowEvent* event) {
         return;
     if (!placed_) {
         placed_ = true;
-        CentreOnScreen(*this);
+        CentreOnScreen(*this, QSize(387, 236));
     }
     FormShow();
 }

@@ -1,9 +1,13 @@
-// Where the dialogs open at their first showing.
+// Where the dialogs open at their first showing: placed by their outer size, their
+// frame included as the window manager draws it. Later showings open where the user
+// left them.
 #pragma once
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
+#include <optional>
 
 class QWidget;
 
@@ -13,14 +17,15 @@ namespace velorin {
 // measured on the whole screen; `outer` is the dialog's size with its frame.
 QPoint DialogPosition(const QRect& screen, const QSize& outer);
 
-// Moves the font or colour dialog there; call it from showEvent, once the dialog
-// has its size. The frame counts where the window system already reports one.
+// Places the font or colour dialog there at its first showing; call it from
+// showEvent, once the dialog has its size.
 void PlaceDialog(QWidget* dialog);
 
 // Centres `window` on the screen of the window it belongs to (its own before it
-// belongs to one) and marks it as placed. The dialogs call it at their first show
-// only: Qt would centre a dialog again at every show until the program moves it,
-// even after the user has dragged it elsewhere.
-void CentreOnScreen(QWidget& window);
+// belongs to one), at the outer size `outer` when one is given (its client then
+// takes what the frame leaves), and marks it as placed. The dialogs call it at
+// their first show only: Qt would centre a dialog again at every show until the
+// program moves it, even after the user has dragged it elsewhere.
+void CentreOnScreen(QWidget& window, std::optional<QSize> outer = std::nullopt);
 
 } // namespace velorin

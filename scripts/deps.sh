@@ -3,7 +3,8 @@ VELORIN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
-  xvfb xdotool xclip x11-utils faketime imagemagick weston qt6-wayland openbox
+  xvfb xdotool xclip x11-utils faketime imagemagick weston qt6-wayland openbox strace
+  libxcb1-dev
   clang libclang-rt-14-dev
   valgrind time python3
   desktop-file-utils appstream dpkg-dev file xauth lintian reuse

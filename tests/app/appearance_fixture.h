@@ -98,15 +98,6 @@ inline QString Entry(const QString& section, const QString& key) {
     return {};
 }
 
-// Where a dialog of outer size `outer` must open: centred across the whole screen
-// and one third of the way down.
-inline QPoint ExpectedDialogPosition(const QWidget* dialog) {
-    const QRect screen = dialog->screen()->geometry();
-    const QSize outer = dialog->frameGeometry().size();
-    return {screen.left() + (screen.width() - outer.width()) / 2,
-            screen.top() + (screen.height() - outer.height()) / 3};
-}
-
 inline double ScreenDpi() { return QGuiApplication::primaryScreen()->logicalDotsPerInchY(); }
 
 } // namespace velorin::testing

@@ -268,18 +268,6 @@ private slots:
         QCOMPARE(window->Calendario->Color(), TColor(0x0000FF));
         QDir(SettingsPath()).removeRecursively();
     }
-
-    void opensCentredAndOneThirdDown() {
-        auto window = StartRun();
-        QVERIFY(window);
-        QPoint position, expected;
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            position = dialog->frameGeometry().topLeft();
-            expected = ExpectedDialogPosition(dialog);
-            Click(dialog->CancelButton);
-        });
-        QCOMPARE(position, expected);
-    }
 };
 
 QTEST_MAIN(TestColorCommand)

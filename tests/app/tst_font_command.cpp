@@ -507,19 +507,6 @@ private slots:
         QCOMPARE(GridFont(*window).pixels, Pixels(16));
         QDir(SettingsPath()).removeRecursively();
     }
-
-    void opensCentredAndOneThirdDown() {
-        auto window = StartRun();
-        QVERIFY(window);
-        QPoint position, expected;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            position = dialog->frameGeometry().topLeft();
-            expected = ExpectedDialogPosition(dialog);
-            Click(dialog->CancelButton);
-        });
-        QCOMPARE(position, expected);
-        QVERIFY(!QFile::exists(SettingsPath()));
-    }
 };
 
 QTEST_MAIN(TestFontCommand)

@@ -1,0 +1,69 @@
+// The frame around a top-level window, followed so that the window can be sized and
+// placed by its outer size. On X11 under a window manager that reports frames, the
+// frame is asked of the window manager as soon as the window exists, so that it is
+// known before the map, and read from what the window manager reports from then on;
+// elsewhere it is what Qt reports (Wayland's frame, drawn by Qt itself, only once
+// the window is shown).
+//
+// Only a frame that can be true is taken: none of its sides negative (a frame
+// smaller than the window it holds, as Qt reads it while a window manager is still
+// building the frame) and none beyond what any window manager draws.
+#pragma once
+
+#include "dialogs/x11_frame.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QMargins>
+#include <QObject>
+#include <QSize>
+
+#include <optional>
+
+class QWidget;
+
+namespace velorin {
+
+class WindowFrame final : public QObject, private QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    // Follows the frame of `window`, a top-level widget, until this is deleted. On
+    // X11 the window's native window is made now, if it was not, and the window
+    // manager asked for its frame: make this once the window has the size limits it
+    // is first shown with, since a window manager frames a window of fixed size
+    // apart from one that can be resized.
+    WindowFrame(QWidget& window, QObject* parent);
+    ~WindowFrame() override;
+
+    // The frame last known; nothing before the first.
+    std::optional<QMargins> Known() const { return known_; }
+
+    // To be called from the window's first show event, before the window is mapped:
+    // takes the frame if it is known by now, waiting a moment for the window
+    // manager's answer where one was asked for. A window manager slower than that
+    // answers later, through Changed.
+    void LearnBeforeMap();
+
+signals:
+    // A frame that can be true, other than the one known before.
+    void Changed(const QMargins& frame);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+    void Take(const std::optional<QMargins>& frame);
+    void TakeQtFrame();
+
+    QWidget& window_;
+    std::optional<x11::FrameReports> reports_;
+    bool asked_ = false;
+    std::optional<QMargins> known_;
+};
+
+// The width and height a frame adds to the window it holds.
+inline QSize FrameSize(const QMargins& frame) {
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+}
+
+} // namespace velorin

@@ -1,0 +1,153 @@
+#include "dialogs/x11_frame.h"
+
+#if VELORIN_X11
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace velorin::x11 {
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// The 32-bit items of a property of the given type; none when it is absent or of
+// another type.
+std::vector<std::uint32_t> Property(xcb_connection_t* connection, xcb_window_t window,
+                                    xcb_atom_t property, xcb_atom_t type, std::uint32_t most) {
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, most), nullptr));
+    if (!reply || reply->type != type || reply->format != 32)
+        return {};
+    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {items, items + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+enum AtomIndex { kSupportingCheck, kSupported, kExtents, kRequest, kAtomCount };
+
+std::array<xcb_atom_t, kAtomCount> Atoms(xcb_connection_t* connection) {
+    static constexpr std::array<std::string_view, kAtomCount> names{
+        "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_FRAME_EXTENTS",
+        "_NET_REQUEST_FRAME_EXTENTS"};
+    std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
+    for (std::size_t index = 0; index < names.size(); ++index)
+        cookies[index] =
+            xcb_intern_atom(connection, 0, std::uint16_t(names[index].size()), names[index].data());
+    std::array<xcb_atom_t, kAtomCount> atoms{};
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection, cookies[index], nullptr));
+        atoms[index] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    return atoms;
+}
+
+} // namespace
+
+std::optional<FrameReports> FrameReports::For(QWidget& window) {
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection == nullptr)
+        return std::nullopt;
+    const auto id = xcb_window_t(window.winId());
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
+    const std::array<xcb_atom_t, kAtomCount> atoms = Atoms(connection);
+    if (!geometry || std::count(atoms.begin(), atoms.end(), XCB_ATOM_NONE) != 0)
+        return std::nullopt;
+
+    // A window manager is running when the window it names on the root names itself:
+    // one that has ended leaves the root's name behind.
+    const xcb_window_t root = geometry->root;
+    const std::vector<std::uint32_t> check =
+        Property(connection, root, atoms[kSupportingCheck], XCB_ATOM_WINDOW, 1);
+    if (check.empty() ||
+        Property(connection, check.front(), atoms[kSupportingCheck], XCB_ATOM_WINDOW, 1) != check)
+        return std::nullopt;
+    const std::vector<std::uint32_t> supported =
+        Property(connection, root, atoms[kSupported], XCB_ATOM_ATOM, 4096);
+    const auto supports = [&supported](xcb_atom_t atom) {
+        return std::find(supported.begin(), supported.end(), atom) != supported.end();
+    };
+    if (!supports(atoms[kExtents]))
+        return std::nullopt;
+
+    FrameReports reports;
+    reports.connection_ = connection;
+    reports.window_ = id;
+    reports.root_ = root;
+    reports.extentsAtom_ = atoms[kExtents];
+    reports.requestAtom_ = supports(atoms[kRequest]) ? atoms[kRequest] : xcb_atom_t(XCB_ATOM_NONE);
+    return reports;
+}
+
+bool FrameReports::Request() const {
+    if (requestAtom_ == XCB_ATOM_NONE)
+        return false;
+    auto* connection = static_cast<xcb_connection_t*>(connection_);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window_;
+    message.type = requestAtom_;
+    xcb_send_event(connection, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    return true;
+}
+
+std::optional<QMargins> FrameReports::Read() const {
+    const std::vector<std::uint32_t> sides = Property(static_cast<xcb_connection_t*>(connection_),
+                                                      window_, extentsAtom_, XCB_ATOM_CARDINAL, 4);
+    if (sides.size() != 4)
+        return std::nullopt;
+    // Set as left, right, top, bottom. A side beyond what an int holds is no frame.
+    if (std::any_of(sides.begin(), sides.end(),
+                    [](std::uint32_t side) { return side > 0x7fffffffU; }))
+        return std::nullopt;
+    return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+}
+
+bool FrameReports::IsFrameChange(const void* event) const {
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(event);
+    return change->window == window_ && change->atom == extentsAtom_;
+}
+
+} // namespace velorin::x11
+
+#else // not built for X11
+
+namespace velorin::x11 {
+
+std::optional<FrameReports> FrameReports::For(QWidget&) {
+    return std::nullopt;
+}
+bool FrameReports::Request() const {
+    return false;
+}
+std::optional<QMargins> FrameReports::Read() const {
+    return std::nullopt;
+}
+bool FrameReports::IsFrameChange(const void*) const {
+    return false;
+}
+
+} // namespace velorin::x11
+
+#endif
