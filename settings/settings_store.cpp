@@ -1,6 +1,6 @@
 #include "settings/settings_store.h"
 
-#include "settings/profile.h"
+#include "settings/profile_file.h"
 
 #include <QDir>
 #include <QFile>
