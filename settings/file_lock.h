@@ -2,7 +2,10 @@
 // it when its holder dies, so the lock of a killed process is free at once. (A
 // lock that names its holder's PID inside the file, as QLockFile's does, stays
 // for half a minute when the holder is killed before writing the PID.) The file
-// is removed on release; a waiter that then locks the removed file tries again.
+// is opened for reading and writing: on NFS, flock() becomes a POSIX lock, and an
+// exclusive one needs a descriptor open for writing. The file is removed on
+// release; a waiter that then locks the removed file sees that the name now
+// stands for another file and tries again.
 #pragma once
 
 #include <QByteArray>
@@ -11,9 +14,12 @@
 
 namespace velorin::profile {
 
+class FileSystem;
+
 class FileLock {
 public:
-    explicit FileLock(QByteArray path);
+    // `files` must outlive the lock.
+    FileLock(FileSystem& files, QByteArray path);
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
@@ -22,8 +28,10 @@ public:
     bool TryLock(std::chrono::milliseconds wait);
 
 private:
+    int OpenLockFile() const;
     bool IsStillNamed(int fd) const;
 
+    FileSystem& files_;
     QByteArray path_;
     int fd_ = -1;
 };

@@ -185,6 +185,17 @@ std::optional<QByteArray> SetValue(QByteArrayView text, QByteArrayView section,
     return AddSection(text, section, entryLine, eol);
 }
 
+std::optional<QByteArray> SetValues(QByteArrayView text, std::span<const Edit> edits) {
+    QByteArray out = text.toByteArray();
+    for (const Edit& edit : edits) {
+        std::optional<QByteArray> next = SetValue(out, edit.section, edit.key, edit.value);
+        if (!next)
+            return std::nullopt;
+        out = std::move(*next);
+    }
+    return out;
+}
+
 QString CutToCharacters(const QString& text, qsizetype count) {
     if (text.size() <= count)
         return text;

@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 namespace velorin::profile {
 
@@ -51,6 +52,17 @@ bool CanSetValue(QByteArrayView section, QByteArrayView key, QByteArrayView valu
 // refuses them.
 std::optional<QByteArray> SetValue(QByteArrayView text, QByteArrayView section,
                                    QByteArrayView key, QByteArrayView value);
+
+// One key to set: the names and the value, as UTF-8.
+struct Edit {
+    QByteArray section;
+    QByteArray key;
+    QByteArray value;
+};
+
+// The text with every edit made, in order, each as SetValue makes it; nothing
+// when any one of them is refused.
+std::optional<QByteArray> SetValues(QByteArrayView text, std::span<const Edit> edits);
 
 // The first `count` characters (code points) of `text`.
 QString CutToCharacters(const QString& text, qsizetype count);
