@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +68,20 @@ void Run(Save save, SettingsStore& store) {
     }
 }
 
+// Locks as NFS does: flock() there is a POSIX lock, and an exclusive one needs a
+// descriptor open for writing.
+class NetworkFiles : public WatchedFiles {
+public:
+    using WatchedFiles::WatchedFiles;
+    int Flock(int fd, int operation) override {
+        if ((operation & LOCK_EX) != 0 && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+            errno = EBADF;
+            return -1;
+        }
+        return WatchedFiles::Flock(fd, operation);
+    }
+};
+
 // Sets the process's umask for as long as it lives.
 class Umask {
 public:
@@ -89,6 +105,7 @@ private slots:
     void aFailingPartWritesNothing();
     void aRefusedEditWritesNoneOfTheSave();
     void aSaveThatChangesNothingWritesNothing();
+    void lockServesOnANetworkHome();
     void readOnlyFileIsLeftAloneEvenByRoot_data();
     void readOnlyFileIsLeftAloneEvenByRoot();
     void existingFileKeepsItsMode_data();
@@ -240,6 +257,12 @@ void TestSettingsSave::aSaveThatChangesNothingWritesNothing() {
     SaveWindowState(store, true, 482, 399);
     QCOMPARE(files_->Count(QStringLiteral("rename")), 0);
     QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.tmp")), 0);
+}
+
+void TestSettingsSave::lockServesOnANetworkHome() {
+    SettingsStore store(QStringLiteral("Velorin.ini"), dir_->path(), std::make_shared<NetworkFiles>(dir_->path()));
+    SaveWindowState(store, true, 482, 399);
+    QCOMPARE(ReadAll(Path()), QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
 }
 
 void TestSettingsSave::readOnlyFileIsLeftAloneEvenByRoot_data() {
