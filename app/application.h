@@ -38,8 +38,9 @@ private:
 // "Velorin" (the title of the error boxes), the desktop entry, the icon and the style.
 void ConfigureApplication(QApplication& app);
 
-// A session that ends by SIGTERM or SIGHUP closes `window` as its close box would,
-// so the close request saves the settings before the program ends.
+// A session that ends by SIGTERM or SIGHUP, and Ctrl+C (SIGINT) in the terminal
+// that started the program, close `window` as its close box would, so the close
+// request saves the settings before the program ends.
 void CloseOnTerminationSignals(QWidget& window);
 
 } // namespace velorin

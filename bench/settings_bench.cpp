@@ -1,10 +1,13 @@
 // The settings load's speed: the nine reads of the load through the settings
 // object, and the main window's whole LoadSettings (reads and applying them), on
 // a file the program wrote and on a 1 MiB hand-edited file whose keys come last.
-// Also one write, for information (it waits for the disk). Prints the figures;
-// exits 1 when a goal is missed. Run offscreen: QT_QPA_PLATFORM=offscreen settings_bench
+// Also, for information (they wait for the disk): one write, and the saves of the
+// font command's OK, the colour command's OK and the close request, each with
+// every key it writes changed. Prints the figures; exits 1 when a goal is missed.
+// Run offscreen: QT_QPA_PLATFORM=offscreen settings_bench
 #include "app/main_window.h"
 #include "settings/settings_store.h"
+#include "settings/window_settings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -137,5 +140,23 @@ int main(int argc, char** argv) {
     const double write = Median(
         [&] { store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), ++width); }, 50);
     std::printf("%-52s %8.4f ms median (no goal: waits for the disk)\n", "one write, file the program wrote", write);
+
+    // The saves as the program makes them, every key changed each time.
+    int round = 0;
+    const auto saveFont = [&] {
+        ++round;
+        SaveGridFont(store, {QStringLiteral("Palatia %1").arg(round % 2), 8 + round % 20, round, round % 2 == 0,
+                             round % 3 == 0});
+    };
+    const auto saveClose = [&] {
+        ++round;
+        SaveWindowState(store, round % 2 == 0, 400 + round % 100, 300 + round % 100);
+    };
+    const double font = Median(saveFont, 50);
+    const double color = Median([&] { SaveGridColor(store, ++round); }, 50);
+    const double close = Median(saveClose, 50);
+    std::printf("%-52s %8.4f ms median (no goal: waits for the disk)\n", "font OK save, five keys", font);
+    std::printf("%-52s %8.4f ms median (no goal: waits for the disk)\n", "colour OK save, one key", color);
+    std::printf("%-52s %8.4f ms median (no goal: waits for the disk)\n", "close request's save, three keys", close);
     return ok && sink != 0 ? 0 : 1;
 }

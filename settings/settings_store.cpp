@@ -1,6 +1,6 @@
 #include "settings/settings_store.h"
 
-#include "settings/profile.h"
+#include "settings/profile_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,8 +105,10 @@ QString DefaultSettingsDirectory() {
     return QDir::cleanPath(home + QStringLiteral("/.config"));
 }
 
-SettingsStore::SettingsStore(QString fileName, QString directory)
-    : fileName_(std::move(fileName)), directory_(std::move(directory)) {}
+SettingsStore::SettingsStore(QString fileName, QString directory,
+                             std::shared_ptr<profile::FileSystem> files)
+    : fileName_(std::move(fileName)), directory_(std::move(directory)),
+      files_(files ? std::move(files) : std::make_shared<profile::FileSystem>()) {}
 
 QString SettingsStore::FilePath() const {
     return directory_.isEmpty() ? QString() : directory_ + QLatin1Char('/') + fileName_;
@@ -131,18 +133,21 @@ bool SettingsStore::ReadFlag(const QString& section, const QString& key, bool fa
     return ReadNumber(section, key, fallback ? 1 : 0) != 0;
 }
 
-void SettingsStore::WriteText(const QString& section, const QString& key, const QString& value) {
-    if (!profile::WriteProfileString(FilePath(), section, key, value))
+void SettingsStore::Write(const SettingsEdits& edits) {
+    if (!profile::WriteProfileStrings(*files_, FilePath(), edits.List()))
         throw WriteError("Unable to write to " + fileName_.toStdString());
 }
 
+void SettingsStore::WriteText(const QString& section, const QString& key, const QString& value) {
+    Write(SettingsEdits().Text(section, key, value));
+}
+
 void SettingsStore::WriteNumber(const QString& section, const QString& key, std::int32_t value) {
-    WriteText(section, key, QString::number(value));
+    Write(SettingsEdits().Number(section, key, value));
 }
 
 void SettingsStore::WriteFlag(const QString& section, const QString& key, bool value) {
-    static const QString kFlagText[2] = {QStringLiteral("0"), QStringLiteral("1")};
-    WriteText(section, key, kFlagText[value ? 1 : 0]);
+    Write(SettingsEdits().Flag(section, key, value));
 }
 
 } // namespace velorin

@@ -1,10 +1,14 @@
-// The settings object: reads and writes one key of "Velorin.ini" at the moment it
-// is asked, through the profile layer, with nothing cached in between.
+// The settings object: reads and writes "Velorin.ini" at the moment it is asked,
+// through the profile layer, with nothing cached in between.
 #pragma once
+
+#include "settings/file_system.h"
+#include "settings/settings_edits.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,14 +32,21 @@ QString DefaultSettingsDirectory();
 
 class SettingsStore {
 public:
-    // Touches no file. `fileName` is the bare name ("Velorin.ini").
-    explicit SettingsStore(QString fileName, QString directory = DefaultSettingsDirectory());
+    // Touches no file. `fileName` is the bare name ("Velorin.ini"). The file is
+    // written through `files`, the real file system when none is given.
+    explicit SettingsStore(QString fileName, QString directory = DefaultSettingsDirectory(),
+                           std::shared_ptr<profile::FileSystem> files = nullptr);
 
     QString ReadText(const QString& section, const QString& key, const QString& fallback) const;
     std::int32_t ReadNumber(const QString& section, const QString& key, std::int32_t fallback) const;
     bool ReadFlag(const QString& section, const QString& key, bool fallback) const;
 
-    // Each throws WriteError when the file cannot be written, and leaves it as it was.
+    // One save: every edit, in order, in one replacement of the file under one
+    // lock. Throws WriteError when any part fails; the file is then as it was,
+    // with none of the edits in it.
+    void Write(const SettingsEdits& edits);
+
+    // A save of one key each, as Write makes it.
     void WriteText(const QString& section, const QString& key, const QString& value);
     void WriteNumber(const QString& section, const QString& key, std::int32_t value);
     void WriteFlag(const QString& section, const QString& key, bool value);
@@ -47,6 +58,7 @@ public:
 private:
     QString fileName_;
     QString directory_;
+    std::shared_ptr<profile::FileSystem> files_;
 };
 
 } // namespace velorin

@@ -28,22 +28,24 @@ WindowSettings LoadWindowSettings(const SettingsStore& file) {
 }
 
 void SaveGridFont(SettingsStore& file, const GridFontSettings& font) {
-    file.WriteText(kFonts, QStringLiteral("Fuente"), font.face);
-    file.WriteNumber(kFonts, QStringLiteral("Tamanio"), font.points);
-    file.WriteNumber(kFonts, QStringLiteral("Color"), font.color);
-    file.WriteFlag(kFonts, QStringLiteral("Negrita"), font.bold);
-    file.WriteFlag(kFonts, QStringLiteral("Italica"), font.italic);
+    file.Write(SettingsEdits()
+                   .Text(kFonts, QStringLiteral("Fuente"), font.face)
+                   .Number(kFonts, QStringLiteral("Tamanio"), font.points)
+                   .Number(kFonts, QStringLiteral("Color"), font.color)
+                   .Flag(kFonts, QStringLiteral("Negrita"), font.bold)
+                   .Flag(kFonts, QStringLiteral("Italica"), font.italic));
 }
 
 void SaveGridColor(SettingsStore& file, std::int32_t color) {
     // Start-up reads this as "Color": keys match without regard to case.
-    file.WriteNumber(kColor, QStringLiteral("color"), color);
+    file.Write(SettingsEdits().Number(kColor, QStringLiteral("color"), color));
 }
 
 void SaveWindowState(SettingsStore& file, bool logoShown, std::int32_t width, std::int32_t height) {
-    file.WriteFlag(kOptions, QStringLiteral("Logotipo"), logoShown);
-    file.WriteNumber(kOptions, QStringLiteral("AnchoVentana"), width);
-    file.WriteNumber(kOptions, QStringLiteral("AltoVentana"), height);
+    file.Write(SettingsEdits()
+                   .Flag(kOptions, QStringLiteral("Logotipo"), logoShown)
+                   .Number(kOptions, QStringLiteral("AnchoVentana"), width)
+                   .Number(kOptions, QStringLiteral("AltoVentana"), height));
 }
 
 } // namespace velorin

@@ -2,8 +2,9 @@
 // request, through a real window and the real "Velorin.ini" in the test's
 // private XDG_CONFIG_HOME.
 #include "app/main_window.h"
-#include "tests/support/modal.h"
 #include "settings/settings_store.h"
+#include "tests/settings/watched_files.h"
+#include "tests/support/modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace velorin;
 
@@ -80,6 +83,8 @@ private slots:
     void closeSavesLogoAndOuterSizeForTheNextStart();
     void closeKeepsEveryHandEditedLine();
     void saveOfAHiddenWindowRecordsTheLogoAsShown();
+    void closeSavesInOneReplacementOfTheFile();
+    void failedSaveShowsItsErrorOnceAndTheWindowStillCloses_data();
     void failedSaveShowsItsErrorOnceAndTheWindowStillCloses();
 };
 
@@ -259,11 +264,46 @@ void TestSettingsLoad::saveOfAHiddenWindowRecordsTheLogoAsShown() {
              window.OuterSize().height());
 }
 
-void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
-    // A folder in the file's place: no write can succeed, not even root's.
-    QVERIFY(QDir().mkpath(IniPath()));
+// The three keys of the close request go in together: one lock, one reading of
+// the file, one rename.
+void TestSettingsLoad::closeSavesInOneReplacementOfTheFile() {
+    WriteIni("[Opciones]\nAltoVentana=420\n");
     auto window = Open();
     QVERIFY(window);
+    const auto files = std::make_shared<testing::WatchedFiles>(ConfigDir());
+    window->SettingsFile = SettingsStore(QStringLiteral("Velorin.ini"), ConfigDir(), files);
+    const QSize outer = window->OuterSize();
+    QVERIFY(window->close());
+    QCOMPARE(ReadIni(), QByteArray("[Opciones]\nAltoVentana=" + QByteArray::number(outer.height()) +
+                                   "\nLogotipo=1\nAnchoVentana=" + QByteArray::number(outer.width()) + "\n"));
+    QCOMPARE(files->Count(QStringLiteral("open Velorin.ini.lock")), 1);
+    QCOMPARE(files->calls.count(QStringLiteral("open Velorin.ini")), 1);
+    QCOMPARE(files->calls.filter(QStringLiteral("rename ")),
+             QStringList{QStringLiteral("rename Velorin.ini.tmp Velorin.ini")});
+}
+
+void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses_data() {
+    QTest::addColumn<bool>("readOnlyFile"); // else a folder in the file's place
+    QTest::newRow("a folder in the file's place") << false;
+    // Read-only for everyone: root too, who passes every access check.
+    QTest::newRow("a read-only file") << true;
+}
+
+void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
+    QFETCH(bool, readOnlyFile);
+    const QByteArray before = "[Opciones]\nLogotipo=0\n";
+    struct stat was {};
+    if (readOnlyFile) {
+        WriteIni(before);
+        QVERIFY(QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QCOMPARE(::stat(QFile::encodeName(IniPath()).constData(), &was), 0);
+    } else {
+        QVERIFY(QDir().mkpath(IniPath()));
+    }
+    auto window = Open();
+    QVERIFY(window);
+    window->OcLogo->trigger(); // show the logo: the save would change the file
     testing::ErrorBoxes boxes;
     window->close();
     QTRY_COMPARE(boxes.texts.size(), 1);
@@ -272,7 +312,17 @@ void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
     QVERIFY(!window->isVisible());
     QTest::qWait(50);
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY(QFileInfo(IniPath()).isDir());
+    if (readOnlyFile) {
+        QCOMPARE(ReadIni(), before);
+        struct stat now {};
+        QCOMPARE(::stat(QFile::encodeName(IniPath()).constData(), &now), 0);
+        QCOMPARE(now.st_ino, was.st_ino);
+        QVERIFY(QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(QFile::remove(IniPath()));
+    } else {
+        QVERIFY(QFileInfo(IniPath()).isDir());
+    }
+    QCOMPARE(QDir(ConfigDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestSettingsLoad)

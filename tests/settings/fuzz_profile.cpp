@@ -1,6 +1,7 @@
 // libFuzzer target: the profile reader and writer and the integer rule take any
 // bytes; a write reads back and changes no other key's value.
-#include "settings/profile.h"
+#include "settings/profile_scanner.h"
+#include "settings/profile_text.h"
 #include "settings/settings_store.h"
 
 #include <QList>

@@ -1,14 +1,24 @@
 // A second process for the settings fault tests: writes as another user, writes
 // until killed, races another writer, holds the lock, or writes on a full disk.
 //   write DIR SECTION KEY VALUE   one write; prints the error and exits 3 on failure
+//   paused-write DIR SECTION KEY VALUE
+//                                 the same, but stops itself (SIGSTOP) right after
+//                                 its first open of the lock file, saying "opened";
+//                                 says "reopened" at each later open of it and
+//                                 "renamed" before it puts the new file in place
 //   loop DIR KEY ROUNDS           writes KEY=0, 1, ... in section "S"; ROUNDS 0 is endless
 //   keys DIR PREFIX COUNT         writes PREFIX0=0 .. PREFIX<COUNT-1> in section "S", a
 //                                 pause of up to 10 ms after each, as a program
 //                                 writes (a writer in a tight loop can keep another
 //                                 from the lock past its wait)
-//   hold-lock DIR                 takes the file's lock the way a writer does, then waits
+//   hold-lock DIR [cue]           takes the file's lock the way a writer does (after
+//                                 a line on standard input, with "cue"), says
+//                                 "locked", and lets it go, saying "released", at
+//                                 the next line
 //   full-disk DIR                 DIR is a tiny file system of its own: fills it, then
 //                                 checks that a write fails and changes nothing
+#include "settings/file_lock.h"
+#include "settings/file_system.h"
 #include "settings/settings_store.h"
 
 #include <QCoreApplication>
@@ -17,11 +27,11 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 using namespace velorin;
@@ -38,8 +48,36 @@ int Fail(const char* what) {
     return 1;
 }
 
-int Write(const QString& dir, const QString& section, const QString& key, const QString& value) {
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir);
+void Say(const char* what) {
+    std::printf("%s\n", what);
+    std::fflush(stdout);
+}
+
+// Stops the process after its first open of the lock file, so that the test can
+// let the lock's holder go and another writer take a new lock before it goes on.
+class PausingFiles : public profile::FileSystem {
+public:
+    int Open(const char* path, int flags, mode_t mode) override {
+        const int fd = FileSystem::Open(path, flags, mode);
+        if (QByteArrayView(path).endsWith(".lock")) {
+            Say(lockOpens_++ == 0 ? "opened" : "reopened");
+            if (lockOpens_ == 1)
+                ::raise(SIGSTOP);
+        }
+        return fd;
+    }
+    int Rename(const char* from, const char* to) override {
+        Say("renamed");
+        return FileSystem::Rename(from, to);
+    }
+
+private:
+    int lockOpens_ = 0;
+};
+
+int Write(const QString& dir, const QString& section, const QString& key, const QString& value,
+          std::shared_ptr<profile::FileSystem> files = nullptr) {
+    SettingsStore store(QStringLiteral("Velorin.ini"), dir, std::move(files));
     try {
         store.WriteText(section, key, value);
     } catch (const WriteError& error) {
@@ -70,15 +108,24 @@ int Keys(const QString& dir, const QString& prefix, int count) {
     return 0;
 }
 
-int HoldLock(const QString& dir) {
-    const QByteArray path = QFile::encodeName(dir + QStringLiteral("/Velorin.ini.lock"));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-        return Fail("lock");
-    std::printf("locked\n");
-    std::fflush(stdout);
-    for (;;)
-        ::pause();
+void WaitForLine() {
+    char line[16];
+    (void)std::fgets(line, sizeof line, stdin);
+}
+
+int HoldLock(const QString& dir, bool cue) {
+    if (cue)
+        WaitForLine();
+    profile::FileSystem files;
+    {
+        profile::FileLock lock(files, QFile::encodeName(dir + QStringLiteral("/Velorin.ini.lock")));
+        if (!lock.TryLock(std::chrono::seconds(60)))
+            return Fail("lock");
+        Say("locked");
+        WaitForLine();
+    }
+    Say("released");
+    return 0;
 }
 
 int FullDisk(const QString& dir) {
@@ -125,8 +172,10 @@ int main(int argc, char** argv) {
         return Loop(args[2], args[3], args[4].toLong());
     if (command == QLatin1String("keys") && args.size() == 5)
         return Keys(args[2], args[3], args[4].toInt());
-    if (command == QLatin1String("hold-lock") && args.size() == 3)
-        return HoldLock(args[2]);
+    if (command == QLatin1String("paused-write") && args.size() == 6)
+        return Write(args[2], args[3], args[4], args[5], std::make_shared<PausingFiles>());
+    if (command == QLatin1String("hold-lock") && (args.size() == 3 || args.size() == 4))
+        return HoldLock(args[2], args.value(3) == QLatin1String("cue"));
     if (command == QLatin1String("full-disk") && args.size() == 3)
         return FullDisk(args[2]);
     return Fail("usage");

@@ -1,6 +1,7 @@
 // The profile layer: how a hand-edited file reads, what a write changes and what
 // it leaves alone, and the files it leaves behind.
-#include "settings/profile.h"
+#include "settings/profile_file.h"
+#include "settings/profile_text.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 // Nothing lost, ever: read-only files and folders, a full disk, a file size
-// limit, writers killed mid-write, a dead writer's lock, a live one's, and two
-// writers at once. The other processes are settings_fault_helper.
+// limit, writers killed mid-write, a dead writer's lock, a live one's, a lock
+// removed under its waiter, and two writers at once, through one name or two
+// links. The other processes are settings_fault_helper.
 #include "settings/settings_store.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 
@@ -65,6 +67,32 @@ bool Started(QProcess& process) {
     return process.waitForStarted(10000) && process.waitForReadyRead(10000);
 }
 
+// The process's next line of output; empty when none comes within ten seconds.
+QByteArray NextLine(QProcess& process) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!process.canReadLine() && waited.elapsed() < 10000)
+        process.waitForReadyRead(100);
+    return process.canReadLine() ? process.readLine() : QByteArray();
+}
+
+// Whether the process is stopped (by SIGSTOP) within ten seconds.
+bool Stopped(const QProcess& process) {
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(process.processId());
+    for (int tries = 0; tries < 1000; ++tries) {
+        QFile file(stat);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = file.readAll();
+        // pid (name) state ...: the name may hold blanks and parentheses.
+        const qsizetype state = line.lastIndexOf(')') + 2;
+        if (state < line.size() && line[state] == 'T')
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
 } // namespace
 
 class TestSettingsFaults : public QObject {
@@ -79,6 +107,8 @@ private slots:
     void killedWritersNeverLeaveAHalfFile();
     void lockOfALiveWriterIsWaitedForThenRefused();
     void lockOfADeadWriterIsTakenOver();
+    void waiterOnARemovedLockTriesAgain();
+    void twoWritersAtOnceLoseNoKey_data();
     void twoWritersAtOnceLoseNoKey();
 };
 
@@ -313,21 +343,93 @@ void TestSettingsFaults::lockOfADeadWriterIsTakenOver() {
     QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
-void TestSettingsFaults::twoWritersAtOnceLoseNoKey() {
+// Three processes: the first holds the lock; the waiter opens the lock file and
+// is stopped before it locks it; the first lets go, removing the file, and the
+// second makes a new lock file and locks it. The waiter then locks the removed
+// file, which nobody holds: it must see that the name now stands for the
+// second's file and try again, not write beside the second.
+void TestSettingsFaults::waiterOnARemovedLockTriesAgain() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Velorin.ini"));
+    QProcess second; // started first, so that it locks at once on its cue
+    second.start(kHelper, {QStringLiteral("hold-lock"), dir.path(), QStringLiteral("cue")});
+    QVERIFY(second.waitForStarted(10000));
+    QProcess first;
+    first.start(kHelper, {QStringLiteral("hold-lock"), dir.path()});
+    QVERIFY(first.waitForStarted(10000));
+    QCOMPARE(NextLine(first), QByteArray("locked\n"));
+
+    QProcess waiter;
+    waiter.start(kHelper, {QStringLiteral("paused-write"), dir.path(), QStringLiteral("S"), QStringLiteral("k"),
+                           QStringLiteral("waiter")});
+    QVERIFY(waiter.waitForStarted(10000));
+    QCOMPARE(NextLine(waiter), QByteArray("opened\n"));
+    QVERIFY(Stopped(waiter));
+
+    first.write("\n");
+    QCOMPARE(NextLine(first), QByteArray("released\n"));
+    QVERIFY(first.waitForFinished(10000));
+    second.write("\n");
+    QCOMPARE(NextLine(second), QByteArray("locked\n"));
+
+    ::kill(pid_t(waiter.processId()), SIGCONT);
+    QCOMPARE(NextLine(waiter), QByteArray("reopened\n"));
+    QCOMPARE(ReadAll(path), QByteArray("<none>"));
+
+    // Once the second lets go, the waiter has the lock and writes. (Under a heavy
+    // load its two seconds of waiting, counted from its start, may be spent; it
+    // then gives up, as a writer does, and writes nothing.)
+    second.write("\n");
+    QCOMPARE(NextLine(second), QByteArray("released\n"));
+    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(waiter.waitForFinished(10000));
+    QCOMPARE(waiter.exitStatus(), QProcess::NormalExit);
+    const QByteArray rest = waiter.readAllStandardOutput();
+    if (waiter.exitCode() == 3) {
+        QVERIFY2(rest.endsWith("Unable to write to Velorin.ini\n") && !rest.contains("renamed"), rest.constData());
+        QCOMPARE(ReadAll(path), QByteArray("<none>"));
+    } else {
+        QCOMPARE(waiter.exitCode(), 0);
+        QVERIFY2(rest.endsWith("reopened\nrenamed\n"), rest.constData());
+        QCOMPARE(ReadAll(path), QByteArray("[S]\nk=waiter\n"));
+    }
+    QCOMPARE(Entries(dir.path()), ReadAll(path) == "<none>" ? QStringList() : QStringList{QStringLiteral("Velorin.ini")});
+}
+
+void TestSettingsFaults::twoWritersAtOnceLoseNoKey_data() {
+    QTest::addColumn<QString>("first");  // the folders the two write in, under one folder
+    QTest::addColumn<QString>("second");
+    QTest::newRow("one name") << QStringLiteral("config") << QStringLiteral("config");
+    // Two links, one relative and one absolute, to a file in a third folder: one
+    // lock, at the file they name.
+    QTest::newRow("two links to one file") << QStringLiteral("one") << QStringLiteral("two");
+}
+
+void TestSettingsFaults::twoWritersAtOnceLoseNoKey() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QTemporaryDir base;
+    const QDir dir(base.path());
+    for (const QString& folder : {first, second, QStringLiteral("real")})
+        QVERIFY(dir.mkpath(folder));
+    QString path = dir.filePath(first + QStringLiteral("/Velorin.ini"));
+    if (first != second) {
+        path = dir.filePath(QStringLiteral("real/Velorin.ini"));
+        QVERIFY(QFile::link(QStringLiteral("../real/Velorin.ini"), dir.filePath(first + QStringLiteral("/Velorin.ini"))));
+        QVERIFY(QFile::link(path, dir.filePath(second + QStringLiteral("/Velorin.ini"))));
+    }
     constexpr int kKeys = 100;
-    QProcess first, second;
-    first.start(kHelper, {QStringLiteral("keys"), dir.path(), QStringLiteral("a"), QString::number(kKeys)});
-    second.start(kHelper, {QStringLiteral("keys"), dir.path(), QStringLiteral("b"), QString::number(kKeys)});
-    QVERIFY(first.waitForStarted(10000) && second.waitForStarted(10000));
+    QProcess a, b;
+    a.start(kHelper, {QStringLiteral("keys"), dir.filePath(first), QStringLiteral("a"), QString::number(kKeys)});
+    b.start(kHelper, {QStringLiteral("keys"), dir.filePath(second), QStringLiteral("b"), QString::number(kKeys)});
+    QVERIFY(a.waitForStarted(10000) && b.waitForStarted(10000));
 
     // Watch the file while they race: always whole, never a key fewer.
     QSet<QByteArray> seen;
     int looks = 0;
     QElapsedTimer deadline;
     deadline.start();
-    while ((first.state() != QProcess::NotRunning || second.state() != QProcess::NotRunning) &&
+    while ((a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) &&
            deadline.elapsed() < 120000) {
         QSet<QByteArray> keys;
         const QByteArray text = ReadAll(path);
@@ -335,25 +437,29 @@ void TestSettingsFaults::twoWritersAtOnceLoseNoKey() {
         QVERIFY(keys.contains(seen));
         seen = keys;
         ++looks;
-        first.waitForFinished(1);
-        second.waitForFinished(1);
+        a.waitForFinished(1);
+        b.waitForFinished(1);
     }
-    first.waitForFinished(10000);
-    second.waitForFinished(10000);
-    QCOMPARE(first.state(), QProcess::NotRunning);
-    QCOMPARE(second.state(), QProcess::NotRunning);
-    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(first.exitCode(), 0);
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
+    for (QProcess* writer : {&a, &b}) {
+        writer->waitForFinished(10000);
+        QCOMPARE(writer->state(), QProcess::NotRunning);
+        QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer->exitCode(), 0);
+    }
     QVERIFY(looks > 0);
 
-    const SettingsStore store(QStringLiteral("Velorin.ini"), dir.path());
+    const SettingsStore store(QStringLiteral("Velorin.ini"), QFileInfo(path).absolutePath());
     for (int i = 0; i < kKeys; ++i) {
         QCOMPARE(store.ReadNumber(QStringLiteral("S"), QStringLiteral("a%1").arg(i), -1), i);
         QCOMPARE(store.ReadNumber(QStringLiteral("S"), QStringLiteral("b%1").arg(i), -1), i);
     }
-    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(Entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("Velorin.ini")});
+    if (first != second) {
+        QVERIFY(QFileInfo(dir.filePath(first + QStringLiteral("/Velorin.ini"))).isSymLink());
+        QVERIFY(QFileInfo(dir.filePath(second + QStringLiteral("/Velorin.ini"))).isSymLink());
+        QCOMPARE(Entries(dir.filePath(first)), QStringList{QStringLiteral("Velorin.ini")});
+        QCOMPARE(Entries(dir.filePath(second)), QStringList{QStringLiteral("Velorin.ini")});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFaults)

@@ -1,0 +1,211 @@
+#include "settings/profile_text.h"
+
+#include "settings/profile_scanner.h"
+
+namespace velorin::profile {
+
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool HasNonAscii(QByteArrayView text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+bool HasLineBreak(QByteArrayView text) {
+    return text.contains('\n') || text.contains('\r');
+}
+
+// A value that reading would change (blanks at an end, a quote pair around it).
+bool NeedsQuotes(QByteArrayView value) {
+    if (value.isEmpty())
+        return false;
+    return IsBlank(value.front()) || IsBlank(value.back()) ||
+           (value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back());
+}
+
+QByteArray EncodedValue(QByteArrayView value) {
+    if (!NeedsQuotes(value))
+        return value.toByteArray();
+    return '"' + value.toByteArray() + '"';
+}
+
+// The ending new lines take: CRLF when the text's first line ends so, else LF.
+QByteArrayView LineEnding(QByteArrayView text) {
+    const qsizetype lf = text.indexOf('\n');
+    if (lf > 0 && text[lf - 1] == '\r')
+        return "\r\n";
+    return "\n";
+}
+
+// Ends the text's last line, if it has no LF, so that a line can follow it. A
+// lone CR there only needs its LF.
+void EndLastLine(QByteArray& text, QByteArrayView eol) {
+    if (text.isEmpty() || text.back() == '\n')
+        return;
+    if (text.back() == '\r')
+        text.append('\n');
+    else
+        text.append(eol);
+}
+
+// Where `key` of `section` is, or where it would go.
+struct Place {
+    bool sectionFound = false;
+    bool keyFound = false;
+    Line keyLine;      // keyFound: the key's line
+    Line lastLine;     // sectionFound: the section's last entry, or its header
+    Entry entry{};     // keyFound: the key's line split
+};
+
+Place Locate(QByteArrayView text, QByteArrayView section, QByteArrayView key) {
+    Place place;
+    Scanner scanner(text);
+    Line line;
+    bool inSection = false;
+    while (scanner.Next(line)) {
+        if (line.kind == Line::Kind::Section) {
+            if (inSection)
+                return place; // the first section of the name has ended
+            if (NamesMatch(scanner.SectionName(line), section)) {
+                inSection = place.sectionFound = true;
+                place.lastLine = line;
+            }
+        } else if (line.kind == Line::Kind::Entry && inSection) {
+            place.lastLine = line;
+            if (const Entry entry = scanner.SplitEntry(line); NamesMatch(entry.key, key)) {
+                place.keyFound = true;
+                place.keyLine = line;
+                place.entry = entry;
+                return place;
+            }
+        }
+    }
+    return place;
+}
+
+// The key's value replaced; the key keeps its spelling and the line its ending.
+QByteArray ReplaceValue(QByteArrayView text, const Place& place, QByteArrayView encoded) {
+    QByteArray out;
+    out.reserve(text.size() + encoded.size() + 1);
+    if (place.entry.hasEquals) {
+        out.append(text.first(place.entry.valueStart));
+    } else {
+        out.append(text.first(place.keyLine.start));
+        out.append(place.entry.key.data(), place.entry.key.size());
+        out.append('=');
+    }
+    out.append(encoded);
+    out.append(text.sliced(place.keyLine.end));
+    return out;
+}
+
+// A line added after the section's last entry, before the blank lines and
+// comments that usually lead into the next section.
+QByteArray AddToSection(QByteArrayView text, const Place& place, QByteArrayView entryLine,
+                        QByteArrayView eol) {
+    QByteArray out;
+    out.reserve(text.size() + entryLine.size() + eol.size());
+    out.append(text.first(place.lastLine.next));
+    EndLastLine(out, eol);
+    out.append(entryLine);
+    out.append(text.sliced(place.lastLine.next));
+    return out;
+}
+
+// The section added at the end, after a blank line unless there is one already.
+QByteArray AddSection(QByteArrayView text, QByteArrayView section, QByteArrayView entryLine,
+                      QByteArrayView eol) {
+    QByteArray out;
+    out.reserve(text.size() + section.size() + entryLine.size() + 3 * eol.size() + 2);
+    out.append(text);
+    const bool onlyMark = text.isEmpty() || text == kByteOrderMark;
+    if (!onlyMark) {
+        EndLastLine(out, eol);
+        Scanner scanner(text);
+        Line line, last;
+        while (scanner.Next(line))
+            last = line;
+        if (last.kind != Line::Kind::Blank)
+            out.append(eol);
+    }
+    out.append('[').append(section.data(), section.size()).append(']').append(eol);
+    out.append(entryLine);
+    return out;
+}
+
+} // namespace
+
+bool NamesMatch(QByteArrayView a, QByteArrayView b) {
+    if (a.size() == b.size()) {
+        qsizetype i = 0;
+        while (i < a.size() && FoldAscii(a[i]) == FoldAscii(b[i]))
+            ++i;
+        if (i == a.size())
+            return true;
+    }
+    if (!HasNonAscii(a) && !HasNonAscii(b))
+        return false;
+    if (!a.isValidUtf8() || !b.isValidUtf8())
+        return false;
+    return QString::compare(QString::fromUtf8(a), QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QByteArrayView> FindValue(QByteArrayView text, QByteArrayView section,
+                                        QByteArrayView key) {
+    const Place place = Locate(text, Trimmed(section), Trimmed(key));
+    if (!place.keyFound)
+        return std::nullopt;
+    return place.entry.value;
+}
+
+bool CanSetValue(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+    key = Trimmed(key);
+    return !HasLineBreak(section) && !HasLineBreak(key) && !HasLineBreak(value) &&
+           !key.contains('=') && !key.startsWith(';') && !key.startsWith('[');
+}
+
+std::optional<QByteArray> SetValue(QByteArrayView text, QByteArrayView section,
+                                   QByteArrayView key, QByteArrayView value) {
+    section = Trimmed(section);
+    key = Trimmed(key);
+    if (!CanSetValue(section, key, value))
+        return std::nullopt;
+    const QByteArrayView eol = LineEnding(text);
+    const QByteArray encoded = EncodedValue(value);
+    const Place place = Locate(text, section, key);
+    if (place.keyFound)
+        return ReplaceValue(text, place, encoded);
+    const QByteArray entryLine = key.toByteArray() + '=' + encoded + eol.toByteArray();
+    if (place.sectionFound)
+        return AddToSection(text, place, entryLine, eol);
+    return AddSection(text, section, entryLine, eol);
+}
+
+std::optional<QByteArray> SetValues(QByteArrayView text, std::span<const Edit> edits) {
+    QByteArray out = text.toByteArray();
+    for (const Edit& edit : edits) {
+        std::optional<QByteArray> next = SetValue(out, edit.section, edit.key, edit.value);
+        if (!next)
+            return std::nullopt;
+        out = std::move(*next);
+    }
+    return out;
+}
+
+QString CutToCharacters(const QString& text, qsizetype count) {
+    if (text.size() <= count)
+        return text;
+    qsizetype units = 0;
+    for (qsizetype characters = 0; characters < count && units < text.size(); ++characters) {
+        const bool pair = text[units].isHighSurrogate() && units + 1 < text.size() &&
+                          text[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return text.first(units);
+}
+
+} // namespace velorin::profile

@@ -1,0 +1,30 @@
+// The keys one save writes, in the order they are given, each spelled as
+// WriteText, WriteNumber or WriteFlag spells it. SettingsStore::Write makes them
+// all in one replacement of the file, or none.
+#pragma once
+
+#include "settings/profile_text.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace velorin {
+
+class SettingsEdits {
+public:
+    // The text as it is.
+    SettingsEdits& Text(const QString& section, const QString& key, const QString& value);
+    // The number in decimal: a leading "-" when negative, no leading zeros.
+    SettingsEdits& Number(const QString& section, const QString& key, std::int32_t value);
+    // "0" for false, "1" for true.
+    SettingsEdits& Flag(const QString& section, const QString& key, bool value);
+
+    const std::vector<profile::Edit>& List() const { return edits_; }
+
+private:
+    std::vector<profile::Edit> edits_;
+};
+
+} // namespace velorin

@@ -1,0 +1,400 @@
+// The saves as transactions: each of the program's saves (the font command's OK,
+// the colour command's OK, the close request) takes the lock once, reads the file
+// once and replaces it once, synced before and after the rename; any part that
+// fails leaves the file as it was, byte for byte. Also what a save makes of
+// modes, folders and links. Watched through the settings object's file layer.
+#include "settings/settings_store.h"
+#include "settings/window_settings.h"
+#include "tests/settings/watched_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velorin;
+using testing::WatchedFiles;
+
+namespace {
+
+enum class Save { Font, Color, Close };
+
+// A hand-edited file that every save changes.
+const QByteArray kHandEdited = "\xEF\xBB\xBF; mine\r\n[Fuentes]\r\n  Fuente = 'Parade'\r\nColor=0\r\n"
+                               "; end of fonts\r\n\r\n[Opciones]\r\nAltoVentana=399\r\n[Other]\r\nx=\xFF\r\n";
+
+void WriteFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+QStringList Entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+struct stat StatOf(const QString& path) {
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+int ModeOf(const QString& path) { return int(StatOf(path).st_mode & 07777); }
+
+void Run(Save save, SettingsStore& store) {
+    switch (save) {
+    case Save::Font:
+        SaveGridFont(store, {QStringLiteral("Arrus BT"), 14, 255, true, false});
+        break;
+    case Save::Color:
+        SaveGridColor(store, 65280);
+        break;
+    case Save::Close:
+        SaveWindowState(store, false, 520, 420);
+        break;
+    }
+}
+
+// Locks as NFS does: flock() there is a POSIX lock, and an exclusive one needs a
+// descriptor open for writing.
+class NetworkFiles : public WatchedFiles {
+public:
+    using WatchedFiles::WatchedFiles;
+    int Flock(int fd, int operation) override {
+        if ((operation & LOCK_EX) != 0 && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+            errno = EBADF;
+            return -1;
+        }
+        return WatchedFiles::Flock(fd, operation);
+    }
+};
+
+// Sets the process's umask for as long as it lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+    ~Umask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
+
+} // namespace
+
+class TestSettingsSave : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void eachSaveIsOneTransaction_data();
+    void eachSaveIsOneTransaction();
+    void syncedBeforeTheRenameAndTheFolderAfter();
+    void aFailingPartWritesNothing_data();
+    void aFailingPartWritesNothing();
+    void aRefusedEditWritesNoneOfTheSave();
+    void aSaveThatChangesNothingWritesNothing();
+    void lockServesOnANetworkHome();
+    void readOnlyFileIsLeftAloneEvenByRoot_data();
+    void readOnlyFileIsLeftAloneEvenByRoot();
+    void existingFileKeepsItsMode_data();
+    void existingFileKeepsItsMode();
+    void newFileIsNeverGroupOrWorldWritable_data();
+    void newFileIsNeverGroupOrWorldWritable();
+    void newFoldersArePrivate();
+    void linksAreWrittenThroughAndLockedAtTheirTarget_data();
+    void linksAreWrittenThroughAndLockedAtTheirTarget();
+    void linkLoopIsRefused();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<WatchedFiles> files_;
+    QString Path() const { return dir_->filePath(QStringLiteral("Velorin.ini")); }
+    SettingsStore Store() const { return SettingsStore(QStringLiteral("Velorin.ini"), dir_->path(), files_); }
+};
+
+void TestSettingsSave::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    files_ = std::make_shared<WatchedFiles>(dir_->path());
+}
+
+void TestSettingsSave::eachSaveIsOneTransaction_data() {
+    QTest::addColumn<Save>("save");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("font OK") << Save::Font
+                             << QByteArray("\xEF\xBB\xBF; mine\r\n[Fuentes]\r\n  Fuente = Arrus BT\r\nColor=255\r\n"
+                                           "Tamanio=14\r\nNegrita=1\r\nItalica=0\r\n; end of fonts\r\n\r\n"
+                                           "[Opciones]\r\nAltoVentana=399\r\n[Other]\r\nx=\xFF\r\n");
+    QTest::newRow("colour OK") << Save::Color
+                               << QByteArray(kHandEdited + "\r\n[Color]\r\ncolor=65280\r\n");
+    QTest::newRow("close request")
+        << Save::Close
+        << QByteArray("\xEF\xBB\xBF; mine\r\n[Fuentes]\r\n  Fuente = 'Parade'\r\nColor=0\r\n; end of fonts\r\n\r\n"
+                      "[Opciones]\r\nAltoVentana=420\r\nLogotipo=0\r\nAnchoVentana=520\r\n[Other]\r\nx=\xFF\r\n");
+}
+
+void TestSettingsSave::eachSaveIsOneTransaction() {
+    QFETCH(Save, save);
+    QFETCH(QByteArray, expected);
+    WriteFile(Path(), kHandEdited);
+    SettingsStore store = Store();
+    Run(save, store);
+    QCOMPARE(ReadAll(Path()), expected);
+    QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.lock")), 1);
+    QCOMPARE(files_->Count(QStringLiteral("flock Velorin.ini.lock")), 1);
+    QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini")), 1); // one re-read
+    QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.tmp")), 1);
+    QCOMPARE(files_->Count(QStringLiteral("fdatasync")), 1);
+    QCOMPARE(files_->Count(QStringLiteral("fsync")), 1);
+    QCOMPARE(files_->calls.filter(QStringLiteral("rename ")),
+             QStringList{QStringLiteral("rename Velorin.ini.tmp Velorin.ini")});
+    QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
+}
+
+void TestSettingsSave::syncedBeforeTheRenameAndTheFolderAfter() {
+    SettingsStore store = Store();
+    SaveWindowState(store, true, 482, 399);
+    const QStringList& calls = files_->calls;
+    const qsizetype lastWrite = calls.lastIndexOf(QStringLiteral("write Velorin.ini.tmp"));
+    const qsizetype dataSync = calls.indexOf(QStringLiteral("fdatasync Velorin.ini.tmp"));
+    const qsizetype close = calls.indexOf(QStringLiteral("close Velorin.ini.tmp"));
+    const qsizetype rename = calls.indexOf(QStringLiteral("rename Velorin.ini.tmp Velorin.ini"));
+    const qsizetype folderSync = calls.indexOf(QStringLiteral("fsync ."));
+    const QByteArray trace = calls.join(QLatin1Char('\n')).toUtf8();
+    QVERIFY2(lastWrite >= 0 && lastWrite < dataSync, trace.constData());
+    QVERIFY2(dataSync < close && close < rename, trace.constData());
+    QVERIFY2(rename < folderSync, trace.constData());
+    QCOMPARE(ReadAll(Path()), QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+}
+
+void TestSettingsSave::aFailingPartWritesNothing_data() {
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("lockLeft"); // the lock file made, but never had: not this writer's to remove
+    const auto fails = [](const char* call) { QTest::newRow(call) << QString::fromLatin1(call) << false << false; };
+    fails("open Velorin.ini.lock");
+    QTest::newRow("flock Velorin.ini.lock") << QStringLiteral("flock Velorin.ini.lock") << false << true;
+    fails("open Velorin.ini");
+    fails("fstat Velorin.ini");
+    fails("read Velorin.ini");
+    fails("access Velorin.ini");
+    fails("open Velorin.ini.tmp");
+    fails("fchmod Velorin.ini.tmp");
+    fails("write Velorin.ini.tmp");
+    fails("fdatasync Velorin.ini.tmp");
+    fails("close Velorin.ini.tmp");
+    fails("rename Velorin.ini.tmp Velorin.ini");
+    // Once the rename is done the new file is in place; the folder's sync only
+    // makes it last through a power cut.
+    QTest::newRow("fsync . (after the rename)") << QStringLiteral("fsync .") << true << false;
+}
+
+void TestSettingsSave::aFailingPartWritesNothing() {
+    QFETCH(QString, failing);
+    QFETCH(bool, written);
+    QFETCH(bool, lockLeft);
+    WriteFile(Path(), kHandEdited);
+    const ino_t inode = StatOf(Path()).st_ino;
+    files_->failing = failing;
+    SettingsStore store = Store();
+    int errors = 0;
+    try {
+        SaveGridFont(store, {QStringLiteral("Arrus BT"), 14, 255, true, false});
+    } catch (const WriteError& error) {
+        ++errors;
+        QCOMPARE(QByteArray(error.what()), QByteArray("Unable to write to Velorin.ini"));
+    }
+    QVERIFY2(files_->calls.contains(failing), qPrintable(files_->calls.join(QLatin1Char('\n'))));
+    QCOMPARE(errors, written ? 0 : 1);
+    if (!written) {
+        QCOMPARE(ReadAll(Path()), kHandEdited);
+        QCOMPARE(StatOf(Path()).st_ino, inode);
+    } else {
+        QVERIFY(ReadAll(Path()).contains("Negrita=1"));
+    }
+    QStringList left{QStringLiteral("Velorin.ini")};
+    if (lockLeft)
+        left << QStringLiteral("Velorin.ini.lock");
+    QCOMPARE(Entries(dir_->path()), left);
+
+    // The next save, with nothing failing, goes through.
+    files_->failing.clear();
+    SaveGridFont(store, {QStringLiteral("Parade"), 12, 0, false, true});
+    QCOMPARE(store.ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString()), QStringLiteral("Parade"));
+    QCOMPARE(store.ReadFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), false), true);
+}
+
+void TestSettingsSave::aRefusedEditWritesNoneOfTheSave() {
+    WriteFile(Path(), kHandEdited);
+    SettingsStore store = Store();
+    SettingsEdits edits;
+    edits.Text(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Arrus BT"))
+        .Number(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 14)
+        .Text(QStringLiteral("Fuentes"), QStringLiteral("Nota"), QStringLiteral("two\nlines")) // cannot read back
+        .Flag(QStringLiteral("Fuentes"), QStringLiteral("Negrita"), true);
+    QVERIFY_THROWS_EXCEPTION(WriteError, store.Write(edits));
+    QCOMPARE(ReadAll(Path()), kHandEdited);
+    QCOMPARE(files_->calls, QStringList()); // refused before the file is touched
+    QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
+}
+
+void TestSettingsSave::aSaveThatChangesNothingWritesNothing() {
+    SettingsStore store = Store();
+    SaveWindowState(store, true, 482, 399);
+    files_->calls.clear();
+    SaveWindowState(store, true, 482, 399);
+    QCOMPARE(files_->Count(QStringLiteral("rename")), 0);
+    QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.tmp")), 0);
+}
+
+void TestSettingsSave::lockServesOnANetworkHome() {
+    SettingsStore store(QStringLiteral("Velorin.ini"), dir_->path(), std::make_shared<NetworkFiles>(dir_->path()));
+    SaveWindowState(store, true, 482, 399);
+    QCOMPARE(ReadAll(Path()), QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+}
+
+void TestSettingsSave::readOnlyFileIsLeftAloneEvenByRoot_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0444") << 0444;
+    QTest::newRow("0400") << 0400;
+    QTest::newRow("0555") << 0555;
+}
+
+// Root passes every access(2) check; the permission bits alone say read-only.
+// (As root, this is the case that matters; CI runs as root.)
+void TestSettingsSave::readOnlyFileIsLeftAloneEvenByRoot() {
+    QFETCH(int, mode);
+    WriteFile(Path(), kHandEdited);
+    QCOMPARE(::chmod(QFile::encodeName(Path()).constData(), mode_t(mode)), 0);
+    const ino_t inode = StatOf(Path()).st_ino;
+    SettingsStore store = Store();
+    for (const Save save : {Save::Font, Save::Color, Save::Close})
+        QVERIFY_THROWS_EXCEPTION(WriteError, Run(save, store));
+    QCOMPARE(ReadAll(Path()), kHandEdited);
+    QCOMPARE(StatOf(Path()).st_ino, inode);
+    QCOMPARE(ModeOf(Path()), mode);
+    QCOMPARE(files_->Count(QStringLiteral("rename")), 0);
+    QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
+}
+
+void TestSettingsSave::existingFileKeepsItsMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0664, group-writable as its owner made it") << 0664;
+    QTest::newRow("0200, write-only") << 0200;
+}
+
+void TestSettingsSave::existingFileKeepsItsMode() {
+    QFETCH(int, mode);
+    const Umask umask(0);
+    WriteFile(Path(), kHandEdited);
+    QCOMPARE(::chmod(QFile::encodeName(Path()).constData(), mode_t(mode)), 0);
+    SettingsStore store = Store();
+    // A file its user may not read is none to rewrite, unless the user is root.
+    if ((mode & 0400) == 0 && ::geteuid() != 0) {
+        QVERIFY_THROWS_EXCEPTION(WriteError, SaveGridColor(store, 65280));
+    } else {
+        SaveGridColor(store, 65280);
+        QCOMPARE(ReadAll(Path()), kHandEdited + "\r\n[Color]\r\ncolor=65280\r\n");
+    }
+    QCOMPARE(ModeOf(Path()), mode);
+}
+
+void TestSettingsSave::newFileIsNeverGroupOrWorldWritable_data() {
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("umask 022") << 022 << 0644;
+    QTest::newRow("umask 002") << 002 << 0644;
+    QTest::newRow("umask 000") << 000 << 0644;
+    QTest::newRow("umask 077") << 077 << 0600;
+}
+
+void TestSettingsSave::newFileIsNeverGroupOrWorldWritable() {
+    QFETCH(int, umask);
+    QFETCH(int, mode);
+    const Umask mask{mode_t(umask)};
+    SettingsStore store = Store();
+    SaveWindowState(store, true, 482, 399);
+    QCOMPARE(ModeOf(Path()), mode);
+}
+
+// Folders made for the file are private to their owner, whatever the umask.
+void TestSettingsSave::newFoldersArePrivate() {
+    const Umask mask(0);
+    const QString folder = dir_->filePath(QStringLiteral("config/velorin"));
+    SettingsStore store(QStringLiteral("Velorin.ini"), folder, files_);
+    SaveGridColor(store, 255);
+    QCOMPARE(ModeOf(dir_->filePath(QStringLiteral("config"))), 0700);
+    QCOMPARE(ModeOf(folder), 0700);
+    QCOMPARE(ReadAll(folder + QStringLiteral("/Velorin.ini")), QByteArray("[Color]\ncolor=255\n"));
+}
+
+void TestSettingsSave::linksAreWrittenThroughAndLockedAtTheirTarget_data() {
+    QTest::addColumn<QStringList>("links");  // "name -> target", made in order
+    QTest::addColumn<QByteArray>("before");  // the target's text; "<none>": no target
+    QTest::addColumn<QString>("target");     // the file written, relative to the folder
+    const QStringList chain = {QStringLiteral("dotfiles/second.ini -> real/Velorin.ini"),
+                               QStringLiteral("Velorin.ini -> dotfiles/second.ini")};
+    QTest::newRow("link to a file") << QStringList{QStringLiteral("Velorin.ini -> dotfiles/Velorin.ini")}
+                                    << QByteArray("[Color]\ncolor=1\n") << QStringLiteral("dotfiles/Velorin.ini");
+    QTest::newRow("link to a link to a file") << chain << QByteArray("[Color]\ncolor=1\n")
+                                              << QStringLiteral("dotfiles/real/Velorin.ini");
+    QTest::newRow("dangling link") << QStringList{QStringLiteral("Velorin.ini -> dotfiles/Velorin.ini")}
+                                   << QByteArray("<none>") << QStringLiteral("dotfiles/Velorin.ini");
+    QTest::newRow("dangling link into a missing folder")
+        << QStringList{QStringLiteral("Velorin.ini -> elsewhere/new/Velorin.ini")} << QByteArray("<none>")
+        << QStringLiteral("elsewhere/new/Velorin.ini");
+    QTest::newRow("dangling chain") << chain << QByteArray("<none>") << QStringLiteral("dotfiles/real/Velorin.ini");
+}
+
+void TestSettingsSave::linksAreWrittenThroughAndLockedAtTheirTarget() {
+    QFETCH(QStringList, links);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, target);
+    const QDir dir(dir_->path());
+    QVERIFY(dir.mkpath(QStringLiteral("dotfiles/real")));
+    for (const QString& link : links) {
+        const QStringList parts = link.split(QStringLiteral(" -> "));
+        QCOMPARE(::symlink(QFile::encodeName(parts[1]).constData(),
+                           QFile::encodeName(dir.filePath(parts[0])).constData()), 0);
+    }
+    if (before != "<none>")
+        WriteFile(dir.filePath(target), before);
+    SettingsStore store = Store();
+    SaveGridColor(store, 255);
+
+    QCOMPARE(ReadAll(dir.filePath(target)), QByteArray("[Color]\ncolor=255\n"));
+    for (const QString& link : links)
+        QVERIFY(QFileInfo(dir.filePath(link.split(QStringLiteral(" -> "))[0])).isSymLink());
+    // The lock and the temporary file are the target's, beside it, and gone.
+    QCOMPARE(files_->Count(QStringLiteral("open ") + target + QStringLiteral(".lock")), 1);
+    QCOMPARE(files_->calls.filter(QStringLiteral("rename ")),
+             QStringList{QStringLiteral("rename %1.tmp %1").arg(target)});
+    const QString targetFolder = QFileInfo(dir.filePath(target)).absolutePath();
+    QCOMPARE(QDir(targetFolder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Velorin.ini")});
+    QVERIFY(!QFileInfo::exists(Path() + QStringLiteral(".lock")));
+}
+
+void TestSettingsSave::linkLoopIsRefused() {
+    QCOMPARE(::symlink("loop.ini", QFile::encodeName(Path()).constData()), 0);
+    QCOMPARE(::symlink("Velorin.ini", QFile::encodeName(dir_->filePath(QStringLiteral("loop.ini"))).constData()), 0);
+    SettingsStore store = Store();
+    QVERIFY_THROWS_EXCEPTION(WriteError, SaveGridColor(store, 255));
+    QCOMPARE(Entries(dir_->path()), (QStringList{QStringLiteral("Velorin.ini"), QStringLiteral("loop.ini")}));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsSave)
+#include "tst_settings_save.moc"
