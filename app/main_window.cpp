@@ -93,8 +93,7 @@ TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
     BuildControls();
     BuildMenu();
     SetOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
-    connect(qApp, &QGuiApplication::commitDataRequest, this,
-            Guarded([this] { FormCloseQuery(); }));
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveForLogOut(); });
     FormCreate();
     FollowFrame();
 }
@@ -287,11 +286,29 @@ bool TFicha::FormCloseQuery() {
     return true;
 }
 
+void TFicha::SaveForLogOut() {
+    logOutErrorShown_ = false;
+    try {
+        FormCloseQuery();
+    } catch (const std::exception& error) {
+        ShowError(error);
+        logOutErrorShown_ = true;
+    }
+}
+
 void TFicha::closeEvent(QCloseEvent* event) {
     // A save that fails shows its error; the window closes all the same, since the
-    // user asked to quit.
+    // user asked to quit. After a log-out whose save has just failed and said so, a
+    // second box would only repeat it.
     bool canClose = true;
-    RunGuarded([&] { canClose = FormCloseQuery(); });
+    if (logOutErrorShown_) {
+        try {
+            canClose = FormCloseQuery();
+        } catch (const std::exception&) {
+        }
+    } else {
+        RunGuarded([&] { canClose = FormCloseQuery(); });
+    }
     if (canClose)
         event->accept();
     else

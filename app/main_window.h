@@ -102,6 +102,9 @@ public:
     void CalendarioChange();
     void Salir1Click();
     bool FormCloseQuery();
+    // The session's log-out query (commitDataRequest): the close request's save. A
+    // failure shows its box; the close that follows the log-out then shows none.
+    void SaveForLogOut();
 
     // Navigation.
     void BAnAntClick();
@@ -162,6 +165,9 @@ private:
     void TakeFrame(const QMargins& frame);
 
     static constexpr int kBottomPanelHeight = 49;
+
+    // The log-out's save failed and said so.
+    bool logOutErrorShown_ = false;
 
     QScrollArea* ClientScroll = nullptr;
     QSize requestedOuterSize_;

@@ -284,13 +284,17 @@ void TestSettingsLoad::closeSavesInOneReplacementOfTheFile() {
 
 void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses_data() {
     QTest::addColumn<bool>("readOnlyFile"); // else a folder in the file's place
-    QTest::newRow("a folder in the file's place") << false;
+    QTest::addColumn<bool>("logOut");       // the session's log-out query saves first
+    QTest::newRow("a folder in the file's place") << false << false;
     // Read-only for everyone: root too, who passes every access check.
-    QTest::newRow("a read-only file") << true;
+    QTest::newRow("a read-only file") << true << false;
+    // The log-out's save, then the close that may follow it: one box in all.
+    QTest::newRow("a read-only file at log-out") << true << true;
 }
 
 void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
     QFETCH(bool, readOnlyFile);
+    QFETCH(bool, logOut);
     const QByteArray before = "[Opciones]\nLogotipo=0\n";
     struct stat was {};
     if (readOnlyFile) {
@@ -305,6 +309,10 @@ void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
     QVERIFY(window);
     window->OcLogo->trigger(); // show the logo: the save would change the file
     testing::ErrorBoxes boxes;
+    if (logOut) {
+        window->SaveForLogOut();
+        QTRY_COMPARE(boxes.texts.size(), 1);
+    }
     window->close();
     QTRY_COMPARE(boxes.texts.size(), 1);
     QCOMPARE(boxes.titles, QStringList{QStringLiteral("Velorin")});
