@@ -58,6 +58,18 @@ x11)
   # The window manager is running once it names itself on the root window.
   wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
   within_10s wm_named || { echo "FAIL: openbox did not start"; cat "$scratch/openbox.log"; exit 1; }
+  # It names itself early in its start, and can lose a window mapped before it has
+  # finished starting: it has once it frames one, a probe window of our own.
+  xmessage -timeout 20 -name velorin-probe probe >/dev/null 2>&1 &
+  probe_pid=$!
+  probe_framed() {
+    local window
+    window=$(xdotool search --onlyvisible --classname velorin-probe 2>/dev/null | head -n1)
+    [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =
+  }
+  within_10s probe_framed || { echo "FAIL: openbox frames no window"; cat "$scratch/openbox.log"; exit 1; }
+  kill "$probe_pid" 2>/dev/null
+  wait "$probe_pid" 2>/dev/null
   display=(DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb)
   ;;
 *)
