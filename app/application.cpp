@@ -77,11 +77,10 @@ void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context,
     std::_Exit(1);
 }
 
-// Writes `text` to `stream` and gives back the exit status: 0, or 1 when it could not
-// be written (a closed pipe, a full disk).
-int Print(std::FILE* stream, const std::string& text, int status) {
-    const bool written = std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
-    return written ? status : 1;
+// Writes `text` to `stream`; false when it could not be written (a closed pipe, a
+// full disk).
+bool Print(std::FILE* stream, const std::string& text) {
+    return std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
 }
 
 // The signal handler's way into the event loop: it writes a byte to [0], the loop
@@ -124,29 +123,27 @@ Startup::Startup(int argc, char** argv) {
     const CommandLine line = ReadCommandLine(arguments);
     switch (line.action) {
     case CommandLine::Action::Help:
-        exitCode_ = Print(stdout, UsageText(SettingsStore(QStringLiteral("Velorin.ini")).FilePath().toStdString()), 0);
+        exitCode_ = Print(stdout, UsageText(SettingsStore(QStringLiteral("Velorin.ini")).FilePath().toStdString())) ? 0 : 1;
         return;
     case CommandLine::Action::Version:
-        exitCode_ = Print(stdout, "velorin " VELORIN_VERSION "\n", 0);
+        exitCode_ = Print(stdout, "velorin " VELORIN_VERSION "\n") ? 0 : 1;
         return;
     case CommandLine::Action::Refuse:
         exitCode_ = 2;
-        Print(stderr, "velorin: unknown argument '" + line.refused + "'\nTry 'velorin --help'.\n", 2);
+        Print(stderr, "velorin: unknown argument '" + line.refused + "'\nTry 'velorin --help'.\n");
         return;
     case CommandLine::Action::Run:
         break;
     }
     if (!HasDisplay()) {
         exitCode_ = 1;
-        Print(stderr, kNoDisplay, 1);
+        Print(stderr, kNoDisplay);
         return;
     }
-    qtArguments_.emplace_back(argv[0], argv[0] + std::char_traits<char>::length(argv[0]) + 1);
-    if (!line.session.empty()) {
-        for (const std::string& word : {std::string("-session"), line.session})
-            qtArguments_.emplace_back(word.c_str(), word.c_str() + word.size() + 1);
-    }
-    for (std::vector<char>& argument : qtArguments_)
+    qtArguments_ = {arguments[0]};
+    if (!line.session.empty())
+        qtArguments_.insert(qtArguments_.end(), {"-session", line.session});
+    for (std::string& argument : qtArguments_)
         qtArgv_.push_back(argument.data());
     qtArgv_.push_back(nullptr);
     qtArgc_ = int(qtArguments_.size());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QApplication;
@@ -29,7 +30,7 @@ private:
     // references to both for the application object's life.
     int qtArgc_ = 0;
     std::vector<char*> qtArgv_;
-    std::vector<std::vector<char>> qtArguments_;
+    std::vector<std::string> qtArguments_;
     std::unique_ptr<QApplication> app_;
     int exitCode_ = 0;
 };

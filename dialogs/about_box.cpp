@@ -70,10 +70,7 @@ void TAcercaDE::SetFaces() {
 
 void TAcercaDE::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        CentreOnScreen(*this);
-    }
+    CentreOnScreen(*this);
     FormShow();
 }
 

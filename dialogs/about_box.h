@@ -36,7 +36,6 @@ protected:
 private:
     // The faces in pixel heights, and the labels grown to hold their text.
     void SetFaces();
-    bool placed_ = false;
 };
 
 } // namespace velorin

@@ -66,10 +66,7 @@ void TFCambAnio::showEvent(QShowEvent* event) {
     // Brought back from minimised, the dialog keeps what the user typed.
     if (event->spontaneous())
         return;
-    if (!placed_) {
-        placed_ = true;
-        CentreOnScreen(*this, QSize(387, 236));
-    }
+    CentreOnScreen(*this, QSize(387, 236));
     FormShow();
 }
 

@@ -42,7 +42,6 @@ protected:
 
 private:
     MonthGrid& grid_;
-    bool placed_ = false;
 };
 
 } // namespace velorin

@@ -78,6 +78,8 @@ void PlaceDialog(QWidget* dialog) {
 }
 
 void CentreOnScreen(QWidget& window, std::optional<QSize> outer) {
+    if (window.testAttribute(Qt::WA_Moved))
+        return;
     const QWidget* owner = window.parentWidget();
     const QScreen* screen = owner != nullptr ? owner->screen() : window.screen();
     if (screen == nullptr)

@@ -23,9 +23,9 @@ void PlaceDialog(QWidget* dialog);
 
 // Centres `window` on the screen of the window it belongs to (its own before it
 // belongs to one), at the outer size `outer` when one is given (its client then
-// takes what the frame leaves), and marks it as placed. The dialogs call it at
-// their first show only: Qt would centre a dialog again at every show until the
-// program moves it, even after the user has dragged it elsewhere.
+// takes what the frame leaves). Placed once, like PlaceDialog: later showings open
+// where the user left the window (Qt would centre a dialog again at every show
+// until the program moves it, even after the user has dragged it elsewhere).
 void CentreOnScreen(QWidget& window, std::optional<QSize> outer = std::nullopt);
 
 } // namespace velorin
