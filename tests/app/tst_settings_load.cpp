@@ -103,7 +103,7 @@ void TestSettingsLoad::noFileGivesTheDefaultsAndWritesNothing() {
     QCOMPARE(window->OcLogo->text(), QStringLiteral("Hide Logo"));
     QCOMPARE(window->OuterSize(), QSize(482, 399));
     QVERIFY(!QFileInfo::exists(IniPath()));
-    QCOMPARE(window->SettingsFile.FilePath(), IniPath());
+    QCOMPARE(window->SettingsFile.FilePath(), QFile::encodeName(IniPath()));
 }
 
 void TestSettingsLoad::load_data() {
@@ -257,10 +257,10 @@ void TestSettingsLoad::closeKeepsEveryHandEditedLine() {
 void TestSettingsLoad::saveOfAHiddenWindowRecordsTheLogoAsShown() {
     TFicha window; // never shown: nothing of it is visible, yet the logo is not hidden
     window.SaveSettings();
-    QCOMPARE(window.SettingsFile.ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false), true);
-    QCOMPARE(window.SettingsFile.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0),
+    QCOMPARE(window.SettingsFile.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false), true);
+    QCOMPARE(window.SettingsFile.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0),
              window.OuterSize().width());
-    QCOMPARE(window.SettingsFile.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0),
+    QCOMPARE(window.SettingsFile.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0),
              window.OuterSize().height());
 }
 
@@ -271,7 +271,7 @@ void TestSettingsLoad::closeSavesInOneReplacementOfTheFile() {
     auto window = Open();
     QVERIFY(window);
     const auto files = std::make_shared<testing::WatchedFiles>(ConfigDir());
-    window->SettingsFile = SettingsStore(QStringLiteral("Velorin.ini"), ConfigDir(), files);
+    window->SettingsFile = SettingsStore(QStringLiteral("Velorin.ini"), QFile::encodeName(ConfigDir()), files);
     const QSize outer = window->OuterSize();
     QVERIFY(window->close());
     QCOMPARE(ReadIni(), QByteArray("[Opciones]\nAltoVentana=" + QByteArray::number(outer.height()) +
@@ -310,7 +310,7 @@ void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
     window->OcLogo->trigger(); // show the logo: the save would change the file
     testing::ErrorBoxes boxes;
     if (logOut) {
-        window->SaveForLogOut();
+        window->SaveForLogOut([] { return true; });
         QTRY_COMPARE(boxes.texts.size(), 1);
     }
     window->close();
