@@ -168,6 +168,8 @@ private:
 
     // The log-out's save failed and said so.
     bool logOutErrorShown_ = false;
+    // A new title waits to be told to assistive tools (UpdateTitle).
+    bool titleToTell_ = false;
 
     QScrollArea* ClientScroll = nullptr;
     QSize requestedOuterSize_;
