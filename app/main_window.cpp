@@ -23,15 +23,25 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSessionManager>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <utility>
 
 namespace velorin {
 
 namespace {
+
+// A failure nobody may be asked about (the session manager allows no
+// interaction): one line, as the box would word it.
+void ReportOnStandardError(const std::exception& error) {
+    std::fprintf(stderr, "velorin: %s.\n", error.what());
+    std::fflush(stderr);
+}
 
 // The designed client area, below the menu bar, at 96 dpi.
 constexpr QSize kDesignedClientSize{474, 346};
@@ -95,7 +105,9 @@ TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
     BuildControls();
     BuildMenu();
     SetOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveForLogOut(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        SaveForLogOut([&manager] { return manager.allowsErrorInteraction(); });
+    });
     FormCreate();
     FollowFrame();
 }
@@ -273,7 +285,11 @@ void TFicha::UpdateTitle() {
 
 void TFicha::CalendarioChange() { UpdateTitle(); }
 
-void TFicha::Salir1Click() { close(); }
+void TFicha::Salir1Click() {
+    // The user's own close: its save's failure is shown, whatever a log-out did.
+    logOutFailureReported_ = false;
+    close();
+}
 
 void TFicha::Acercade1Click() {
     // Made when first needed: most runs never open it, and start-up stays quick.
@@ -296,25 +312,31 @@ bool TFicha::FormCloseQuery() {
     return true;
 }
 
-void TFicha::SaveForLogOut() {
-    logOutErrorShown_ = false;
+void TFicha::SaveForLogOut(const std::function<bool()>& mayShowError) {
+    logOutFailureReported_ = false;
     try {
         FormCloseQuery();
     } catch (const std::exception& error) {
-        ShowError(error);
-        logOutErrorShown_ = true;
+        if (mayShowError())
+            ShowError(error);
+        else
+            ReportOnStandardError(error);
+        logOutFailureReported_ = true;
     }
 }
 
 void TFicha::closeEvent(QCloseEvent* event) {
     // A save that fails shows its error; the window closes all the same, since the
-    // user asked to quit. After a log-out whose save has just failed and said so, a
-    // second box would only repeat it.
+    // user asked to quit. The close that ends a session whose log-out save has just
+    // failed and said so reports on standard error: a second box would only repeat
+    // it. A close from the window system (the close box, Alt+F4) is the user's.
+    const bool quiet = std::exchange(logOutFailureReported_, false) && !event->spontaneous();
     bool canClose = true;
-    if (logOutErrorShown_) {
+    if (quiet) {
         try {
             canClose = FormCloseQuery();
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            ReportOnStandardError(error);
         }
     } else {
         RunGuarded([&] { canClose = FormCloseQuery(); });

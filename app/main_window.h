@@ -29,6 +29,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -103,8 +104,12 @@ public:
     void Salir1Click();
     bool FormCloseQuery();
     // The session's log-out query (commitDataRequest): the close request's save. A
-    // failure shows its box; the close that follows the log-out then shows none.
-    void SaveForLogOut();
+    // failure shows its box when `mayShowError` says the session manager allows it
+    // (asked only then), and goes to standard error otherwise. The close that ends
+    // that session then saves again without a second box; a close the user asks
+    // for (the close box, Alt+F4, Quit) shows its own failure, so a cancelled
+    // log-out hides nothing.
+    void SaveForLogOut(const std::function<bool()>& mayShowError);
 
     // Navigation.
     void BAnAntClick();
@@ -166,8 +171,8 @@ private:
 
     static constexpr int kBottomPanelHeight = 49;
 
-    // The log-out's save failed and said so.
-    bool logOutErrorShown_ = false;
+    // The last log-out's save failed and said so; the close that follows it is quiet.
+    bool logOutFailureReported_ = false;
     // A new title waits to be told to assistive tools (UpdateTitle).
     bool titleToTell_ = false;
 

@@ -5,7 +5,7 @@ VELORIN_PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
   xvfb xdotool xclip x11-utils faketime imagemagick weston qt6-wayland openbox strace
   libxcb1-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev acl
   valgrind time python3
   desktop-file-utils appstream dpkg-dev file xauth lintian reuse
   qt6-base-private-dev python3-pyatspi at-spi2-core dbus-daemon dbus-bin
