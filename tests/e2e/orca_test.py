@@ -3,11 +3,12 @@
 
     orca_test.py VELORIN [--transcript FILE]
 
-Xvfb, a private D-Bus session with the accessibility bus, speech-dispatcher
-with its dummy output module (ALSA's null device for sound), Orca with its own
-settings folder and a debug log, and the program, today fixed at Monday
-10 August 2026 through libfaketime, in the C locale. Keys go in as real X input
-(xdotool); what Orca says is read from the `SPEECH OUTPUT` lines of its log.
+The tests' own desktop (desktop.py): Xvfb, a private D-Bus session with the
+accessibility bus, speech-dispatcher with its dummy output module (ALSA's null
+device for sound), Orca with its own settings folder and a debug log, and the
+program, today fixed at Monday 10 August 2026 through libfaketime, in the C
+locale. Keys go in as real X input (xdotool); what Orca says is read from the
+`SPEECH OUTPUT` lines of its log.
 
 August 2026 starts on a Saturday and fills six week rows:
 
@@ -39,18 +40,15 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
+import desktop
+
 SKIP = 77
-FAKETIME_LIBRARY = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))),
-                        "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
 BUS_LAUNCHERS = ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"]
 DUMMY_MODULES = glob.glob("/usr/lib/*/speech-dispatcher-modules/sd_dummy") + \
     glob.glob("/usr/lib/speech-dispatcher-modules/sd_dummy")
-SYSTEM_PYTHON = "/usr/bin/python3"
 TODAY = datetime.date(2026, 8, 10)
-INSIDE = "--inside-session"
 
 WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
 MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
@@ -107,76 +105,6 @@ def wait_for(what, probe, timeout=30.0):
             raise Failure(f"timed out waiting for {what}")
         time.sleep(0.05)
 
-
-# ---- outside the session: tools, Xvfb, then this script again in a D-Bus session ----
-
-def start_display(scratch):
-    """Xvfb on a free display; returns (process, environment for the session)."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        display = pipe.readline().strip()
-    if not display.isdigit():
-        xvfb.kill()
-        xvfb.wait()
-        raise Failure("Xvfb did not start")
-    env = {
-        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-        "HOME": scratch,
-        "DISPLAY": ":" + display,
-        "XDG_RUNTIME_DIR": os.path.join(scratch, "runtime"),
-        "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
-        "XDG_DATA_HOME": os.path.join(scratch, "data"),
-        "XDG_CACHE_HOME": os.path.join(scratch, "cache"),
-        "LANG": "C.UTF-8",
-        "LC_ALL": "C.UTF-8",
-        "NO_AT_BRIDGE": "0",
-        "ORCA_TEST_SCRATCH": scratch,
-    }
-    for name in ("XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
-        os.makedirs(env[name], mode=0o700, exist_ok=True)
-    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-        if name in os.environ:
-            env[name] = os.environ[name]
-    return xvfb, env
-
-
-def outside(program, transcript):
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
-        # Debian's pyatspi and Orca are for Debian's interpreter; another python3 may come first.
-        if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON):
-            os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, os.path.abspath(__file__)] + sys.argv[1:])
-        skip("python3-pyatspi is not installed")
-    for tool in ("orca", "speech-dispatcher", "Xvfb", "xdotool", "dbus-run-session", "dbus-send"):
-        if shutil.which(tool) is None:
-            skip(f"{tool} is not installed")
-    if not DUMMY_MODULES:
-        skip("speech-dispatcher's dummy module is not installed")
-    if not any(os.access(path, os.X_OK) for path in BUS_LAUNCHERS):
-        skip("at-spi-bus-launcher (at-spi2-core) is not installed")
-    if not os.path.exists(FAKETIME_LIBRARY):
-        skip("libfaketime is not installed")
-    check(os.access(program, os.X_OK), f"no program at {program}")
-
-    with tempfile.TemporaryDirectory(prefix="velorin-orca-") as scratch:
-        xvfb, env = start_display(scratch)
-        try:
-            command = ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), INSIDE, program]
-            if transcript:
-                command.append(os.path.abspath(transcript))
-            # The session bus ends with its child; the daemons it started go with it.
-            return subprocess.run(command, env=env, stdin=subprocess.DEVNULL, timeout=280).returncode
-        finally:
-            xvfb.kill()
-            xvfb.wait()
-
-
-# ---- inside the session ----
 
 def descendants(root):
     """The processes under `root`, by generation: [children, grandchildren, ...]."""
@@ -267,33 +195,36 @@ class Speech:
 
 
 class Session:
-    def __init__(self, program):
+    """The desktop (desktop.py) with the accessibility bus, speech, Orca and the program."""
+
+    def __init__(self, program, desk):
         self.program = program
-        self.scratch = os.environ["ORCA_TEST_SCRATCH"]
-        self.output = open(os.path.join(self.scratch, "output"), "w+")
+        self.desk = desk
+        self.env = desk.env
+        self.output = open(os.path.join(desk.scratch, "output"), "w+")
         self.launcher = None
         self.speechd = None
         self.orca = None
         self.velorin = None
-        self.speech = Speech(os.path.join(self.scratch, "orca-debug.log"))
+        self.speech = Speech(os.path.join(desk.scratch, "orca-debug.log"))
+
+    def dbus_send(self, *args):
+        return subprocess.run(["dbus-send", "--session", "--print-reply=literal", *args], env=self.env,
+                              capture_output=True, text=True, timeout=10)
 
     def start_bus(self):
-        """The launcher as a child of this script, so that it and the bus end with the test."""
+        """The accessibility bus's launcher, on the session's own bus."""
         launcher = next(path for path in BUS_LAUNCHERS if os.access(path, os.X_OK))
-        self.launcher = subprocess.Popen([launcher, "--launch-immediately"], stdin=subprocess.DEVNULL,
+        self.launcher = subprocess.Popen([launcher, "--launch-immediately"], env=self.env, stdin=subprocess.DEVNULL,
                                          stdout=self.output, stderr=subprocess.STDOUT)
 
         def launcher_on_bus():
-            result = subprocess.run(
-                ["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
-                capture_output=True, text=True, timeout=10)
+            result = self.dbus_send("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
             return result.returncode == 0 and "true" in result.stdout
 
         def bus_address():
-            result = subprocess.run(
-                ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                 "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=10)
+            result = self.dbus_send("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
             return result.returncode == 0 and result.stdout.strip()
 
         try:
@@ -310,55 +241,46 @@ class Session:
 
     def start_speech(self):
         """speech-dispatcher in the foreground, on the socket Orca looks for, speaking
-        through its dummy module into ALSA's null device."""
-        with open(os.path.join(self.scratch, ".asoundrc"), "w") as asoundrc:
+        through its dummy module, with ALSA's null device for sound."""
+        with open(os.path.join(self.desk.home, ".asoundrc"), "w") as asoundrc:
             asoundrc.write(ASOUNDRC)
-        config = os.path.join(os.environ["XDG_CONFIG_HOME"], "speech-dispatcher")
+        config = os.path.join(self.desk.config, "speech-dispatcher")
         os.makedirs(os.path.join(config, "modules"), exist_ok=True)
         with open(os.path.join(config, "speechd.conf"), "w") as conf:
             conf.write(SPEECHD_CONFIG)
         self.speechd = subprocess.Popen(
             ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
-             "--log-dir", self.scratch, "--communication-method", "unix_socket", "--socket-path", "default"],
-            stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT)
-        socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+             "--log-dir", self.desk.scratch, "--communication-method", "unix_socket", "--socket-path", "default"],
+            env=self.env, stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT)
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
         wait_for("speech-dispatcher's socket", lambda: os.path.exists(socket) or self.speechd.poll() is not None, 20)
         check(self.speechd.poll() is None, "speech-dispatcher ended")
 
     def start_orca(self):
-        prefs = os.path.join(self.scratch, "orca")
+        prefs = os.path.join(self.desk.home, "orca")
         os.makedirs(prefs, exist_ok=True)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as custom:
             custom.write(ORCA_CUSTOMIZATIONS)
         mark = self.speech.mark()
         self.orca = subprocess.Popen(["orca", "--user-prefs", prefs, "--debug-file", self.speech.path],
-                                     stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT)
+                                     env=self.env, stdin=subprocess.DEVNULL, stdout=self.output,
+                                     stderr=subprocess.STDOUT)
         wait_for("Orca to start speaking",
                  lambda: self.orca.poll() is not None or self.speech.since(mark), 60)
         check(self.orca.poll() is None, "Orca ended at start (another Orca of this user running?)")
 
     def start_velorin(self):
-        env = dict(os.environ)
-        env.update({
-            "QT_QPA_PLATFORM": "xcb",
-            "LD_PRELOAD": FAKETIME_LIBRARY,
-            "FAKETIME": TODAY.strftime("@%Y-%m-%d 10:00:00"),
-            "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-            "NO_FAKE_STAT": "1",
-            "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"])),
-        })
-        env.pop("ORCA_TEST_SCRATCH", None)
+        env = self.desk.program_env(platform="xcb", today=TODAY)
         self.velorin = subprocess.Popen([self.program], env=env, stdin=subprocess.DEVNULL,
                                         stdout=self.output, stderr=subprocess.STDOUT)
 
     def stop(self):
+        # Each with what it started (the accessibility bus, the registry, Orca's helpers).
         for process in (self.velorin, self.orca, self.speechd, self.launcher):
             end(process)
 
     def x(self, *args):
-        result = subprocess.run(args, capture_output=True, text=True, timeout=30)
-        check(result.returncode == 0, f"{' '.join(args)} failed: {result.stderr.strip()}")
-        return result.stdout
+        return self.desk.x(*args, timeout=30)
 
     def key(self, key):
         self.x("xdotool", "key", "--clearmodifiers", key)
@@ -419,46 +341,59 @@ def run(session, record, failures):
     step("Space on Next month again", ["space"], long_date(datetime.date(2026, 10, 30)))
 
 
-def inside(program, transcript):
-    session = Session(program)
+def listen(program, transcript):
+    for tool in ("orca", "speech-dispatcher", "Xvfb", "xdotool", "dbus-daemon", "dbus-send"):
+        if shutil.which(tool) is None:
+            skip(f"{tool} is not installed")
+    if not DUMMY_MODULES:
+        skip("speech-dispatcher's dummy module is not installed")
+    if not any(os.access(path, os.X_OK) for path in BUS_LAUNCHERS):
+        skip("at-spi-bus-launcher (at-spi2-core) is not installed")
+    if not desktop.FAKETIME_LIBRARY:
+        skip("libfaketime is not installed")
+    check(os.access(program, os.X_OK), f"no program at {program}")
+
     steps, failures = [], []
 
     def record(name, said):
         steps.append((name, said))
 
-    try:
-        run(session, record, failures)
-        check(not failures, "\n".join(failures))
-    except (Failure, subprocess.TimeoutExpired) as error:
-        session.stop()
-        session.output.seek(0)
-        print(f"FAIL: {error}\nprogram output:\n{session.output.read()[-4000:]}", file=sys.stderr)
-        status = 1
-    else:
-        status = 0
-    finally:
-        session.stop()
-        if transcript:
-            with open(transcript, "w") as out:
-                for name, said in steps:
-                    out.write(f"{name}:\n" + "".join(f"    {line!r}\n" for line in said))
-            shutil.copy(session.speech.path, transcript + ".orca-debug.log")
+    with desktop.Desktop() as desk:
+        desk.start_xvfb((1024, 768))
+        desk.start_dbus()
+        session = Session(program, desk)
+        try:
+            run(session, record, failures)
+            check(not failures, "\n".join(failures))
+        except (Failure, desktop.Failure, subprocess.TimeoutExpired) as error:
+            session.stop()
+            session.output.seek(0)
+            print(f"FAIL: {error}\nprogram output:\n{session.output.read()[-4000:]}", file=sys.stderr)
+            status = 1
+        else:
+            status = 0
+        finally:
+            session.stop()
+            if transcript:
+                with open(transcript, "w") as out:
+                    for name, said in steps:
+                        out.write(f"{name}:\n" + "".join(f"    {line!r}\n" for line in said))
+                if os.path.exists(session.speech.path):
+                    shutil.copy(session.speech.path, transcript + ".orca-debug.log")
     print("PASS" if status == 0 else "FAILED")
     return status
 
 
 def main():
     args = sys.argv[1:]
-    if len(args) >= 2 and args[0] == INSIDE:
-        return inside(os.path.abspath(args[1]), args[2] if len(args) > 2 else None)
     transcript = None
     if len(args) == 3 and args[1] == "--transcript":
-        transcript = args[2]
+        transcript = os.path.abspath(args[2])
     elif len(args) != 1:
         print(__doc__, file=sys.stderr)
         return 2
     try:
-        return outside(os.path.abspath(args[0]), transcript)
+        return listen(os.path.abspath(args[0]), transcript)
     except Failure as error:
         print(f"FAIL: {error}", file=sys.stderr)
         return 1
