@@ -4,9 +4,10 @@
 #include "app/menu_spacer_accessible.h"
 #include "app/window_accessible.h"
 #include "dialogs/about_box.h"
-#include "dialogs/error_display.h"
-#include "month/system_services.h"
+#include "platform/error_display.h"
+#include "platform/host.h"
 #include "month/installed_face.h"
+#include "month/qdate_conversion.h"
 #include "resources/pictures.h"
 
 #include <QAccessible>
@@ -71,13 +72,6 @@ Widget* Named(Widget* widget, const char* name) {
     return widget;
 }
 
-QFont PixelFont(const QString& face, int pixelHeight, bool bold = false) {
-    QFont font{face};
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
-
 QFrame* Panel(QWidget* parent, const char* name, int bevelWidth) {
     return Named(new BevelPanel(parent, bevelWidth), name);
 }
@@ -93,7 +87,7 @@ struct ButtonDesign {
 
 } // namespace
 
-TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
+TFicha::TFicha(QWidget* parent, host::Clock today) : QMainWindow(parent), today_(std::move(today)) {
     InstallWindowAccessibility();
     setObjectName(QStringLiteral("Ficha"));
     setWindowTitle(QStringLiteral("Velorin"));
@@ -133,7 +127,7 @@ void TFicha::BuildControls() {
     centralLayout->setSpacing(0);
     PanelSup = Panel(AreaCentral, "PanelSup", 0);
     PanelSup->setFixedHeight(kTopPanelHeight);
-    Calendario = Named(new MonthGrid(AreaCentral), "Calendario");
+    Calendario = Named(new MonthGrid(AreaCentral, today_), "Calendario");
     Calendario->SetColor(kDefaultGridColor);
     Calendario->setFont(PixelFont(QStringLiteral("Stylus"), 21));
     Calendario->SetStartOfWeek(0);
@@ -263,7 +257,7 @@ void TFicha::FormCreate() {
 }
 
 void TFicha::UpdateTitle() {
-    const QString title = host::FormatLongDate(Calendario->SelectedDate());
+    const QString title = host::FormatLongDate(ToQDate(Calendario->SelectedDate()));
     if (title == windowTitle())
         return;
     setWindowTitle(title);
@@ -294,7 +288,7 @@ void TFicha::Salir1Click() {
 void TFicha::Acercade1Click() {
     // Made when first needed: most runs never open it, and start-up stays quick.
     if (AcercaDE == nullptr)
-        AcercaDE = new TAcercaDE(this);
+        AcercaDE = new TAcercaDE(this, today_);
     RunModal(AcercaDE);
 }
 

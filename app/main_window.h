@@ -21,6 +21,7 @@
 #pragma once
 
 #include "month/month_grid.h"
+#include "platform/host.h"
 #include "settings/settings_store.h"
 
 #include <QMainWindow>
@@ -52,7 +53,8 @@ class WindowFrame;
 class TFicha : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFicha(QWidget* parent = nullptr);
+    // The grid starts on today's date from `today`, and the About box shows it.
+    explicit TFicha(QWidget* parent = nullptr, host::Clock today = host::Today);
     ~TFicha() override;
 
     // Controls, named as the window lays them out (each also carries its name as objectName).
@@ -164,12 +166,14 @@ private:
     void NavigationClick(int code);
     // Sets the window's own size (menu bar and client, no frame), fixed unless resizing is allowed.
     void ApplyWindowSize(const QSize& size);
-    void CentreOnScreen();
+    void CentreOuterOnScreen();
     void FollowFrame();
     // A frame newly known or changed: the window keeps its outer size and place.
     void TakeFrame(const QMargins& frame);
 
     static constexpr int kBottomPanelHeight = 49;
+
+    host::Clock today_;
 
     // The last log-out's save failed and said so; the close that follows it is quiet.
     bool logOutFailureReported_ = false;
