@@ -15,6 +15,7 @@ VELORIN_TEST_PACKAGES=(
   qt6-base-private-dev python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin
   desktop-file-utils appstream dpkg-dev file lintian reuse
   acl valgrind time
+  orca speech-dispatcher
 )
 VELORIN_PACKAGES=("${VELORIN_RUN_PACKAGES[@]}" "${VELORIN_TEST_PACKAGES[@]}")
 
