@@ -24,6 +24,10 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 status=0
 python3 tests/e2e/e2e_test.py build/velorin || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status" # 77: skipped, no display tools
+# Heard through Orca, as a blind user hears the program the run command starts.
+status=0
+python3 tests/e2e/orca_test.py build/velorin || status=$?
+[ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 # Many starts under a slowed window manager, as on a busy desktop.
 status=0
 python3 tests/e2e/openbox_test.py build/velorin --only starts --starts 20 || status=$?

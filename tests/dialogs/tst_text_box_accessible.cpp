@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace velorin;

@@ -194,6 +194,11 @@ class Speech:
         return self.since(mark)
 
 
+def other_orcas():
+    """Whether an Orca of this user runs, as Orca itself asks before it starts."""
+    return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], stdout=subprocess.DEVNULL).returncode == 0
+
+
 class Session:
     """The desktop (desktop.py) with the accessibility bus, speech, Orca and the program."""
 
@@ -261,13 +266,20 @@ class Session:
         os.makedirs(prefs, exist_ok=True)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as custom:
             custom.write(ORCA_CUSTOMIZATIONS)
-        mark = self.speech.mark()
-        self.orca = subprocess.Popen(["orca", "--user-prefs", prefs, "--debug-file", self.speech.path],
-                                     env=self.env, stdin=subprocess.DEVNULL, stdout=self.output,
-                                     stderr=subprocess.STDOUT)
-        wait_for("Orca to start speaking",
-                 lambda: self.orca.poll() is not None or self.speech.since(mark), 60)
-        check(self.orca.poll() is None, "Orca ended at start (another Orca of this user running?)")
+        # Orca will not start while another Orca of this user runs, anywhere on the
+        # machine (another test run's, say): it waits its turn, up to two minutes.
+        deadline = time.monotonic() + 120
+        while True:
+            mark = self.speech.mark()
+            self.orca = subprocess.Popen(["orca", "--user-prefs", prefs, "--debug-file", self.speech.path],
+                                         env=self.env, stdin=subprocess.DEVNULL, stdout=self.output,
+                                         stderr=subprocess.STDOUT)
+            wait_for("Orca to start speaking",
+                     lambda: self.orca.poll() is not None or self.speech.since(mark), 60)
+            if self.orca.poll() is None:
+                return
+            check(other_orcas() and time.monotonic() < deadline, "Orca ended at start")
+            wait_for("the other Orca to end", lambda: not other_orcas(), max(1, deadline - time.monotonic()))
 
     def start_velorin(self):
         env = self.desk.program_env(platform="xcb", today=TODAY)
