@@ -8,6 +8,7 @@ VELORIN_PACKAGES=(
   clang libclang-rt-14-dev
   valgrind time python3
   desktop-file-utils appstream dpkg-dev file xauth lintian reuse
+  debhelper devscripts fakeroot git man-db
   qt6-base-private-dev python3-pyatspi at-spi2-core dbus-daemon dbus-bin
 )
 
