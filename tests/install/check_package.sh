@@ -5,7 +5,8 @@
 # into SCRATCH_DIR, builds it there with 'dpkg-buildpackage -us -uc -b', checks the
 # .deb's control data and files, runs lintian (--pedantic -I) on the .changes, then
 # installs the .deb with apt-get, checks the installed /usr/bin/velorin with
-# hardening-check and runs it, and removes the package again. Prints every fault,
+# hardening-check, runs it and the autopkgtest smoke test (debian/tests), and
+# removes the package again. Prints every fault,
 # fails if any; exits 77 (skipped) when the packaging tools are missing or it may
 # not install packages.
 #
@@ -114,6 +115,10 @@ if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends
   answer=$(/usr/bin/velorin --version 2>&1)
   [ "$answer" = "velorin ${version%-*}" ] || fault "installed velorin --version says '$answer'"
   [ "$(man -w velorin 2>/dev/null)" = /usr/share/man/man1/velorin.1.gz ] || fault "man does not find velorin(1)"
+  # The autopkgtest of debian/tests, as autopkgtest runs it on the installed package.
+  mkdir -p "$scratch/autopkgtest"
+  (cd "$tree" && AUTOPKGTEST_TMP=$scratch/autopkgtest debian/tests/smoke) >"$scratch/smoke.log" 2>&1 ||
+    { cat "$scratch/smoke.log"; fault "debian/tests/smoke fails on the installed package"; }
   DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq velorin >>"$scratch/apt.log" 2>&1 || fault "apt-get remove velorin failed"
   [ ! -e /usr/bin/velorin ] || fault "/usr/bin/velorin is still there after apt-get remove"
 else
