@@ -39,9 +39,13 @@ echo "package of $(git -C "$tree" log -1 --format='%h %s' | cut -c1-72)"
   echo "NOTE: $source has uncommitted changes; the package is built from its last commit"
 
 # --- Build: the .deb, .buildinfo and .changes land in SCRATCH_DIR ---
+# debhelper gives the build a HOME of its own, where ccache would start an empty
+# cache: it is told where the user's cache and settings are.
 build_env=(DEB_BUILD_OPTIONS="nocheck parallel=2")
 if command -v ccache >/dev/null; then
-  build_env+=(VELORIN_CCACHE=1 CCACHE_BASEDIR="$scratch")
+  build_env+=(VELORIN_CCACHE=1 CCACHE_BASEDIR="$scratch" CCACHE_DIR="$(ccache -k cache_dir)")
+  config=$(ccache -p | sed -n 's/^(\(\/[^)]*\)) .*/\1/p' | grep -v '^/etc/' | head -1)
+  [ -z "$config" ] || build_env+=(CCACHE_CONFIGPATH="$config")
 fi
 start=$SECONDS
 if ! (cd "$tree" && env "${build_env[@]}" dpkg-buildpackage -us -uc -b) >"$scratch/build.log" 2>&1; then
