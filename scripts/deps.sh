@@ -9,6 +9,7 @@ VELORIN_PACKAGES=(
   valgrind time python3
   desktop-file-utils appstream dpkg-dev file xauth lintian reuse
   qt6-base-private-dev python3-pyatspi at-spi2-core dbus-daemon dbus-bin
+  qt6ct fonts-noto-core
 )
 
 # Installs whatever of VELORIN_PACKAGES is missing (as root, or through sudo).
