@@ -1,7 +1,8 @@
 // Lettering the program colours itself (the design's black, or the grid font's
 // colour) on grounds the desktop's palette gives: the weekday header on the button
-// face, "Actual Date:" in the About box, the font dialog's sample and the colour
-// dialog's luminance arrow on the window. Under a dark palette each must stand out by
+// face, the days on a background that is a system colour, "Actual Date:" in the
+// About box, the font dialog's sample and the colour dialog's luminance arrow on the
+// window. Under a dark palette each must stand out by
 // 3:1 or more; where black already does, it stays black, pixel for pixel.
 #include "app/main_window.h"
 #include "dialogs/about_box.h"
@@ -50,6 +51,8 @@ QPalette Scheme(QColor button, QColor buttonText, QColor window, QColor windowTe
         palette.setColor(group, QPalette::ButtonText, buttonText);
         palette.setColor(group, QPalette::Window, window);
         palette.setColor(group, QPalette::WindowText, windowText);
+        palette.setColor(group, QPalette::Base, window);
+        palette.setColor(group, QPalette::Text, windowText);
     }
     return palette;
 }
@@ -94,6 +97,17 @@ Painted Header() {
     const QImage image = Grab(grid);
     const QRect cell = grid.CellRect(3, 0).adjusted(2, 2, -2, -2); // inside the bevel
     return {image, cell, grid.palette().color(QPalette::Button).rgb()};
+}
+
+// The day numbers of a grid whose background is the system's window colour, as a
+// hand-edited settings file may give it.
+Painted DaysOnSystemColour() {
+    MonthGrid grid;
+    grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 16));
+    grid.SetColor(TColor(0x80000005)); // the window colour, painted as the palette's base
+    grid.resize(472, 274);
+    const QImage image = Grab(grid);
+    return {image, grid.CellRect(3, 3), grid.palette().color(QPalette::Base).rgb()};
 }
 
 // "Actual Date:" in the About box, on the window.
@@ -142,7 +156,10 @@ private slots:
     void initTestCase() {
         QApplication::setApplicationName(QStringLiteral("Velorin"));
         standard_ = QApplication::palette();
+        // The 31st, selected in column 1 of week row 6: clear of the cells looked at.
+        host::SetClockForTesting([] { return QDate(2015, 8, 31); });
     }
+    void cleanupTestCase() { host::SetClockForTesting({}); }
     void cleanup() { QApplication::setPalette(standard_); }
 
     // The ratio against WCAG's own figures.
@@ -208,6 +225,7 @@ private slots:
             const char* name;
             Place place;
         } places[] = {{"weekday header", Header},
+                      {"days on a system colour", DaysOnSystemColour},
                       {"About's Actual Date", AboutCaption},
                       {"font sample", FontSample},
                       {"luminance arrow", LuminanceArrow}};
