@@ -124,6 +124,19 @@ class Picture:
         return [self.at(i, j) for j in range(y, y + height) for i in range(x, x + width)]
 
 
+def difference(first, second):
+    """The box (x, y, width, height) round the pixels where two photographs differ."""
+    xs, ys = [], []
+    for y in range(first.height):
+        row = slice(3 * y * first.width, 3 * (y + 1) * first.width)
+        if first.data[row] != second.data[row]:
+            ys.append(y)
+            xs += [x for x in range(first.width) if first.at(x, y) != second.at(x, y)]
+    if not ys:
+        return None
+    return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
 def lettering(picture, box):
     """(ink, ground, ratio) of the text lying in `box` (x, y, width, height)."""
     pixels = picture.crop(box)
@@ -246,6 +259,8 @@ class Session:
         qfont = '"{},{},-1,5,400,0,0,0,0,0,0,0,0,0,0,1"'
         lines += ["", "[Fonts]", "general=" + qfont.format(family, points),
                   "fixed=" + qfont.format("DejaVu Sans Mono", points)]
+        # A steady text cursor: a blinking one would make two photographs differ.
+        lines += ["", "[Interface]", "cursor_flash_time=0"]
         with open(os.path.join(folder, "qt6ct.conf"), "w") as out:
             out.write("\n".join(lines) + "\n")
 
@@ -458,7 +473,8 @@ def colours(session, program, reference):
             check(old_box == box, f"light: {place} at {box}, before at {old_box}")
             check(picture.crop(box) == old_picture.crop(box), f"light: {place} is painted otherwise than before")
             # The whole screen too: the window, and the dialog over it.
-            check(picture.data == old_picture.data, f"light: the screen with {place} differs from before")
+            check(picture.data == old_picture.data,
+                  f"light: the screen with {place} differs from before in {difference(picture, old_picture)}")
             print(f"light: {place}: the same pixels as the reference, on the whole screen")
 
 
