@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 
 #include "dialogs/color_dialog.h"
-#include "dialogs/error_display.h"
+#include "platform/error_display.h"
 #include "dialogs/font_dialog.h"
 #include "settings/font_points.h"
 #include "settings/window_settings.h"

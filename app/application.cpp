@@ -114,8 +114,15 @@ void CloseOnTerminationSignals(QWidget& window) {
     action.sa_handler = ForwardSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+    // A hang-up or an interrupt that the parent set to be ignored (nohup, a shell's
+    // background job) stays ignored; the session's end always closes and saves.
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction inherited {};
+        if (signal != SIGTERM && sigaction(signal, nullptr, &inherited) == 0 &&
+            (inherited.sa_flags & SA_SIGINFO) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+    }
 }
 
 Startup::Startup(int argc, char** argv) {

@@ -41,7 +41,8 @@ void ConfigureApplication(QApplication& app);
 
 // A session that ends by SIGTERM or SIGHUP, and Ctrl+C (SIGINT) in the terminal
 // that started the program, close `window` as its close box would, so the close
-// request saves the settings before the program ends.
+// request saves the settings before the program ends. SIGHUP and SIGINT that the
+// program was started with ignored (nohup, a background job) stay ignored.
 void CloseOnTerminationSignals(QWidget& window);
 
 } // namespace velorin

@@ -3,9 +3,10 @@
 #include "app/bevel_panel.h"
 #include "app/spaced_menu_bar.h"
 #include "dialogs/about_box.h"
-#include "dialogs/error_display.h"
-#include "month/system_services.h"
+#include "platform/error_display.h"
+#include "platform/host.h"
 #include "month/installed_face.h"
+#include "month/qdate_conversion.h"
 #include "resources/pictures.h"
 
 #include <QAccessible>
@@ -22,15 +23,25 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSessionManager>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <utility>
 
 namespace velorin {
 
 namespace {
+
+// A failure nobody may be asked about (the session manager allows no
+// interaction): one line, as the box would word it.
+void ReportOnStandardError(const std::exception& error) {
+    std::fprintf(stderr, "velorin: %s.\n", error.what());
+    std::fflush(stderr);
+}
 
 // The designed client area, below the menu bar, at 96 dpi.
 constexpr QSize kDesignedClientSize{474, 346};
@@ -60,13 +71,6 @@ Widget* Named(Widget* widget, const char* name) {
     return widget;
 }
 
-QFont PixelFont(const QString& face, int pixelHeight, bool bold = false) {
-    QFont font{face};
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
-
 QFrame* Panel(QWidget* parent, const char* name, int bevelWidth) {
     return Named(new BevelPanel(parent, bevelWidth), name);
 }
@@ -82,7 +86,7 @@ struct ButtonDesign {
 
 } // namespace
 
-TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
+TFicha::TFicha(QWidget* parent, host::Clock today) : QMainWindow(parent), today_(std::move(today)) {
     setObjectName(QStringLiteral("Ficha"));
     setWindowTitle(QStringLiteral("Velorin"));
     // What a taskbar shows for the window minimised, as the application's title.
@@ -93,7 +97,9 @@ TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
     BuildControls();
     BuildMenu();
     SetOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveForLogOut(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        SaveForLogOut([&manager] { return manager.allowsErrorInteraction(); });
+    });
     FormCreate();
     FollowFrame();
 }
@@ -119,7 +125,7 @@ void TFicha::BuildControls() {
     centralLayout->setSpacing(0);
     PanelSup = Panel(AreaCentral, "PanelSup", 0);
     PanelSup->setFixedHeight(kTopPanelHeight);
-    Calendario = Named(new MonthGrid(AreaCentral), "Calendario");
+    Calendario = Named(new MonthGrid(AreaCentral, today_), "Calendario");
     Calendario->SetColor(kDefaultGridColor);
     Calendario->setFont(PixelFont(QStringLiteral("Stylus"), 21));
     Calendario->SetStartOfWeek(0);
@@ -248,7 +254,7 @@ void TFicha::FormCreate() {
 }
 
 void TFicha::UpdateTitle() {
-    const QString title = host::FormatLongDate(Calendario->SelectedDate());
+    const QString title = host::FormatLongDate(ToQDate(Calendario->SelectedDate()));
     if (title == windowTitle())
         return;
     setWindowTitle(title);
@@ -262,12 +268,16 @@ void TFicha::UpdateTitle() {
 
 void TFicha::CalendarioChange() { UpdateTitle(); }
 
-void TFicha::Salir1Click() { close(); }
+void TFicha::Salir1Click() {
+    // The user's own close: its save's failure is shown, whatever a log-out did.
+    logOutFailureReported_ = false;
+    close();
+}
 
 void TFicha::Acercade1Click() {
     // Made when first needed: most runs never open it, and start-up stays quick.
     if (AcercaDE == nullptr)
-        AcercaDE = new TAcercaDE(this);
+        AcercaDE = new TAcercaDE(this, today_);
     RunModal(AcercaDE);
 }
 
@@ -285,25 +295,31 @@ bool TFicha::FormCloseQuery() {
     return true;
 }
 
-void TFicha::SaveForLogOut() {
-    logOutErrorShown_ = false;
+void TFicha::SaveForLogOut(const std::function<bool()>& mayShowError) {
+    logOutFailureReported_ = false;
     try {
         FormCloseQuery();
     } catch (const std::exception& error) {
-        ShowError(error);
-        logOutErrorShown_ = true;
+        if (mayShowError())
+            ShowError(error);
+        else
+            ReportOnStandardError(error);
+        logOutFailureReported_ = true;
     }
 }
 
 void TFicha::closeEvent(QCloseEvent* event) {
     // A save that fails shows its error; the window closes all the same, since the
-    // user asked to quit. After a log-out whose save has just failed and said so, a
-    // second box would only repeat it.
+    // user asked to quit. The close that ends a session whose log-out save has just
+    // failed and said so reports on standard error: a second box would only repeat
+    // it. A close from the window system (the close box, Alt+F4) is the user's.
+    const bool quiet = std::exchange(logOutFailureReported_, false) && !event->spontaneous();
     bool canClose = true;
-    if (logOutErrorShown_) {
+    if (quiet) {
         try {
             canClose = FormCloseQuery();
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            ReportOnStandardError(error);
         }
     } else {
         RunGuarded([&] { canClose = FormCloseQuery(); });

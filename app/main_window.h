@@ -21,6 +21,7 @@
 #pragma once
 
 #include "month/month_grid.h"
+#include "platform/host.h"
 #include "settings/settings_store.h"
 
 #include <QMainWindow>
@@ -29,6 +30,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -51,7 +53,8 @@ class WindowFrame;
 class TFicha : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFicha(QWidget* parent = nullptr);
+    // The grid starts on today's date from `today`, and the About box shows it.
+    explicit TFicha(QWidget* parent = nullptr, host::Clock today = host::Today);
     ~TFicha() override;
 
     // Controls, named as the window lays them out (each also carries its name as objectName).
@@ -103,8 +106,12 @@ public:
     void Salir1Click();
     bool FormCloseQuery();
     // The session's log-out query (commitDataRequest): the close request's save. A
-    // failure shows its box; the close that follows the log-out then shows none.
-    void SaveForLogOut();
+    // failure shows its box when `mayShowError` says the session manager allows it
+    // (asked only then), and goes to standard error otherwise. The close that ends
+    // that session then saves again without a second box; a close the user asks
+    // for (the close box, Alt+F4, Quit) shows its own failure, so a cancelled
+    // log-out hides nothing.
+    void SaveForLogOut(const std::function<bool()>& mayShowError);
 
     // Navigation.
     void BAnAntClick();
@@ -159,15 +166,17 @@ private:
     void NavigationClick(int code);
     // Sets the window's own size (menu bar and client, no frame), fixed unless resizing is allowed.
     void ApplyWindowSize(const QSize& size);
-    void CentreOnScreen();
+    void CentreOuterOnScreen();
     void FollowFrame();
     // A frame newly known or changed: the window keeps its outer size and place.
     void TakeFrame(const QMargins& frame);
 
     static constexpr int kBottomPanelHeight = 49;
 
-    // The log-out's save failed and said so.
-    bool logOutErrorShown_ = false;
+    host::Clock today_;
+
+    // The last log-out's save failed and said so; the close that follows it is quiet.
+    bool logOutFailureReported_ = false;
 
     QScrollArea* ClientScroll = nullptr;
     QSize requestedOuterSize_;

@@ -1,10 +1,10 @@
 // The main window's outer size and place: the size asked for counts the window
-// manager's frame, which the window follows (dialogs/window_frame.h) so that the
+// manager's frame, which the window follows (platform/window_frame.h) so that the
 // window keeps that outer size as the frame becomes known or changes; a window that
 // may be made lower than its bottom panel scrolls its client area.
 #include "app/main_window.h"
 
-#include "dialogs/window_frame.h"
+#include "platform/window_frame.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -69,7 +69,7 @@ void TFicha::ApplyWindowSize(const QSize& size) {
 }
 
 // Before the window knows its frame, its client has the whole outer size asked for.
-void TFicha::CentreOnScreen() {
+void TFicha::CentreOuterOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -115,7 +115,7 @@ bool TFicha::event(QEvent* event) {
     if (event->type() == QEvent::Show && !shownOnce_) {
         frameWatch_->LearnBeforeMap();
         shownOnce_ = true;
-        CentreOnScreen();
+        CentreOuterOnScreen();
     }
     return QMainWindow::event(event);
 }

@@ -40,8 +40,9 @@ double Median(const std::function<void()>& run, int samples) {
     return times[times.size() / 2];
 }
 
-// The reads of the settings load, in its order.
-int ReadAll(const SettingsStore& file) {
+// The reads of the settings load, in its order, from one read of the file.
+int ReadAll(const SettingsStore& store) {
+    const SettingsSnapshot file = store.Read();
     int sum = file.ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")).size();
     sum += file.ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 0);
     sum += file.ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Color"), 0);
@@ -93,18 +94,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     // A file the program wrote: the font and colour commands and one close.
-    SettingsStore store(QStringLiteral("Velorin.ini"), config.path());
-    store.WriteText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Palatia"));
-    store.WriteNumber(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 14);
-    store.WriteNumber(QStringLiteral("Fuentes"), QStringLiteral("Color"), 255);
-    store.WriteFlag(QStringLiteral("Fuentes"), QStringLiteral("Negrita"), true);
-    store.WriteFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), false);
-    store.WriteNumber(QStringLiteral("Color"), QStringLiteral("color"), 65280);
-    store.WriteFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
-    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 482);
-    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399);
+    SettingsStore store(QStringLiteral("Velorin.ini"), QFile::encodeName(config.path()));
+    SaveGridFont(store, {QStringLiteral("Palatia"), 14, 255, true, false});
+    SaveGridColor(store, 65280);
+    SaveWindowState(store, true, 482, 399);
     const QByteArray written = [&] {
-        QFile file(store.FilePath());
+        QFile file(QFile::decodeName(store.FilePath()));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
 
@@ -116,12 +111,12 @@ int main(int argc, char** argv) {
 
     const QByteArray big = HandEdited();
     {
-        QFile file(store.FilePath());
+        QFile file(QFile::decodeName(store.FilePath()));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(big) != big.size())
             return 2;
     }
-    if (store.ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 0) != 14 ||
-        store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0) != 482)
+    if (store.Read().ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 0) != 14 ||
+        store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0) != 482)
         return 2;
     char what[96];
     std::snprintf(what, sizeof what, "reads of the load, hand-edited file of %lld KiB", big.size() / 1024LL);
@@ -132,13 +127,14 @@ int main(int argc, char** argv) {
     // One write of the close request on the small file: lock, read, temporary
     // file, flush to disk, rename, folder sync. No goal: it waits for the disk.
     {
-        QFile file(store.FilePath());
+        QFile file(QFile::decodeName(store.FilePath()));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(written) != written.size())
             return 2;
     }
     int width = 400;
     const double write = Median(
-        [&] { store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), ++width); }, 50);
+        [&] { store.Write(SettingsEdits().Number(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), ++width)); },
+        50);
     std::printf("%-52s %8.4f ms median (no goal: waits for the disk)\n", "one write, file the program wrote", write);
 
     // The saves as the program makes them, every key changed each time.

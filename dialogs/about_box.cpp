@@ -1,8 +1,9 @@
 #include "dialogs/about_box.h"
 
-#include "month/system_services.h"
-#include "dialogs/dialog_placement.h"
+#include "month/installed_face.h"
 #include "month/legible_ink.h"
+#include "platform/host.h"
+#include "platform/window_placement.h"
 #include "resources/pictures.h"
 #include "ui_about_box.h"
 
@@ -19,12 +20,6 @@
 namespace velorin {
 namespace {
 
-QFont PixelFont(const QString& face, int pixels) {
-    QFont font(face);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 constexpr int kDateHeight = 16;
 constexpr int kDateRightMargin = 4; // from the panel's inner edge
 
@@ -32,7 +27,8 @@ constexpr int kDateRightMargin = 4; // from the panel's inner edge
 
 // The controls and where they sit come from the form, about_box.ui; here are their
 // faces, which the form cannot give in pixels, the logo and what the box does.
-TAcercaDE::TAcercaDE(QWidget* parent) : QDialog(parent) {
+TAcercaDE::TAcercaDE(QWidget* parent, host::Clock today)
+    : QDialog(parent), today_(std::move(today)) {
     Ui::TAcercaDE form;
     form.setupUi(this);
     Area = form.Area;
@@ -80,12 +76,12 @@ void TAcercaDE::changeEvent(QEvent* event) {
 
 void TAcercaDE::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    CentreOnScreen(*this);
+    PlaceCentredOnce(*this);
     FormShow();
 }
 
 void TAcercaDE::FormShow() {
-    Fecha->setText(host::FormatLongDate(host::Today()));
+    Fecha->setText(host::FormatLongDate(today_()));
     // The label grows with its text from its left edge, as wide as the date needs;
     // a date longer than the panel has room for (Portuguese, Lithuanian...) wraps
     // onto the lines free below it rather than being cut at the panel's edge.

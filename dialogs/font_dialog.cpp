@@ -1,6 +1,6 @@
 #include "dialogs/font_dialog.h"
 
-#include "dialogs/dialog_placement.h"
+#include "platform/window_placement.h"
 #include "month/installed_face.h"
 #include "month/legible_ink.h"
 #include "settings/font_points.h"
@@ -409,7 +409,7 @@ void FontDialog::changeEvent(QEvent* event) {
 void FontDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        PlaceDialog(this);
+        PlaceThirdDownOnce(*this);
         // Each opening starts afresh in the face box, wherever the focus was when
         // the dialog last closed: Enter then means OK, not Apply.
         FaceEdit->setFocus(Qt::OtherFocusReason);

@@ -1,7 +1,7 @@
 #include "month/month_grid_cell_accessible.h"
 
 #include "month/month_grid.h"
-#include "month/system_services.h"
+#include "platform/host.h"
 
 #include <QWindow>
 
@@ -63,7 +63,7 @@ QString MonthGridCellAccessible::text(QAccessible::Text type) const {
     if (day == 0)
         return {}; // a blank cell
     const MonthGridModel& model = grid_->Model();
-    return host::FormatLongDate(EncodeDate(model.Year(), model.Month(), day));
+    return host::FormatLongDate(QDate(model.Year(), model.Month(), day));
 }
 
 void MonthGridCellAccessible::setText(QAccessible::Text, const QString&) {}

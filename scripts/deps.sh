@@ -1,21 +1,31 @@
-# The Debian packages Velorin needs to build, run and test; sourced by the scripts.
-VELORIN_PACKAGES=(
+# The Debian packages Velorin needs; sourced by the scripts.
+# To build and run the program (scripts/run.sh):
+VELORIN_RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
-  xvfb xdotool xclip x11-utils faketime imagemagick weston qt6-wayland openbox strace
-  libxcb1-dev
-  clang libclang-rt-14-dev
-  valgrind time python3
-  desktop-file-utils appstream dpkg-dev file xauth lintian reuse
-  qt6-base-private-dev python3-pyatspi at-spi2-core dbus-daemon dbus-bin
-  qt6ct fonts-noto-core
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-wayland
+  fonts-dejavu-core
 )
+# To test it as well (scripts/test.sh): the second compiler and its sanitizers and
+# fuzzer, the display servers, window manager and X tools of the end-to-end tests,
+# the fonts the tests use, the packaging and licence checkers, the benchmarks' tools.
+VELORIN_TEST_PACKAGES=(
+  clang libclang-rt-14-dev lld ccache acl
+  fonts-dejavu-extra fonts-urw-base35 fontconfig fonts-noto-core qt6ct
+  xvfb xdotool xclip x11-utils xauth faketime imagemagick weston openbox strace
+  qt6-base-private-dev python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin
+  desktop-file-utils appstream dpkg-dev file lintian reuse
+  valgrind time
+)
+VELORIN_PACKAGES=("${VELORIN_RUN_PACKAGES[@]}" "${VELORIN_TEST_PACKAGES[@]}")
 
-# Installs whatever of VELORIN_PACKAGES is missing (as root, or through sudo).
+# velorin_install_missing [run|test]: installs whatever of the packages for running
+# (run) or for running and testing (test, the default) is missing, as root or
+# through sudo.
 velorin_install_missing() {
+  local wanted=("${VELORIN_PACKAGES[@]}")
+  [ "${1:-test}" != run ] || wanted=("${VELORIN_RUN_PACKAGES[@]}")
   local missing=()
-  for package in "${VELORIN_PACKAGES[@]}"; do
+  for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$package")
   done

@@ -15,35 +15,47 @@ namespace {
 
 constexpr std::chrono::milliseconds kLockPoll{2};
 
+// Not following a link, not waiting on a FIFO, never a controlling terminal.
+constexpr int kLockFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
 } // namespace
 
-FileLock::FileLock(FileSystem& files, QByteArray path) : files_(files), path_(std::move(path)) {}
+FileLock::FileLock(FileSystem& files, int folder, QByteArray name)
+    : files_(files), folder_(folder), name_(std::move(name)) {}
 
 FileLock::~FileLock() {
     if (fd_ < 0)
         return;
-    files_.Unlink(path_.constData());
+    files_.Unlinkat(folder_, name_.constData(), 0);
     files_.Close(fd_);
 }
 
-bool FileLock::TryLock(std::chrono::milliseconds wait) {
+FileLock::Result FileLock::TryLock(std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         const int fd = OpenLockFile();
         if (fd < 0)
-            return false;
+            return errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENOTDIR
+                       ? Result::InTheWay
+                       : Result::Failed;
+        struct stat status {};
+        if (files_.Fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            const bool fifo = S_ISFIFO(status.st_mode);
+            files_.Close(fd);
+            return fifo ? Result::InTheWay : Result::Failed;
+        }
         if (files_.Flock(fd, LOCK_EX | LOCK_NB) == 0) {
             if (IsStillNamed(fd)) {
                 fd_ = fd;
-                return true;
+                return Result::Locked;
             }
         } else if (errno != EWOULDBLOCK && errno != EINTR) {
             files_.Close(fd);
-            return false;
+            return Result::Failed;
         }
         files_.Close(fd);
         if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+            return Result::Busy;
         std::this_thread::sleep_for(kLockPoll);
     }
 }
@@ -52,18 +64,19 @@ bool FileLock::TryLock(std::chrono::milliseconds wait) {
 // lock file that another user left behind and that this one may only read
 // still serves where flock() is the kernel's own.
 int FileLock::OpenLockFile() const {
-    const int fd = files_.Open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = files_.OpenAt(folder_, name_.constData(), O_RDWR | O_CREAT | kLockFlags, 0644);
     if (fd >= 0 || errno != EACCES)
         return fd;
-    return files_.Open(path_.constData(), O_RDONLY | O_CLOEXEC, 0);
+    return files_.OpenAt(folder_, name_.constData(), O_RDONLY | kLockFlags, 0);
 }
 
-// Whether the locked file is still the one the path names: its holder may have
-// removed it between this open and this lock, and another writer may have made
-// and locked a new one since.
+// Whether the locked file is still the one the name stands for: its holder may
+// have removed it between this open and this lock, and another writer may have
+// made and locked a new one since.
 bool FileLock::IsStillNamed(int fd) const {
     struct stat held {}, named {};
-    return files_.Fstat(fd, &held) == 0 && files_.Stat(path_.constData(), &named) == 0 &&
+    return files_.Fstat(fd, &held) == 0 &&
+           files_.Fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 

@@ -6,6 +6,10 @@
 // exclusive one needs a descriptor open for writing. The file is removed on
 // release; a waiter that then locks the removed file sees that the name now
 // stands for another file and tries again.
+//
+// The file is named relative to its folder's descriptor and never followed: a
+// symbolic link, a folder, a socket or a FIFO by that name is in the way, and a
+// plain file left by a killed holder is taken over.
 #pragma once
 
 #include <QByteArray>
@@ -18,21 +22,28 @@ class FileSystem;
 
 class FileLock {
 public:
-    // `files` must outlive the lock.
-    FileLock(FileSystem& files, QByteArray path);
+    enum class Result {
+        Locked,
+        Busy,     // another writer held it all the time given
+        InTheWay, // something other than a plain file has the lock file's name
+        Failed,   // the file could not be made or locked
+    };
+
+    // `files` and the descriptor `folder` must outlive the lock.
+    FileLock(FileSystem& files, int folder, QByteArray name);
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
 
-    // False when the lock is not had within `wait`, or the file cannot be made.
-    bool TryLock(std::chrono::milliseconds wait);
+    Result TryLock(std::chrono::milliseconds wait);
 
 private:
     int OpenLockFile() const;
     bool IsStillNamed(int fd) const;
 
     FileSystem& files_;
-    QByteArray path_;
+    int folder_;
+    QByteArray name_;
     int fd_ = -1;
 };
 

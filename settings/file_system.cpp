@@ -1,14 +1,15 @@
 #include "settings/file_system.h"
 
-#include <cstdio>
-
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace velorin::profile {
 
-int FileSystem::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int FileSystem::OpenAt(int folder, const char* name, int flags, mode_t mode) {
+    return ::openat(folder, name, flags, mode);
+}
 ssize_t FileSystem::Read(int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); }
 ssize_t FileSystem::Write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
 int FileSystem::Fdatasync(int fd) { return ::fdatasync(fd); }
@@ -16,12 +17,57 @@ int FileSystem::Fsync(int fd) { return ::fsync(fd); }
 int FileSystem::Close(int fd) { return ::close(fd); }
 int FileSystem::Flock(int fd, int operation) { return ::flock(fd, operation); }
 int FileSystem::Fstat(int fd, struct stat* status) { return ::fstat(fd, status); }
-int FileSystem::Stat(const char* path, struct stat* status) { return ::stat(path, status); }
-int FileSystem::Access(const char* path, int mode) { return ::access(path, mode); }
+int FileSystem::Fstatat(int folder, const char* name, struct stat* status, int flags) {
+    return ::fstatat(folder, name, status, flags);
+}
+ssize_t FileSystem::Readlinkat(int folder, const char* name, char* buffer, size_t size) {
+    return ::readlinkat(folder, name, buffer, size);
+}
+int FileSystem::Faccessat(int folder, const char* name, int mode, int flags) {
+    return ::faccessat(folder, name, mode, flags);
+}
 int FileSystem::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileSystem::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
-int FileSystem::Mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
-int FileSystem::Rename(const char* from, const char* to) { return ::rename(from, to); }
-int FileSystem::Unlink(const char* path) { return ::unlink(path); }
+ssize_t FileSystem::Flistxattr(int fd, char* names, size_t size) { return ::flistxattr(fd, names, size); }
+ssize_t FileSystem::Fgetxattr(int fd, const char* name, void* value, size_t size) {
+    return ::fgetxattr(fd, name, value, size);
+}
+int FileSystem::Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+    return ::fsetxattr(fd, name, value, size, flags);
+}
+int FileSystem::Mkdirat(int folder, const char* name, mode_t mode) { return ::mkdirat(folder, name, mode); }
+int FileSystem::Renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    return ::renameat(fromFolder, from, toFolder, to);
+}
+int FileSystem::Unlinkat(int folder, const char* name, int flags) { return ::unlinkat(folder, name, flags); }
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+        Close();
+        files_ = other.files_;
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+Descriptor::~Descriptor() { Close(); }
+
+int Descriptor::Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+int Descriptor::Close() { return fd_ >= 0 ? files_->Close(Release()) : 0; }
+
+QByteArray FolderPath(FileSystem& files, int folder) {
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(folder);
+    QByteArray path(4096, '\0');
+    const ssize_t size = files.Readlinkat(AT_FDCWD, link.constData(), path.data(), size_t(path.size()));
+    if (size <= 0 || size >= path.size() || path[0] != '/')
+        return QByteArray();
+    path.truncate(size);
+    return path;
+}
 
 } // namespace velorin::profile

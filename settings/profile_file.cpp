@@ -2,14 +2,12 @@
 
 #include "settings/file_lock.h"
 #include "settings/file_system.h"
-#include "settings/profile_scanner.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QList>
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,62 +19,116 @@ namespace {
 constexpr std::chrono::milliseconds kLockWait{2000};
 // More links in a row than this is a loop (the kernel's own limit).
 constexpr int kMaxLinks = 40;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// What a read opens: not following a link (the name was resolved already), not
+// waiting on a FIFO, never taking a terminal.
+constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-QByteArray ToName(const QString& name) { return Trimmed(name.toUtf8()).toByteArray(); }
-
-// The file as it was found under the lock.
-struct Current {
-    bool exists = false;
-    struct stat status {};
-    QByteArray text;
+// The file's place: the folder it is in, open, and its name there, which is not a
+// link (or nothing yet).
+struct Place {
+    Descriptor folder;
+    QByteArray name;
 };
 
-// Makes `folder` and the folders above it that are missing, each private to its
-// owner. True when it is a folder now.
-bool MakeFolders(FileSystem& files, const QString& folder) {
-    const QByteArray name = QFile::encodeName(folder);
+// Where others may put a link: a sticky or world-writable folder.
+bool IsShared(const struct stat& folder) { return (folder.st_mode & (S_ISVTX | S_IWOTH)) != 0; }
+
+// Whether something owned by `owner` in `folder` may be used as this user's:
+// owned by this user or by the folder's owner; with `anyInPrivate`, anything in
+// a folder that is neither sticky nor world-writable (a link there could only be
+// planted by the folder's owner or by root).
+bool IsTrusted(FileSystem& files, int folder, uid_t owner, bool anyInPrivate) {
+    if (owner == ::geteuid())
+        return true;
     struct stat status {};
-    if (files.Stat(name.constData(), &status) == 0)
+    return files.Fstat(folder, &status) == 0 &&
+           (owner == status.st_uid || (anyInPrivate && !IsShared(status)));
+}
+
+// The link's target as the kernel holds it; empty when it cannot be read.
+QByteArray ReadLink(FileSystem& files, int folder, const QByteArray& name, qint64 size) {
+    QByteArray target(qsizetype(size > 0 ? size : 4095) + 1, '\0');
+    const ssize_t got = files.Readlinkat(folder, name.constData(), target.data(), size_t(target.size()));
+    if (got <= 0 || got >= target.size())
+        return QByteArray(); // changed since its size was taken
+    target.truncate(got);
+    return target;
+}
+
+// Follows `name` in `folderPath` to the file it stands for, as described in the
+// header; nothing when the folder is missing or a link is refused.
+std::optional<Place> Resolve(FileSystem& files, const QByteArray& folderPath, const QByteArray& name) {
+    Place place{Descriptor(files, files.OpenAt(AT_FDCWD, folderPath.constData(), kFolderFlags, 0)), name};
+    if (!place.folder)
+        return std::nullopt;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (files.Fstatat(place.folder.Get(), place.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return std::nullopt;
+            return place;
+        }
+        if (!S_ISLNK(status.st_mode))
+            return place;
+        if (links == kMaxLinks || !IsTrusted(files, place.folder.Get(), status.st_uid, true))
+            return std::nullopt;
+        const QByteArray target = ReadLink(files, place.folder.Get(), place.name, status.st_size);
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray last = target.sliced(slash + 1);
+        if (last.isEmpty() || last == "." || last == "..")
+            return std::nullopt; // a folder, or nothing
+        if (slash >= 0) {
+            const QByteArray folder = slash == 0 ? QByteArray("/") : target.first(slash);
+            Descriptor next(files, files.OpenAt(place.folder.Get(), folder.constData(), kFolderFlags, 0));
+            if (!next)
+                return std::nullopt;
+            place.folder = std::move(next);
+        }
+        place.name = last;
+    }
+}
+
+// `path` without the last name; empty at the root.
+QByteArray ParentOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray() : path.first(slash);
+}
+
+// Makes the folder `path` and the folders above it that are missing, each private
+// to its owner. True when it is a folder now. mkdir(2) never follows a link: a
+// name that is a link to nowhere stays so, and the open after this fails.
+bool MakeFolders(FileSystem& files, const QByteArray& path) {
+    struct stat status {};
+    if (files.Fstatat(AT_FDCWD, path.constData(), &status, 0) == 0)
         return S_ISDIR(status.st_mode);
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (parent != folder && !MakeFolders(files, parent))
+    if (errno != ENOENT)
         return false;
-    if (files.Mkdir(name.constData(), 0700) == 0)
+    const QByteArray parent = ParentOf(path);
+    if (!parent.isEmpty() && !MakeFolders(files, parent))
+        return false;
+    if (files.Mkdirat(AT_FDCWD, path.constData(), 0700) == 0)
         return true;
     // Made by another writer meanwhile.
-    return errno == EEXIST && files.Stat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    return errno == EEXIST && files.Fstatat(AT_FDCWD, path.constData(), &status, 0) == 0 &&
+           S_ISDIR(status.st_mode);
 }
 
-// The file a write replaces: the end of the chain of symbolic links `path` may
-// be, so that the links stay. Its folder is named by its canonical path where it
-// has one, so that every link to one file names it, its lock and its temporary
-// file alike. Empty when the chain loops.
-QString ResolvedPath(const QString& path) {
-    QString at = path;
-    for (int links = 0; links <= kMaxLinks; ++links) {
-        const QFileInfo info(at);
-        if (!info.isSymLink()) {
-            const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-            if (folder.isEmpty())
-                return QDir::cleanPath(info.absoluteFilePath());
-            return QDir::cleanPath(folder + QLatin1Char('/') + info.fileName());
-        }
-        at = info.symLinkTarget();
-    }
-    return QString();
-}
-
-// Reads all of `fd`, which holds `size` bytes.
-bool ReadAll(FileSystem& files, int fd, qint64 size, QByteArray& text) {
-    text.resize(qsizetype(size));
+// Reads all of `fd`, never more than kMaxFileBytes: a file that grows past it
+// (or a device that never ends) is not read.
+bool ReadAll(FileSystem& files, int fd, qint64 sizeHint, QByteArray& text) {
+    text.resize(qsizetype(std::min(sizeHint, kMaxFileBytes)) + 1);
     qsizetype done = 0;
     for (;;) {
-        if (done == text.size())
-            text.resize(done + 4096); // the file grew; its end is still to come
+        if (done == text.size()) {
+            if (done > kMaxFileBytes)
+                return false;
+            text.resize(std::min<qsizetype>(done * 2 + 4096, kMaxFileBytes + 1));
+        }
         const ssize_t got = files.Read(fd, text.data() + done, size_t(text.size() - done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || done + got > kMaxFileBytes)
+        if (got < 0)
             return false;
         if (got == 0)
             break;
@@ -86,26 +138,39 @@ bool ReadAll(FileSystem& files, int fd, qint64 size, QByteArray& text) {
     return true;
 }
 
-// The file as it is now, or nothing when it may not be replaced: what is not a
-// regular file, a file with no write permission bit (read-only for everyone,
-// root included), one this user may not write, or one over kMaxFileBytes.
-std::optional<Current> ReadCurrent(FileSystem& files, const QByteArray& path) {
-    Current current;
-    // Not blocking: a FIFO in the file's place would wait for a writer.
-    const int fd = files.Open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            return std::nullopt;
+// Opens `name` in `folder` for reading and reads it whole when it is a regular
+// file of at most kMaxFileBytes. The descriptor is kept, open.
+struct Opened {
+    Descriptor fd;
+    struct stat status {};
+    QByteArray text;
+};
+enum class OpenResult { Read, Missing, Refused };
+OpenResult OpenAndRead(FileSystem& files, int folder, const QByteArray& name, Opened& opened) {
+    opened.fd = Descriptor(files, files.OpenAt(folder, name.constData(), kReadFlags, 0));
+    if (!opened.fd)
+        return errno == ENOENT ? OpenResult::Missing : OpenResult::Refused;
+    const bool ok = files.Fstat(opened.fd.Get(), &opened.status) == 0 && S_ISREG(opened.status.st_mode) &&
+                    opened.status.st_size <= kMaxFileBytes &&
+                    ReadAll(files, opened.fd.Get(), opened.status.st_size, opened.text);
+    return ok ? OpenResult::Read : OpenResult::Refused;
+}
+
+// The file as it is now, under the lock, or nothing when it may not be replaced:
+// what is not a regular file, a file with no write permission bit (read-only for
+// everyone, root included), one this user may not write, or one over kMaxFileBytes.
+std::optional<Opened> ReadCurrent(FileSystem& files, int folder, const QByteArray& name) {
+    Opened current;
+    switch (OpenAndRead(files, folder, name, current)) {
+    case OpenResult::Missing:
         return current;
+    case OpenResult::Refused:
+        return std::nullopt;
+    case OpenResult::Read:
+        break;
     }
-    current.exists = true;
-    const bool ok = files.Fstat(fd, &current.status) == 0 && S_ISREG(current.status.st_mode) &&
-                    (current.status.st_mode & 0222) != 0 &&
-                    files.Access(path.constData(), W_OK) == 0 &&
-                    current.status.st_size <= kMaxFileBytes &&
-                    ReadAll(files, fd, current.status.st_size, current.text);
-    files.Close(fd);
-    if (!ok)
+    if ((current.status.st_mode & 0222) == 0 ||
+        files.Faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0)
         return std::nullopt;
     return current;
 }
@@ -126,49 +191,113 @@ bool WriteAll(FileSystem& files, int fd, QByteArrayView data) {
     return true;
 }
 
-// The new file takes the old one's permissions and stays its owner's when someone
-// else (root) writes it. Only root may give a file away; anyone else makes it
-// their own, as they would by saving it anew.
-bool KeepOwnerAndMode(FileSystem& files, int fd, const Current& current) {
-    if (!current.exists)
-        return true;
-    (void)files.Fchown(fd, current.status.st_uid, current.status.st_gid);
-    return files.Fchmod(fd, current.status.st_mode & 07777) == 0;
-}
-
-// Syncs the folder of `path`, so that a rename in it survives a power cut. The new
-// file is in place already; a failing sync only weakens that, so it is not
-// reported.
-void SyncFolder(FileSystem& files, const QByteArray& path) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
-    if (const int dir = files.Open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); dir >= 0) {
-        (void)files.Fsync(dir);
-        files.Close(dir);
+// The extended attributes of `from` on `to`, the POSIX ACL ("system.posix_acl_access")
+// among them; the "security." ones (SELinux's, file capabilities) are the
+// system's to give a new file. False when one cannot be kept.
+bool CopyExtendedAttributes(FileSystem& files, int from, int to) {
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = files.Flistxattr(from, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP; // a file system without them
+        names.resize(qsizetype(size));
+        const ssize_t got = files.Flistxattr(from, names.data(), size_t(names.size()));
+        if (got >= 0) {
+            names.truncate(got);
+            break;
+        }
+        if (errno != ERANGE)
+            return false;
     }
-}
-
-// Puts `text` in place of the file at `path` by way of `<path>.tmp`: written,
-// flushed to disk, then renamed over the old file; the folder is synced last. On
-// failure the old file is untouched and the temporary file gone. Run under the
-// file's lock only: the temporary name is fixed, so that one left by a writer
-// killed before its rename is reclaimed here.
-bool ReplaceFile(FileSystem& files, const QByteArray& path, const Current& current,
-                 QByteArrayView text) {
-    const QByteArray temporary = path + ".tmp";
-    files.Unlink(temporary.constData());
-    const int fd = files.Open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = KeepOwnerAndMode(files, fd, current) && WriteAll(files, fd, text) &&
-              files.Fdatasync(fd) == 0;
-    ok = files.Close(fd) == 0 && ok;
-    ok = ok && files.Rename(temporary.constData(), path.constData()) == 0;
-    if (!ok) {
-        files.Unlink(temporary.constData());
-        return false;
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty() || name.startsWith("security."))
+            continue;
+        QByteArray value;
+        ssize_t got = -1;
+        do {
+            const ssize_t size = files.Fgetxattr(from, name.constData(), nullptr, 0);
+            if (size < 0)
+                return false;
+            value.resize(qsizetype(size));
+            got = files.Fgetxattr(from, name.constData(), value.data(), size_t(value.size()));
+        } while (got < 0 && errno == ERANGE);
+        if (got < 0 || files.Fsetxattr(to, name.constData(), value.constData(), size_t(got), 0) != 0)
+            return false;
     }
-    SyncFolder(files, path);
     return true;
+}
+
+// The new file takes the old one's owner, group, extended attributes and
+// permissions, as far as the writer may give them without widening access.
+bool KeepAttributes(FileSystem& files, int fd, const Opened& current) {
+    if (!current.fd)
+        return true;
+    const struct stat& old = current.status;
+    const bool ownerKept = files.Fchown(fd, old.st_uid, old.st_gid) == 0;
+    bool groupKept = ownerKept;
+    if (!ownerKept) {
+        struct stat made {};
+        groupKept = files.Fchown(fd, uid_t(-1), old.st_gid) == 0 ||
+                    (files.Fstat(fd, &made) == 0 && made.st_gid == old.st_gid);
+    }
+    if (!CopyExtendedAttributes(files, current.fd.Get(), fd))
+        return false;
+    mode_t mode = old.st_mode & 07777;
+    if (!ownerKept)
+        mode &= ~mode_t(S_ISUID);
+    if (!groupKept)
+        mode &= ~mode_t(S_ISGID | S_IRWXG);
+    return files.Fchmod(fd, mode) == 0;
+}
+
+WriteResult InTheWay(FileSystem& files, int folder, const QByteArray& folderPath, const QByteArray& name) {
+    QByteArray where = FolderPath(files, folder);
+    if (where.isEmpty())
+        where = folderPath;
+    return {WriteResult::Status::InTheWay, (where.endsWith('/') ? where : where + '/') + name};
+}
+
+// Removes a temporary file that a writer killed before its rename left: a plain
+// file of this user's or of the folder's owner. False when anything else has
+// its name, or it cannot be removed.
+bool RemoveLeftover(FileSystem& files, int folder, const QByteArray& name, bool& inTheWay) {
+    struct stat status {};
+    if (files.Fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(status.st_mode) || !IsTrusted(files, folder, status.st_uid, false)) {
+        inTheWay = true;
+        return false;
+    }
+    return files.Unlinkat(folder, name.constData(), 0) == 0 || errno == ENOENT;
+}
+
+// Puts `text` in place of the file `name` in `folder` by way of "<name>.tmp":
+// written, flushed to disk, then renamed over the old file; the folder is synced
+// last. On failure the old file is untouched and the temporary file gone. Run
+// under the file's lock only: the temporary name is fixed, so that one left by a
+// writer killed before its rename is reclaimed here.
+WriteResult ReplaceFile(FileSystem& files, const QByteArray& folderPath, int folder, const QByteArray& name,
+                        const Opened& current, QByteArrayView text) {
+    const QByteArray temporary = name + ".tmp";
+    bool inTheWay = false;
+    if (!RemoveLeftover(files, folder, temporary, inTheWay))
+        return inTheWay ? InTheWay(files, folder, folderPath, temporary) : WriteResult{};
+    Descriptor fd(files, files.OpenAt(folder, temporary.constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd)
+        return {};
+    bool ok = KeepAttributes(files, fd.Get(), current) && WriteAll(files, fd.Get(), text) &&
+              files.Fdatasync(fd.Get()) == 0;
+    ok = fd.Close() == 0 && ok;
+    ok = ok && files.Renameat(folder, temporary.constData(), folder, name.constData()) == 0;
+    if (!ok) {
+        files.Unlinkat(folder, temporary.constData(), 0);
+        return {};
+    }
+    // The new file is in place; a failing sync only weakens its lasting through a
+    // power cut, so it is not reported.
+    (void)files.Fsync(folder);
+    return {WriteResult::Status::Written, {}};
 }
 
 bool CanMakeAll(std::span<const Edit> edits) {
@@ -180,50 +309,47 @@ bool CanMakeAll(std::span<const Edit> edits) {
 
 } // namespace
 
-std::optional<QString> ReadProfileString(const QString& path, const QString& section,
-                                         const QString& key) {
-    // Only a regular file: a FIFO or a device in its place would block or never end.
-    QFile file(path);
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray text = file.readAll();
-    const std::optional<QByteArrayView> value = FindValue(text, ToName(section), ToName(key));
-    if (!value)
-        return std::nullopt;
-    return CutToCharacters(QString::fromUtf8(*value), kMaxValueCharacters);
+QByteArray ReadProfile(FileSystem& files, const QByteArray& folder, const QByteArray& name) {
+    if (!folder.startsWith('/'))
+        return QByteArray();
+    const std::optional<Place> place = Resolve(files, folder, name);
+    Opened opened;
+    if (!place || OpenAndRead(files, place->folder.Get(), place->name, opened) != OpenResult::Read)
+        return QByteArray();
+    return opened.text;
 }
 
-bool WriteProfileStrings(FileSystem& files, const QString& path, std::span<const Edit> edits) {
+WriteResult WriteProfileStrings(FileSystem& files, const QByteArray& folder, const QByteArray& name,
+                                std::span<const Edit> edits) {
     // A relative path would write wherever the program happened to start.
-    if (!QDir::isAbsolutePath(path) || !CanMakeAll(edits) ||
-        !MakeFolders(files, QFileInfo(path).absolutePath()))
-        return false;
-    const QString resolved = ResolvedPath(path);
-    if (resolved.isEmpty() || !MakeFolders(files, QFileInfo(resolved).absolutePath()))
-        return false;
-    const QByteArray target = QFile::encodeName(resolved);
-    FileLock lock(files, target + ".lock");
-    if (!lock.TryLock(kLockWait))
-        return false;
+    if (!folder.startsWith('/') || !CanMakeAll(edits) || !MakeFolders(files, folder))
+        return {};
+    const std::optional<Place> place = Resolve(files, folder, name);
+    if (!place)
+        return {};
+    const int at = place->folder.Get();
+    const QByteArray lockName = place->name + ".lock";
+    FileLock lock(files, at, lockName);
+    switch (lock.TryLock(kLockWait)) {
+    case FileLock::Result::Locked:
+        break;
+    case FileLock::Result::InTheWay:
+        return InTheWay(files, at, folder, lockName);
+    case FileLock::Result::Busy:
+    case FileLock::Result::Failed:
+        return {};
+    }
 
     // Read again under the lock, so that another instance's write is kept.
-    const std::optional<Current> current = ReadCurrent(files, target);
+    const std::optional<Opened> current = ReadCurrent(files, at, place->name);
     if (!current)
-        return false;
+        return {};
     const std::optional<QByteArray> updated = SetValues(current->text, edits);
     if (!updated)
-        return false;
-    if (current->exists && *updated == current->text)
-        return true;
-    return ReplaceFile(files, target, *current, *updated);
-}
-
-bool WriteProfileString(const QString& path, const QString& section, const QString& key,
-                        const QString& value) {
-    FileSystem files;
-    const Edit edit{section.toUtf8(), key.toUtf8(), value.toUtf8()};
-    return WriteProfileStrings(files, path, std::span(&edit, 1));
+        return {};
+    if (current->fd && *updated == current->text)
+        return {WriteResult::Status::Written, {}};
+    return ReplaceFile(files, folder, at, place->name, *current, *updated);
 }
 
 } // namespace velorin::profile

@@ -1,13 +1,25 @@
-// The profile layer's file: keys of an INI file read or written at the moment
-// they are asked for, with nothing cached between calls. It stands in for the
-// Windows profile service; the text rules are profile_text.h's.
+// The profile layer's file: an INI file read whole, or changed by a set of edits
+// in one replacement, at the moment it is asked, with nothing cached between
+// calls. It stands in for the Windows profile service; the text rules are
+// profile_text.h's. Paths are bytes, as the kernel takes them.
+//
+// Where the file is: the kernel resolves every name. The settings folder is opened
+// once (links in its path followed by the kernel), and every later step is
+// relative to that descriptor. When the file's name is a symbolic link, its target
+// is followed from the folder the link is in (a chain of at most 40 links): the
+// target's folder is opened by the kernel, relative to the link's folder, and the
+// file is the target's last name in it. So reads and writes reach the same file,
+// which is the file the kernel itself would open. A link is refused, for root too,
+// where others may plant one (the kernel's protected_symlinks rule, made stricter):
+// in a sticky or world-writable folder, a link owned by neither this user (the
+// effective one) nor the folder's owner. A link that leads into a folder that
+// does not exist is refused too: no folder is ever made along a link's target.
 #pragma once
 
 #include "settings/profile_text.h"
 
-#include <QString>
+#include <QByteArray>
 
-#include <optional>
 #include <span>
 
 namespace velorin::profile {
@@ -15,34 +27,54 @@ namespace velorin::profile {
 class FileSystem;
 
 // A file larger than this is none the program wrote: it reads as missing and is
-// never written, rather than read whole into memory at every key.
+// never written, rather than read whole into memory.
 inline constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
-// Reads the file at `path`: the value cut to kMaxValueCharacters, or nothing when
-// the file, the section or the key is missing or the file cannot be read (or is
-// larger than kMaxFileBytes).
-std::optional<QString> ReadProfileString(const QString& path, const QString& section,
-                                         const QString& key);
+// The whole text of the file `name` in the folder `folder` (an absolute path):
+// opened once without blocking and never as a controlling terminal, its type and
+// size taken from the open descriptor, read whole. Empty when the folder or the
+// file is missing, when the file is not a regular file (a FIFO, a device) or is
+// larger than kMaxFileBytes, when a link on the way is refused, or when anything
+// fails: reads never fail, they find nothing.
+QByteArray ReadProfile(FileSystem& files, const QByteArray& folder, const QByteArray& name);
 
-// Makes every edit, in order, in one replacement of the file at `path`. The file
-// replaced is the end of the chain of symbolic links `path` may be, which stay
-// links. Missing folders are made, private to their owner (0700). Under an
-// exclusive lock on "<file>.lock" (a FileLock; about two seconds of waiting at
-// most) it reads the file once, makes the edits, writes the new text to
-// "<file>.tmp" (a new file never group- or world-writable; an old file's owner,
-// group and permissions are kept, the owner where the writer may give it), flushes
-// it to disk, renames it over the file and syncs the folder. A text that comes out
-// as it was is not written at all.
+struct WriteResult {
+    enum class Status {
+        Written,
+        Failed,
+        InTheWay, // `inTheWay` names what stands where the lock or temporary file goes
+    };
+    Status status = Status::Failed;
+    QByteArray inTheWay;
+};
+
+// Makes every edit, in order, in one replacement of the file `name` in `folder`
+// (an absolute path), the file found as above; the links stay links. When the
+// settings folder is missing it is made, with the folders above it, private to
+// their owner (0700); a folder whose name is a link is never made. Under an
+// exclusive lock on "<file>.lock" beside the file (a FileLock; about two seconds
+// of waiting at most) it reads the file once, makes the edits, writes the new
+// text to "<file>.tmp" beside it (a new file never group- or world-writable),
+// gives it the old file's owner and group where the writer may, its extended
+// attributes (its POSIX ACL with them; "security." ones are the system's to set)
+// and its permissions, flushes it to disk, renames it over the file and syncs the
+// folder. A text that comes out as it was is not written at all.
 //
-// False when the path is not absolute, an edit cannot be made so that it reads
-// back, the lock is not had, the file is not a regular file, is read-only (no
-// write permission bit: read-only for root too), may not be written by this user
-// or is larger than kMaxFileBytes, or anything else fails; the file is then as it
-// was, and no edit of the call is in it.
-bool WriteProfileStrings(FileSystem& files, const QString& path, std::span<const Edit> edits);
-
-// One edit, through the real file system.
-bool WriteProfileString(const QString& path, const QString& section, const QString& key,
-                        const QString& value);
+// Where the owner cannot be kept (only root may give a file away), the new file
+// is the writer's; where the group cannot be kept, the new file gives its group
+// nothing and loses any set-ID bit: access is never widened.
+//
+// A "<file>.tmp" left by a killed writer is removed when it is a plain file of
+// this user's or of the folder's owner; anything else by that name, or by the
+// lock's, is InTheWay.
+//
+// Failed when the folder is not absolute, an edit cannot be made so that it
+// reads back, a link is refused, the lock is not had, the file is not a regular
+// file, is read-only (no write permission bit: read-only for root too), may not
+// be written by this user, is larger than kMaxFileBytes, its attributes cannot be
+// kept, or anything else fails. On failure the file is as it was, no edit of the
+// call is in it, and nothing was made but the settings folder.
+WriteResult WriteProfileStrings(FileSystem& files, const QByteArray& folder, const QByteArray& name,
+                                std::span<const Edit> edits);
 
 } // namespace velorin::profile

@@ -1,6 +1,6 @@
-// The keys one save writes, in the order they are given, each spelled as
-// WriteText, WriteNumber or WriteFlag spells it. SettingsStore::Write makes them
-// all in one replacement of the file, or none.
+// The keys one save writes, in the order they are given: text as it is, numbers
+// in decimal, flags as "0" or "1". SettingsStore::Write makes them all in one
+// replacement of the file, or none.
 #pragma once
 
 #include "settings/profile_text.h"

@@ -1,8 +1,8 @@
 #include "settings/settings_store.h"
 
 #include "settings/profile_file.h"
+#include "settings/profile_scanner.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <limits>
@@ -65,16 +65,28 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
 
 // The home directory of the account the program runs as, from the user database;
 // empty when it has none that is absolute.
-QString AccountHome() {
+QByteArray AccountHome() {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
     struct passwd entry {};
     struct passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
-        found == nullptr || found->pw_dir == nullptr)
-        return QString();
-    const QString home = QFile::decodeName(found->pw_dir);
-    return QDir::isAbsolutePath(home) ? home : QString();
+        found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/')
+        return QByteArray();
+    return QByteArray(found->pw_dir);
+}
+
+// One slash between names, none at the end (but for the root), no "." names.
+QByteArray Tidied(const QByteArray& path) {
+    QByteArray tidy = "/";
+    for (const QByteArray& name : path.split('/')) {
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (!tidy.endsWith('/'))
+            tidy += '/';
+        tidy += name;
+    }
+    return tidy;
 }
 
 } // namespace
@@ -89,38 +101,33 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
     return ParseDecimal(text);
 }
 
-QString DefaultSettingsDirectory() {
+QByteArray DefaultSettingsDirectory() {
     // A relative XDG_CONFIG_HOME is invalid and ignored.
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!config.isEmpty() && QDir::isAbsolutePath(config))
-        return QDir::cleanPath(config);
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    if (config.startsWith('/'))
+        return Tidied(config);
     // Nor does an empty or relative HOME name a home: the account's own does.
-    QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+    QByteArray home = qgetenv("HOME");
+    if (!home.startsWith('/'))
         home = AccountHome();
     // With no home at all the settings have no place: they read as missing and
     // every write reports its failure.
     if (home.isEmpty())
-        return QString();
-    return QDir::cleanPath(home + QStringLiteral("/.config"));
+        return QByteArray();
+    return Tidied(home + "/.config");
 }
 
-SettingsStore::SettingsStore(QString fileName, QString directory,
-                             std::shared_ptr<profile::FileSystem> files)
-    : fileName_(std::move(fileName)), directory_(std::move(directory)),
-      files_(files ? std::move(files) : std::make_shared<profile::FileSystem>()) {}
-
-QString SettingsStore::FilePath() const {
-    return directory_.isEmpty() ? QString() : directory_ + QLatin1Char('/') + fileName_;
+QString SettingsSnapshot::ReadText(const QString& section, const QString& key,
+                                   const QString& fallback) const {
+    const std::optional<QByteArrayView> value =
+        profile::FindValue(text_, profile::Trimmed(section.toUtf8()), profile::Trimmed(key.toUtf8()));
+    if (!value)
+        return fallback;
+    return profile::CutToCharacters(QString::fromUtf8(*value), profile::kMaxValueCharacters);
 }
 
-QString SettingsStore::ReadText(const QString& section, const QString& key,
-                                const QString& fallback) const {
-    return profile::ReadProfileString(FilePath(), section, key).value_or(fallback);
-}
-
-std::int32_t SettingsStore::ReadNumber(const QString& section, const QString& key,
-                                       std::int32_t fallback) const {
+std::int32_t SettingsSnapshot::ReadNumber(const QString& section, const QString& key,
+                                          std::int32_t fallback) const {
     QByteArray text = ReadText(section, key, QString()).toUtf8();
     // The C form of hex: 0x1F reads as $1F.
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
@@ -129,25 +136,36 @@ std::int32_t SettingsStore::ReadNumber(const QString& section, const QString& ke
         .value_or(fallback);
 }
 
-bool SettingsStore::ReadFlag(const QString& section, const QString& key, bool fallback) const {
+bool SettingsSnapshot::ReadFlag(const QString& section, const QString& key, bool fallback) const {
     return ReadNumber(section, key, fallback ? 1 : 0) != 0;
 }
 
+SettingsStore::SettingsStore(QString fileName, QByteArray directory,
+                             std::shared_ptr<profile::FileSystem> files)
+    : fileName_(std::move(fileName)), directory_(std::move(directory)),
+      files_(files ? std::move(files) : std::make_shared<profile::FileSystem>()) {}
+
+QByteArray SettingsStore::FilePath() const {
+    return directory_.isEmpty() ? QByteArray() : directory_ + '/' + QFile::encodeName(fileName_);
+}
+
+SettingsSnapshot SettingsStore::Read() const {
+    return SettingsSnapshot(profile::ReadProfile(*files_, directory_, QFile::encodeName(fileName_)));
+}
+
 void SettingsStore::Write(const SettingsEdits& edits) {
-    if (!profile::WriteProfileStrings(*files_, FilePath(), edits.List()))
-        throw WriteError("Unable to write to " + fileName_.toStdString());
-}
-
-void SettingsStore::WriteText(const QString& section, const QString& key, const QString& value) {
-    Write(SettingsEdits().Text(section, key, value));
-}
-
-void SettingsStore::WriteNumber(const QString& section, const QString& key, std::int32_t value) {
-    Write(SettingsEdits().Number(section, key, value));
-}
-
-void SettingsStore::WriteFlag(const QString& section, const QString& key, bool value) {
-    Write(SettingsEdits().Flag(section, key, value));
+    const profile::WriteResult result =
+        profile::WriteProfileStrings(*files_, directory_, QFile::encodeName(fileName_), edits.List());
+    const std::string message = "Unable to write to " + fileName_.toStdString();
+    switch (result.status) {
+    case profile::WriteResult::Status::Written:
+        return;
+    case profile::WriteResult::Status::Failed:
+        throw WriteError(message);
+    case profile::WriteResult::Status::InTheWay:
+        throw WriteError(message + ": " + QFile::decodeName(result.inTheWay).toStdString() +
+                         " is in the way");
+    }
 }
 
 } // namespace velorin

@@ -1,5 +1,5 @@
-// The settings object: reads and writes "Velorin.ini" at the moment it is asked,
-// through the profile layer, with nothing cached in between.
+// The settings object: reads "Velorin.ini" whole and writes it at the moment it is
+// asked, through the profile layer, with nothing cached in between.
 #pragma once
 
 #include "settings/file_system.h"
@@ -16,7 +16,9 @@
 
 namespace velorin {
 
-// A write that did not reach the file; the message is "Unable to write to Velorin.ini".
+// A write that did not reach the file; the message is "Unable to write to
+// Velorin.ini", followed by the path of what is in the way where a stray lock or
+// temporary file that is not a plain file stops every save.
 class WriteError : public std::runtime_error {
 public:
     explicit WriteError(const std::string& message) : std::runtime_error(message) {}
@@ -27,37 +29,49 @@ public:
 // significant hex digits taken as a 32-bit pattern; nothing may follow.
 std::optional<std::int32_t> ParseInteger(std::string_view text);
 
-// ${XDG_CONFIG_HOME:-$HOME/.config}
-QString DefaultSettingsDirectory();
+// ${XDG_CONFIG_HOME:-$HOME/.config}, as the environment holds it (bytes, which
+// need not be UTF-8): one slash between names, none at the end, "." names gone;
+// ".." is left for the kernel, which resolves it after any link.
+QByteArray DefaultSettingsDirectory();
 
-class SettingsStore {
+// The file's text as one read found it: every key of a settings load comes from
+// the same snapshot, so another copy's save in between never gives half of each.
+class SettingsSnapshot {
 public:
-    // Touches no file. `fileName` is the bare name ("Velorin.ini"). The file is
-    // written through `files`, the real file system when none is given.
-    explicit SettingsStore(QString fileName, QString directory = DefaultSettingsDirectory(),
-                           std::shared_ptr<profile::FileSystem> files = nullptr);
+    SettingsSnapshot() = default;
+    explicit SettingsSnapshot(QByteArray text) : text_(std::move(text)) {}
 
     QString ReadText(const QString& section, const QString& key, const QString& fallback) const;
     std::int32_t ReadNumber(const QString& section, const QString& key, std::int32_t fallback) const;
     bool ReadFlag(const QString& section, const QString& key, bool fallback) const;
+
+private:
+    QByteArray text_;
+};
+
+class SettingsStore {
+public:
+    // Touches no file. `fileName` is the bare name ("Velorin.ini"), `directory`
+    // the folder's path as bytes. The file is read and written through `files`,
+    // the real file system when none is given.
+    explicit SettingsStore(QString fileName, QByteArray directory = DefaultSettingsDirectory(),
+                           std::shared_ptr<profile::FileSystem> files = nullptr);
+
+    // One read of the file, now; a missing or unreadable file reads as empty, so
+    // every key takes its default.
+    SettingsSnapshot Read() const;
 
     // One save: every edit, in order, in one replacement of the file under one
     // lock. Throws WriteError when any part fails; the file is then as it was,
     // with none of the edits in it.
     void Write(const SettingsEdits& edits);
 
-    // A save of one key each, as Write makes it.
-    void WriteText(const QString& section, const QString& key, const QString& value);
-    void WriteNumber(const QString& section, const QString& key, std::int32_t value);
-    void WriteFlag(const QString& section, const QString& key, bool value);
-
-    const QString& FileName() const { return fileName_; }
     // Empty when the settings have no place (no home directory).
-    QString FilePath() const;
+    QByteArray FilePath() const;
 
 private:
     QString fileName_;
-    QString directory_;
+    QByteArray directory_;
     std::shared_ptr<profile::FileSystem> files_;
 };
 

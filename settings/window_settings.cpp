@@ -11,7 +11,8 @@ const QString kOptions = QStringLiteral("Opciones");
 
 } // namespace
 
-WindowSettings LoadWindowSettings(const SettingsStore& file) {
+WindowSettings LoadWindowSettings(const SettingsStore& store) {
+    const SettingsSnapshot file = store.Read();
     const WindowSettings defaults;
     WindowSettings read;
     GridFontSettings& font = read.font;

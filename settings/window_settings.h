@@ -31,9 +31,9 @@ struct WindowSettings {
     std::int32_t height = 399;
 };
 
-// Reads every key, each falling back to WindowSettings' default where it is
-// missing or unreadable.
-WindowSettings LoadWindowSettings(const SettingsStore& file);
+// Reads the file once and every key from that one read, each falling back to
+// WindowSettings' default where it is missing or unreadable.
+WindowSettings LoadWindowSettings(const SettingsStore& store);
 
 // Each save below is one SettingsStore::Write: its keys are all in the file, or,
 // when it throws WriteError, none of them is. A crash never leaves half a font.

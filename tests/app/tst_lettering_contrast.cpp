@@ -10,7 +10,7 @@
 #include "dialogs/luminance_bar.h"
 #include "month/legible_ink.h"
 #include "month/month_grid.h"
-#include "month/system_services.h"
+#include "platform/host.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -102,7 +102,8 @@ Painted Header() {
 // The day numbers of a grid whose background is the system's window colour, as a
 // hand-edited settings file may give it.
 Painted DaysOnSystemColour() {
-    MonthGrid grid;
+    // The 31st, selected in column 1 of week row 6: clear of the cell looked at.
+    MonthGrid grid(nullptr, [] { return QDate(2015, 8, 31); });
     grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 16));
     grid.SetColor(TColor(0x80000005)); // the window colour, painted as the palette's base
     grid.resize(472, 274);
@@ -156,10 +157,7 @@ private slots:
     void initTestCase() {
         QApplication::setApplicationName(QStringLiteral("Velorin"));
         standard_ = QApplication::palette();
-        // The 31st, selected in column 1 of week row 6: clear of the cells looked at.
-        host::SetClockForTesting([] { return QDate(2015, 8, 31); });
     }
-    void cleanupTestCase() { host::SetClockForTesting({}); }
     void cleanup() { QApplication::setPalette(standard_); }
 
     // The ratio against WCAG's own figures.

@@ -46,6 +46,9 @@ private slots:
     void initTestCase() {
         QApplication::setApplicationName(QStringLiteral("Velorin"));
         standard_ = QApplication::font();
+        // A desktop font many distributions choose, beside the tests' own faces.
+        QFontDatabase::addApplicationFont(
+            QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"));
     }
     void cleanup() { QApplication::setFont(standard_); }
 

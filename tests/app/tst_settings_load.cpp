@@ -103,7 +103,7 @@ void TestSettingsLoad::noFileGivesTheDefaultsAndWritesNothing() {
     QCOMPARE(window->OcLogo->text(), QStringLiteral("Hide Logo"));
     QCOMPARE(window->OuterSize(), QSize(482, 399));
     QVERIFY(!QFileInfo::exists(IniPath()));
-    QCOMPARE(window->SettingsFile.FilePath(), IniPath());
+    QCOMPARE(window->SettingsFile.FilePath(), QFile::encodeName(IniPath()));
 }
 
 void TestSettingsLoad::load_data() {
@@ -257,10 +257,10 @@ void TestSettingsLoad::closeKeepsEveryHandEditedLine() {
 void TestSettingsLoad::saveOfAHiddenWindowRecordsTheLogoAsShown() {
     TFicha window; // never shown: nothing of it is visible, yet the logo is not hidden
     window.SaveSettings();
-    QCOMPARE(window.SettingsFile.ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false), true);
-    QCOMPARE(window.SettingsFile.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0),
+    QCOMPARE(window.SettingsFile.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false), true);
+    QCOMPARE(window.SettingsFile.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0),
              window.OuterSize().width());
-    QCOMPARE(window.SettingsFile.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0),
+    QCOMPARE(window.SettingsFile.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0),
              window.OuterSize().height());
 }
 
@@ -271,7 +271,7 @@ void TestSettingsLoad::closeSavesInOneReplacementOfTheFile() {
     auto window = Open();
     QVERIFY(window);
     const auto files = std::make_shared<testing::WatchedFiles>(ConfigDir());
-    window->SettingsFile = SettingsStore(QStringLiteral("Velorin.ini"), ConfigDir(), files);
+    window->SettingsFile = SettingsStore(QStringLiteral("Velorin.ini"), QFile::encodeName(ConfigDir()), files);
     const QSize outer = window->OuterSize();
     QVERIFY(window->close());
     QCOMPARE(ReadIni(), QByteArray("[Opciones]\nAltoVentana=" + QByteArray::number(outer.height()) +
@@ -284,17 +284,28 @@ void TestSettingsLoad::closeSavesInOneReplacementOfTheFile() {
 
 void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses_data() {
     QTest::addColumn<bool>("readOnlyFile"); // else a folder in the file's place
-    QTest::addColumn<bool>("logOut");       // the session's log-out query saves first
-    QTest::newRow("a folder in the file's place") << false << false;
+    QTest::addColumn<int>("logOut");        // the session's log-out query saves first: 0 none,
+                                            // 1 allowing interaction, 2 allowing none
+    QTest::addColumn<bool>("quit");         // then the user's Quit, else the session's close
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("a folder in the file's place") << false << 0 << false << 1;
     // Read-only for everyone: root too, who passes every access check.
-    QTest::newRow("a read-only file") << true << false;
-    // The log-out's save, then the close that may follow it: one box in all.
-    QTest::newRow("a read-only file at log-out") << true << true;
+    QTest::newRow("a read-only file") << true << 0 << false << 1;
+    QTest::newRow("a read-only file, Quit") << true << 0 << true << 1;
+    // The log-out's save, then the close that ends the session: one box in all.
+    QTest::newRow("a read-only file at log-out") << true << 1 << false << 1;
+    // The log-out was cancelled; later the user quits: that save's failure shows too.
+    QTest::newRow("a cancelled log-out, then Quit") << true << 1 << true << 2;
+    // No box while the session manager allows none: the failure goes to standard error.
+    QTest::newRow("a log-out allowing no interaction") << true << 2 << false << 0;
+    QTest::newRow("a log-out allowing no interaction, cancelled, then Quit") << true << 2 << true << 1;
 }
 
 void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
     QFETCH(bool, readOnlyFile);
-    QFETCH(bool, logOut);
+    QFETCH(int, logOut);
+    QFETCH(bool, quit);
+    QFETCH(int, boxes);
     const QByteArray before = "[Opciones]\nLogotipo=0\n";
     struct stat was {};
     if (readOnlyFile) {
@@ -308,18 +319,26 @@ void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
     auto window = Open();
     QVERIFY(window);
     window->OcLogo->trigger(); // show the logo: the save would change the file
-    testing::ErrorBoxes boxes;
-    if (logOut) {
-        window->SaveForLogOut();
-        QTRY_COMPARE(boxes.texts.size(), 1);
+    testing::ErrorBoxes errorBoxes;
+    int asked = 0;
+    if (logOut != 0) {
+        window->SaveForLogOut([&] {
+            ++asked;
+            return logOut == 1;
+        });
+        QCOMPARE(asked, 1); // asked once, when the save failed
+        QTRY_COMPARE(errorBoxes.texts.size(), logOut == 1 ? 1 : 0);
     }
-    window->close();
-    QTRY_COMPARE(boxes.texts.size(), 1);
-    QCOMPARE(boxes.titles, QStringList{QStringLiteral("Velorin")});
-    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Unable to write to Velorin.ini.")});
+    if (quit)
+        window->Salir1->trigger();
+    else
+        window->close();
+    QTRY_COMPARE(errorBoxes.texts.size(), boxes);
+    QCOMPARE(errorBoxes.titles, QStringList(boxes, QStringLiteral("Velorin")));
+    QCOMPARE(errorBoxes.texts, QStringList(boxes, QStringLiteral("Unable to write to Velorin.ini.")));
     QVERIFY(!window->isVisible());
     QTest::qWait(50);
-    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(errorBoxes.texts.size(), boxes);
     if (readOnlyFile) {
         QCOMPARE(ReadIni(), before);
         struct stat now {};

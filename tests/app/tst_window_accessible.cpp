@@ -3,7 +3,7 @@
 // menu, both dialogs and their fields, the font and colour dialogs, and the error
 // box's message.
 #include "app/main_window.h"
-#include "month/system_services.h"
+#include "platform/host.h"
 #include "dialogs/about_box.h"
 #include "dialogs/change_year_dialog.h"
 #include "dialogs/color_dialog.h"
@@ -88,10 +88,10 @@ class TestWindowAccessible : public QObject {
     std::unique_ptr<TFicha> window_;
 
     void Open(const QDate& today) {
-        host::SetClockForTesting([today] { return today; });
-        window_ = std::make_unique<TFicha>();
+        const host::Clock clock = [today] { return today; };
+        window_ = std::make_unique<TFicha>(nullptr, clock);
         window_->FCambAnio = new TFCambAnio(*window_->Calendario, window_.get());
-        window_->AcercaDE = new TAcercaDE(window_.get());
+        window_->AcercaDE = new TAcercaDE(window_.get(), clock);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -99,10 +99,7 @@ class TestWindowAccessible : public QObject {
 private slots:
     void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velorin")); }
     void init() { Open(QDate(2015, 8, 12)); }
-    void cleanup() {
-        window_.reset();
-        host::SetClockForTesting({});
-    }
+    void cleanup() { window_.reset(); }
 
     void mainWindowIsNamedByItsTitle() {
         QAccessibleInterface* frame = Interface(window_.get());

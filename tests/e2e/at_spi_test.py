@@ -4,9 +4,10 @@
     at_spi_test.py VELORIN
 
 Xvfb, a private D-Bus session (dbus-run-session) with the accessibility bus
-(at-spi-bus-launcher), and the program with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1;
-this script then reads it through pyatspi as a screen reader does. Today is
-fixed at 30 December 9999 through libfaketime, the locale is C.
+(at-spi-bus-launcher), and the program with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 in
+the tests' own environment (desktop.py); this script then reads it through pyatspi
+as a screen reader does. Today is fixed at 30 December 9999 through libfaketime,
+the locale is C.
 
 Checked: the frame's name is the title, today's long date; the table "Calendar"
 has 6 rows and 7 columns, its column headers are "Sun".."Sat", every cell is
@@ -24,19 +25,16 @@ accessibility bus does not come up.
 
 import calendar
 import datetime
-import glob
 import os
 import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
+import desktop
+
 SKIP = 77
-# Wherever the architecture keeps it.
-FAKETIME_LIBRARY = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))),
-                        "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
 BUS_LAUNCHERS = ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"]
 SYSTEM_PYTHON = "/usr/bin/python3"
 TODAY = datetime.date(9999, 12, 30)
@@ -110,41 +108,17 @@ def outside(program):
             skip(f"{tool} is not installed")
     if not any(os.access(path, os.X_OK) for path in BUS_LAUNCHERS):
         skip("at-spi-bus-launcher (at-spi2-core) is not installed")
-    if not os.path.exists(FAKETIME_LIBRARY):
+    if not desktop.FAKETIME_LIBRARY:
         skip("libfaketime is not installed")
     check(os.access(program, os.X_OK), f"no program at {program}")
 
-    with tempfile.TemporaryDirectory(prefix="velorin-a11y-") as scratch:
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        try:
-            with os.fdopen(read_end) as pipe:
-                display = pipe.readline().strip()
-            check(display.isdigit(), "Xvfb did not start")
-            env = {
-                "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                "HOME": scratch,
-                "DISPLAY": ":" + display,
-                "XDG_RUNTIME_DIR": scratch,
-                "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
-                "LC_ALL": "C.UTF-8",
-                "VELORIN_A11Y_SCRATCH": scratch,
-            }
-            for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-                if name in os.environ:
-                    env[name] = os.environ[name]
-            os.makedirs(env["XDG_CONFIG_HOME"])
-            # The session bus ends with its child; the daemons it started go with it.
-            result = subprocess.run(
-                ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), INSIDE, program],
-                env=env, stdin=subprocess.DEVNULL, timeout=280)
-            return result.returncode
-        finally:
-            xvfb.kill()
-            xvfb.wait()
+    with desktop.Desktop() as session:
+        session.start_xvfb((1024, 768))
+        # The session bus ends with its child; the daemons it started go with it.
+        result = subprocess.run(
+            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), INSIDE, program],
+            env=dict(session.env, VELORIN_A11Y_SCRATCH=session.scratch), stdin=subprocess.DEVNULL, timeout=280)
+        return result.returncode
 
 
 # ---- inside the session ----
@@ -216,7 +190,7 @@ class Session:
         env.update({
             "QT_QPA_PLATFORM": "xcb",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "LD_PRELOAD": FAKETIME_LIBRARY,
+            "LD_PRELOAD": desktop.FAKETIME_LIBRARY,
             "FAKETIME": today.strftime("@%Y-%m-%d 10:00:00"),
             "FAKETIME_DONT_FAKE_MONOTONIC": "1",
             # Real file times: with faked ones fontconfig takes every cache for stale

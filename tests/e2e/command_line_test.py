@@ -15,13 +15,12 @@ Exits 77 (skipped) when Xvfb or xdotool is missing.
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-SKIP = 77
+import desktop
+
 HELP_START = "Usage: velorin [--help | --version]\n"
 REFUSED = "velorin: unknown argument '{}'\nTry 'velorin --help'.\n"
 NO_DISPLAY = "velorin: no display to open a window on"
@@ -51,16 +50,6 @@ def check(condition, message):
         raise Failure(message)
 
 
-def base_env(scratch):
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": scratch,
-           "XDG_CONFIG_HOME": os.path.join(scratch, "config"), "XDG_RUNTIME_DIR": scratch,
-           "LC_ALL": "C.UTF-8"}
-    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-        if name in os.environ:
-            env[name] = os.environ[name]
-    return env
-
-
 def run_case(program, env, case):
     name, arguments, status, stdout, stderr = case
     done = subprocess.run([program, *arguments], env=env, capture_output=True, text=True,
@@ -78,34 +67,14 @@ def run_case(program, env, case):
     check(done.stderr == stderr, f"{where}: stderr {done.stderr!r}, not {stderr!r}")
 
 
-class Display:
-    """An Xvfb server that logs every client that connects to it."""
-
-    def __init__(self, scratch):
-        self.log_path = os.path.join(scratch, "xvfb.log")
-        self.log = open(self.log_path, "w")
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             "-audit", "2"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            self.name = ":" + pipe.readline().strip()
-        check(self.name[1:].isdigit(), "Xvfb did not start")
-
-    def connections(self):
-        self.log.flush()
-        with open(self.log_path) as log:
-            return len(re.findall(r"client \d+ connected", log.read()))
-
-    def stop(self):
-        self.server.kill()
-        self.server.wait()
-        self.log.close()
+def connections(session):
+    """How many clients have connected to the session's X server (its audit log)."""
+    with open(os.path.join(session.scratch, "xvfb.log")) as log:
+        return len(re.findall(r"client \d+ connected", log.read()))
 
 
-def without_display(program, scratch):
-    env = base_env(scratch)
+def without_display(program, session):
+    env = session.env
     for case in CASES:
         run_case(program, env, case)
     done = subprocess.run([program], env=env, capture_output=True, text=True, timeout=30, check=False)
@@ -113,23 +82,19 @@ def without_display(program, scratch):
           f"plain start without a display: status {done.returncode}, stderr {done.stderr!r}")
 
 
-def with_display(program, scratch):
-    display = Display(scratch)
-    try:
-        env = {**base_env(scratch), "DISPLAY": display.name, "QT_QPA_PLATFORM": "xcb"}
-        for case in CASES:
-            before = display.connections()
-            run_case(program, env, case)
-            time.sleep(0.2)
-            check(display.connections() == before,
-                  f"{case[0]}: the program connected to the display")
-        session_start(program, env, display)
-        missing_plugin(program, env)
-    finally:
-        display.stop()
+def with_display(program, session):
+    session.start_xvfb((1024, 768), "-audit", "2")
+    env = session.program_env("xcb")
+    for case in CASES:
+        before = connections(session)
+        run_case(program, env, case)
+        time.sleep(0.2)
+        check(connections(session) == before, f"{case[0]}: the program connected to the display")
+    session_start(program, env)
+    missing_plugin(program, env)
 
 
-def session_start(program, env, display):
+def session_start(program, env):
     """-session ID, as a session manager restarts the program: the window opens with
     the date as its title, not whatever else followed."""
     velorin = subprocess.Popen([program, "-session", "1a2b3c"], env=env, stdout=subprocess.PIPE,
@@ -162,16 +127,13 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    for tool in ("Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            print(f"skipped: {tool} is not installed")
-            return SKIP
+    desktop.require("Xvfb", "xdotool")
     program = os.path.abspath(sys.argv[1])
-    with tempfile.TemporaryDirectory(prefix="velorin-cli-") as scratch:
+    with desktop.Desktop() as session:
         try:
-            without_display(program, scratch)
-            with_display(program, scratch)
-        except (Failure, subprocess.TimeoutExpired) as error:
+            without_display(program, session)
+            with_display(program, session)
+        except (Failure, desktop.Failure, subprocess.TimeoutExpired) as error:
             print(f"FAIL: {error}", file=sys.stderr)
             return 1
     print("PASS")

@@ -3,9 +3,10 @@
 
     desktop_look_test.py VELORIN [--reference OLD_VELORIN] [--only fonts|colours]
 
-Xvfb, a private D-Bus session with the accessibility bus, and the program with
-QT_QPA_PLATFORMTHEME=qt6ct, reading a qt6ct.conf (and colour scheme) this script
-writes into a configuration folder of its own; the program is read through AT-SPI
+The tests' desktop (desktop.py) with Xvfb, a private D-Bus session with the
+accessibility bus, and the program with QT_QPA_PLATFORMTHEME=qt6ct, reading a
+qt6ct.conf (and colour scheme) this script writes into a configuration folder of
+its own, and the tests' fonts with Noto Sans added; the program is read through AT-SPI
 (pyatspi) and photographed (ImageMagick's import).
 
 fonts: with the desktop's general font DejaVu Sans and Noto Sans at 9, 11, 12 and
@@ -34,18 +35,18 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
+import desktop
+
 SKIP = 77
-FAKETIME_LIBRARY = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))),
-                        "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
 QT6CT_PLUGIN = "platformthemes/libqt6ct.so"
 BUS_LAUNCHERS = ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"]
 SYSTEM_PYTHON = "/usr/bin/python3"
 INSIDE = "--inside-session"
 
 FONT_FAMILIES = ["DejaVu Sans", "Noto Sans"]
+NOTO_FOLDER = "/usr/share/fonts/truetype/noto"  # fonts-noto-core
 FONT_POINTS = [9, 11, 12, 14]
 TOP_LEVEL_ITEMS = ["Almanac", "Options", "Help"]
 
@@ -149,36 +150,15 @@ def lettering(picture, box):
 # ---- the desktop: Xvfb and a D-Bus session with the accessibility bus ----
 
 def start_desktop(argv):
-    """Xvfb, then this script again inside a D-Bus session of its own; returns its status."""
-    with tempfile.TemporaryDirectory(prefix="velorin-look-") as scratch:
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        try:
-            with os.fdopen(read_end) as pipe:
-                display = pipe.readline().strip()
-            check(display.isdigit(), "Xvfb did not start")
-            env = {
-                "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                "HOME": scratch,
-                "DISPLAY": ":" + display,
-                "XDG_RUNTIME_DIR": scratch,
-                "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
-                "LC_ALL": "C.UTF-8",
-                "VELORIN_LOOK_SCRATCH": scratch,
-            }
-            for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-                if name in os.environ:
-                    env[name] = os.environ[name]
-            os.makedirs(env["XDG_CONFIG_HOME"])
-            result = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), INSIDE]
-                                    + argv, env=env, stdin=subprocess.DEVNULL, timeout=560)
-            return result.returncode
-        finally:
-            xvfb.kill()
-            xvfb.wait()
+    """The tests' desktop with an Xvfb server, then this script again inside a D-Bus
+    session of its own; returns its status."""
+    with desktop.Desktop() as session:
+        session.start_xvfb((1024, 768))
+        # The session bus ends with its child; the daemons it started go with it.
+        result = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), INSIDE]
+                                + argv, env=dict(session.env, VELORIN_LOOK_SCRATCH=session.scratch),
+                                stdin=subprocess.DEVNULL, timeout=560)
+        return result.returncode
 
 
 def descendants(root):
@@ -264,6 +244,17 @@ class Session:
         with open(os.path.join(folder, "qt6ct.conf"), "w") as out:
             out.write("\n".join(lines) + "\n")
 
+    def fonts_conf(self):
+        """The tests' fontconfig file with Noto Sans added, a desktop font many
+        distributions choose."""
+        path = os.path.join(self.scratch, "fonts-with-noto.conf")
+        if not os.path.exists(path):
+            with open(path, "w") as out:
+                out.write(f'<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                          f'<fontconfig>\n  <include>{os.environ["FONTCONFIG_FILE"]}</include>\n'
+                          f'  <dir>{NOTO_FOLDER}</dir>\n</fontconfig>\n')
+        return path
+
     def start_velorin(self, program, font=("DejaVu Sans", 9), scheme=None):
         self.stop_velorin()
         self.runs += 1
@@ -274,10 +265,11 @@ class Session:
         env.pop("VELORIN_LOOK_SCRATCH", None)
         env.update({
             "XDG_CONFIG_HOME": config,
+            "FONTCONFIG_FILE": self.fonts_conf(),
             "QT_QPA_PLATFORM": "xcb",
             "QT_QPA_PLATFORMTHEME": "qt6ct",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "LD_PRELOAD": FAKETIME_LIBRARY,
+            "LD_PRELOAD": desktop.FAKETIME_LIBRARY,
             "FAKETIME": "@2015-08-31 10:00:00",
             "FAKETIME_DONT_FAKE_MONOTONIC": "1",
             "NO_FAKE_STAT": "1",
@@ -519,14 +511,12 @@ def outside(argv):
             skip(f"{tool} is not installed")
     if not any(os.access(path, os.X_OK) for path in BUS_LAUNCHERS):
         skip("at-spi-bus-launcher (at-spi2-core) is not installed")
-    if not os.path.exists(FAKETIME_LIBRARY):
+    if not desktop.FAKETIME_LIBRARY:
         skip("libfaketime is not installed")
     if not glob.glob(f"/usr/lib/*/qt6/plugins/{QT6CT_PLUGIN}"):
         skip("qt6ct is not installed")
-    for family in FONT_FAMILIES:
-        listed = subprocess.run(["fc-list", family], capture_output=True, text=True).stdout
-        if not listed.strip():
-            skip(f"the font {family} is not installed")
+    if not os.path.exists(os.path.join(NOTO_FOLDER, "NotoSans-Regular.ttf")):
+        skip("Noto Sans (fonts-noto-core) is not installed")
     # The programs by absolute paths: the session runs elsewhere.
     argv = [os.path.abspath(arg) if i == 0 or argv[i - 1] == "--reference" else arg
             for i, arg in enumerate(argv)]

@@ -3,34 +3,29 @@
 
     e2e_test.py VELORIN
 
-Today is fixed at 31 August 2015 through libfaketime when it is installed (the
-real date otherwise), the settings go to a scratch XDG_CONFIG_HOME and the locale
-is C. The run: the window opens centred at the default size with today's long date
-as its title; a click on " Month" moves to 30 September (the 31st guard); F2 opens
-the year dialog, whose text is not a number the first time (the error box) and
-1992 the second; text pasted into the dialog's year box through the real X
-clipboard and selection (Ctrl+V, Shift+Insert, the context menu's Paste, the
-middle button) keeps to four characters in lower case; F10 quits with status 0,
-having written the window size and the logo flag to Velorin.ini. A second start
-takes its size from that file. Exits 77 (skipped) when Xvfb, xdotool or xclip is
-missing.
+Today is fixed at 31 August 2015 through libfaketime when it is installed (the real
+date otherwise); the program runs in the tests' own environment (desktop.py:
+scratch settings, the C locale, the project's fonts). The run: the window opens
+centred at the default size with today's long date as its title; a click on
+" Month" moves to 30 September (the 31st guard); F2 opens the year dialog, whose text
+is not a number the first time (the error box) and 1992 the second; text pasted
+into the dialog's year box through the real X clipboard and selection (Ctrl+V,
+Shift+Insert, the context menu's Paste, the middle button) keeps to four characters
+in lower case; F10 quits with status 0, having written the window size and the logo
+flag to Velorin.ini. A second start takes its size from that file. Exits 77
+(skipped) when Xvfb, xdotool or xclip is missing.
 """
 
 import calendar
 import datetime
-import glob
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-SKIP = 77
-# Wherever the architecture keeps it.
-FAKETIME_LIBRARY = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))),
-                        "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
+import desktop
+
 FAKE_TODAY = datetime.date(2015, 8, 31)
 
 # Qt's C locale writes the long date as "dddd, d MMMM yyyy", in English.
@@ -77,56 +72,25 @@ def wait_for(what, probe, timeout=20.0):
         time.sleep(0.05)
 
 
-class Session:
+class Session(desktop.Desktop):
     """An Xvfb server and the program on it."""
 
-    def __init__(self, program, scratch):
+    def __init__(self, program):
+        super().__init__()
         self.program = program
-        self.scratch = scratch
-        self.config = os.path.join(scratch, "config")
-        os.makedirs(self.config)
-        self.xvfb = None
         self.velorin = None
         self.output = None
-        self.env = None
         self.offers = []
 
     def start_x(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            display = pipe.readline().strip()
-        check(display.isdigit(), "Xvfb did not start")
-        self.env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.scratch,
-            "DISPLAY": ":" + display,
-            "XDG_CONFIG_HOME": self.config,
-            "XDG_RUNTIME_DIR": self.scratch,
-            "LC_ALL": "C.UTF-8",
-            "QT_QPA_PLATFORM": "xcb",
-        }
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
+        self.start_xvfb((1024, 768))
 
     def start_velorin(self, today):
-        env = dict(self.env)
-        if today is not None:
-            env["LD_PRELOAD"] = FAKETIME_LIBRARY
-            env["FAKETIME"] = today.strftime("@%Y-%m-%d 10:00:00")
-            env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
-            # Real file times, or fontconfig takes every cache for stale and rebuilds it.
-            env["NO_FAKE_STAT"] = "1"
-            # A sanitized build wants its runtime first among the loaded libraries.
-            env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
         check(os.access(self.program, os.X_OK), f"no program at {self.program}")
         if self.output is None:
             self.output = open(os.path.join(self.scratch, "output"), "w+")
-        self.velorin = subprocess.Popen([self.program], env=env, stdout=self.output, stderr=subprocess.STDOUT)
+        self.velorin = self.start([self.program], env=self.program_env("xcb", today), stdout=self.output,
+                                  stderr=subprocess.STDOUT)
 
     def x(self, *args, timeout=20):
         """Runs an X client (xdotool, xprop) on the session's display; returns its output."""
@@ -185,10 +149,12 @@ class Session:
         return result.stdout if result.returncode == 0 else None
 
     def stop(self):
-        for process in [*self.offers, self.velorin, self.xvfb]:
-            if process and process.poll() is None:
-                process.kill()
-                process.wait()
+        for offer in self.offers:
+            if offer.poll() is None:
+                offer.kill()
+                offer.wait()
+        self.offers = []
+        super().stop()
 
 
 def wait_for_title(session, window, expected):
@@ -216,8 +182,8 @@ def quit_with_f10(session, window):
 
 
 def run(session, today):
-    session.start_velorin(today if os.path.exists(FAKETIME_LIBRARY) else None)
-    today = today if os.path.exists(FAKETIME_LIBRARY) else datetime.date.today()
+    session.start_velorin(today)
+    today = desktop.today_or_fixed(today)
 
     # Opens on today, centred, at the default outer size (no window manager: no frame).
     main = session.visible_window(".")
@@ -335,12 +301,10 @@ def run_with_saved_size(session):
     check("AnchoVentana=530" in lines and "AltoVentana=420" in lines, f"size not written back: {lines}")
 
 
-def run_without_display(program, scratch):
+def run_without_display(session):
     """No display, or one that does not answer: one clear line and status 1, no abort."""
-    base = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": scratch,
-            "XDG_CONFIG_HOME": scratch, "LC_ALL": "C.UTF-8"}
     for extra in ({}, {"DISPLAY": ":987"}, {"QT_QPA_PLATFORM": "xcb"}):
-        done = subprocess.run([program], env={**base, **extra}, capture_output=True, text=True,
+        done = subprocess.run([session.program], env={**session.env, **extra}, capture_output=True, text=True,
                               timeout=30, check=False)
         lines = done.stderr.splitlines()
         check(done.returncode == 1 and len(lines) == 1 and lines[0].startswith("velorin: no display"),
@@ -351,29 +315,24 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    for tool in ("Xvfb", "xdotool", "xprop", "xclip"):
-        if shutil.which(tool) is None:
-            print(f"skipped: {tool} is not installed")
-            return SKIP
-    with tempfile.TemporaryDirectory(prefix="velorin-e2e-") as scratch:
-        session = Session(os.path.abspath(sys.argv[1]), scratch)
-        try:
-            run_without_display(session.program, scratch)
-            session.start_x()
-            run(session, FAKE_TODAY)
-            run_with_saved_size(session)
-        except (Failure, subprocess.TimeoutExpired) as error:
-            session.stop()
-            output = ""
-            if session.output:
-                session.output.seek(0)
-                output = session.output.read()
-            print(f"FAIL: {error}\nprogram output:\n{output}", file=sys.stderr)
-            return 1
-        finally:
-            session.stop()
-            if session.output:
-                session.output.close()
+    desktop.require("Xvfb", "xdotool", "xprop", "xclip")
+    session = Session(os.path.abspath(sys.argv[1]))
+    try:
+        run_without_display(session)
+        session.start_x()
+        run(session, FAKE_TODAY)
+        run_with_saved_size(session)
+    except (Failure, desktop.Failure, subprocess.TimeoutExpired) as error:
+        output = ""
+        if session.output:
+            session.output.seek(0)
+            output = session.output.read()
+        print(f"FAIL: {error}\nprogram output:\n{output}", file=sys.stderr)
+        return 1
+    finally:
+        if session.output:
+            session.output.close()
+        session.stop()
     print("PASS")
     return 0
 

@@ -19,28 +19,28 @@ dialogs  Openbox at its own speed: the font, colour and change-year dialogs and 
          About box at their first and second showing, the user having dragged each
          elsewhere in between; and the window's icon name.
 
-The numbers checked were worked out by hand for this screen and Openbox's default
-theme (Clearlooks), whose frame is checked first. Prints the count of right starts
-for each delay. Exits 77 (skipped) when Xvfb, openbox, strace or xdotool is missing.
+The numbers checked were worked out by hand for this screen and the tests' own
+Openbox theme and title font (desktop.py, openbox/), whose frame is checked first.
+Prints the count of right starts for each delay. Exits 77 (skipped) when Xvfb,
+openbox, strace, xdotool, xprop or xmessage is missing.
 """
 
 import argparse
 import ctypes
 import ctypes.util
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-SKIP = 77
+import desktop
+
 SCREEN = (1280, 1024)
 
-# Openbox's frames in its default theme: left, right, top, bottom, as it reports them
-# in _NET_FRAME_EXTENTS (a one-pixel border, the title bar; a window that can be
-# resized also has the handle along the bottom).
+# Openbox's frames in the tests' theme (openbox/, its title font fixed): left, right,
+# top, bottom, as it reports them in _NET_FRAME_EXTENTS (a one-pixel border, the
+# title bar; a window that can be resized also has the handle along the bottom).
 FIXED_FRAME = (1, 1, 20, 1)
 SIZEABLE_FRAME = (1, 1, 20, 5)
 
@@ -244,44 +244,20 @@ class Xlib:
         self.lib.XFlush(self.display)
 
 
-class Desktop:
-    """Xvfb, Openbox on it, and Openbox's writes slowed at will."""
+class Desktop(desktop.Desktop):
+    """Xvfb, Openbox on it with the tests' theme, and Openbox's writes slowed at will."""
 
-    def __init__(self, scratch):
-        self.scratch = scratch
-        self.processes = []
+    def __init__(self):
+        super().__init__()
         self.tracer = None
         self.x = None
         try:
-            self.start()
+            self.start_xvfb(SCREEN)
+            self.openbox = self.start_openbox()
+            self.x = Xlib(self.env["DISPLAY"])
         except BaseException:
             self.stop()
             raise
-
-    def start(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(xvfb)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        check(number.isdigit(), "Xvfb did not start")
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.scratch,
-                    "DISPLAY": ":" + number, "XDG_RUNTIME_DIR": self.scratch, "LC_ALL": "C.UTF-8"}
-        self.x = Xlib(self.env["DISPLAY"])
-        self.openbox = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        self.processes.append(self.openbox)
-        # Openbox names itself on the root early in its start, and can lose a window
-        # mapped before it has finished starting: it has once it frames one.
-        done = deadline(20)
-        while not self.x.property(self.x.root, "_NET_SUPPORTING_WM_CHECK", "WINDOW"):
-            check(not done() and self.openbox.poll() is None, "openbox did not start")
-            time.sleep(0.05)
-        while not self.x.managed_window(1):
-            check(not done() and self.openbox.poll() is None, "openbox frames no window")
 
     def slow(self, microseconds):
         """Delays every socket write of Openbox (0: none)."""
@@ -302,12 +278,11 @@ class Desktop:
         if self.tracer:
             self.tracer.kill()
             self.tracer.wait()
+            self.tracer = None
         if self.x:
             self.x.close()  # before the server goes, which Xlib would take for a fatal error
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            self.x = None
+        super().stop()
 
 
 class Program:
@@ -316,17 +291,13 @@ class Program:
     def __init__(self, desktop, path):
         self.desktop = desktop
         self.path = path
-        self.config = os.path.join(desktop.scratch, "config")
-        os.makedirs(self.config, exist_ok=True)
+        self.config = desktop.config
         self.ini = os.path.join(self.config, "Velorin.ini")
         self.process = None
         self.output = open(os.path.join(desktop.scratch, "output"), "w+")
 
     def start(self):
-        env = dict(self.desktop.env, XDG_CONFIG_HOME=self.config, QT_QPA_PLATFORM="xcb")
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+        env = self.desktop.program_env("xcb")
         self.output.seek(0)
         self.output.truncate()
         self.process = subprocess.Popen([self.path], env=env, stdout=self.output, stderr=subprocess.STDOUT)
@@ -466,7 +437,7 @@ def dialogs(program):
     program.start()
     main = program.window()
     check(x.extents(main) == FIXED_FRAME,
-          f"Openbox's frame is {x.extents(main)}, not {FIXED_FRAME}: the numbers here are for its default theme")
+          f"Openbox's frame is {x.extents(main)}, not {FIXED_FRAME}: the numbers here are for the tests' theme")
     faults = []
     main_outer = program.settled(main)
     if main_outer != MAIN_DEFAULT:
@@ -528,35 +499,31 @@ def main():
     parser.add_argument("--only", action="append", choices=["starts", "slow", "dialogs"])
     args = parser.parse_args()
     parts = args.only or ["starts", "slow", "dialogs"]
-    for tool in ("Xvfb", "openbox", "strace", "xdotool"):
-        if shutil.which(tool) is None:
-            print(f"skipped: {tool} is not installed")
-            return SKIP
+    desktop.require("Xvfb", "openbox", "strace", "xdotool", "xprop", "xmessage")
     cases = [("no settings file", None, MAIN_DEFAULT), ("a saved size", SAVED_SIZE, MAIN_SAVED)]
     faults = []
-    with tempfile.TemporaryDirectory(prefix="velorin-openbox-") as scratch:
-        desktop = program = None
-        try:
-            desktop = Desktop(scratch)
-            program = Program(desktop, os.path.abspath(args.velorin))
-            if "dialogs" in parts:
-                faults += dialogs(program)
-            if "starts" in parts:
-                faults += starts(program, args.starts, args.delay, cases)
-            if "slow" in parts:
-                faults += starts(program, 1, args.slow_delay, cases[:1])
-                desktop.slow(args.slow_delay)
-                faults += [f"{args.slow_delay} us, {fault}" for fault in dialogs(program)]
-                desktop.slow(0)
-        except (Failure, subprocess.SubprocessError) as error:
-            faults.append(str(error))
-            if program:
-                faults.append("program output:\n" + program.log())
-        finally:
-            if program:
-                program.stop()
-            if desktop:
-                desktop.stop()
+    session = program = None
+    try:
+        session = Desktop()
+        program = Program(session, os.path.abspath(args.velorin))
+        if "dialogs" in parts:
+            faults += dialogs(program)
+        if "starts" in parts:
+            faults += starts(program, args.starts, args.delay, cases)
+        if "slow" in parts:
+            faults += starts(program, 1, args.slow_delay, cases[:1])
+            session.slow(args.slow_delay)
+            faults += [f"{args.slow_delay} us, {fault}" for fault in dialogs(program)]
+            session.slow(0)
+    except (Failure, desktop.Failure, subprocess.SubprocessError) as error:
+        faults.append(str(error))
+        if program:
+            faults.append("program output:\n" + program.log())
+    finally:
+        if program:
+            program.stop()
+        if session:
+            session.stop()
     for fault in faults:
         print("FAIL:", fault, file=sys.stderr)
     if faults:

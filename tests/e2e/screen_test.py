@@ -19,7 +19,7 @@ when Xvfb, xdotool, ImageMagick or libfaketime is missing.
 """
 
 import collections
-import glob
+import datetime
 import os
 import shutil
 import subprocess
@@ -27,10 +27,9 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
-# Wherever the architecture keeps it.
-FAKETIME_LIBRARY = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))),
-                        "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1")
+import desktop
+
+TODAY = datetime.date(2015, 8, 31)
 
 BLACK = (0, 0, 0)
 SILVER = (192, 192, 192)
@@ -204,27 +203,18 @@ def check_arrows(picture, ratio):
         check(blends == 0, f"arrow at {x} is blurred: {blends} blended green pixels")
 
 
-class Session:
+class Session(desktop.Desktop):
     """An Xvfb server large enough for the window at twice its size, and the program on it."""
 
-    def __init__(self, program, scratch):
+    def __init__(self, program):
+        super().__init__()
         self.program = program
-        self.scratch = scratch
-        self.xvfb = None
         self.velorin = None
-        self.env = None
         self.shots = 0
+        self.output = open(os.path.join(self.scratch, "output"), "a+")
 
     def start_x(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            display = pipe.readline().strip()
-        check(display.isdigit(), "Xvfb did not start")
-        self.display = ":" + display
+        self.start_xvfb((1600, 1200))
 
     def start_velorin(self, ratio, ini=None):
         self.stop_velorin()
@@ -232,27 +222,8 @@ class Session:
         if ini is not None:
             with open(os.path.join(config, "Velorin.ini"), "w", encoding="latin-1") as out:
                 out.write(ini)
-        self.env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.scratch,
-            "DISPLAY": self.display,
-            "XDG_CONFIG_HOME": config,
-            "XDG_RUNTIME_DIR": self.scratch,
-            "LC_ALL": "C.UTF-8",
-            "QT_QPA_PLATFORM": "xcb",
-            "QT_SCALE_FACTOR": str(ratio),
-            "LD_PRELOAD": FAKETIME_LIBRARY,
-            "FAKETIME": "@2015-08-31 10:00:00",
-            "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-            # Real file times, or fontconfig takes every cache for stale and rebuilds it.
-            "NO_FAKE_STAT": "1",
-            "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"])),
-        }
-        for name in ("UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
-        self.output = open(os.path.join(self.scratch, "output"), "a+")
-        self.velorin = subprocess.Popen([self.program], env=self.env, stdout=self.output, stderr=subprocess.STDOUT)
+        env = self.program_env("xcb", TODAY, XDG_CONFIG_HOME=config, QT_SCALE_FACTOR=str(ratio))
+        self.velorin = self.start([self.program], env=env, stdout=self.output, stderr=subprocess.STDOUT)
         out = self.x("xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid", str(self.velorin.pid),
                      "--name", ".", timeout=30)
         self.window = out.split()[0]
@@ -294,9 +265,8 @@ class Session:
 
     def stop(self):
         self.stop_velorin()
-        if self.xvfb and self.xvfb.poll() is None:
-            self.xvfb.kill()
-            self.xvfb.wait()
+        self.output.close()
+        super().stop()
 
 
 def tcolor(rgb):
@@ -372,29 +342,21 @@ def main():
     if len(args) != 1:
         print(__doc__, file=sys.stderr)
         return 2
-    for tool in ("Xvfb", "xdotool", "import", "convert", "identify"):
-        if shutil.which(tool) is None:
-            print(f"skipped: {tool} is not installed")
-            return SKIP
-    if not os.path.exists(FAKETIME_LIBRARY):
+    desktop.require("Xvfb", "xdotool", "import", "convert", "identify")
+    if not desktop.FAKETIME_LIBRARY:
         print("skipped: libfaketime is not installed")
-        return SKIP
-    with tempfile.TemporaryDirectory(prefix="velorin-screen-") as scratch:
-        session = Session(os.path.abspath(args[0]), scratch)
-        try:
-            session.start_x()
-            run(session, save)
-        except (Failure, subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
-            session.stop()
-            output = ""
-            path = os.path.join(scratch, "output")
-            if os.path.exists(path):
-                with open(path) as log:
-                    output = log.read()
-            print(f"FAIL: {error}\nprogram output:\n{output}", file=sys.stderr)
-            return 1
-        finally:
-            session.stop()
+        return desktop.SKIP
+    session = Session(os.path.abspath(args[0]))
+    try:
+        session.start_x()
+        run(session, save)
+    except (Failure, desktop.Failure, subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
+        session.stop_velorin()
+        session.output.seek(0)
+        print(f"FAIL: {error}\nprogram output:\n{session.output.read()}", file=sys.stderr)
+        return 1
+    finally:
+        session.stop()
     print("PASS")
     return 0
 

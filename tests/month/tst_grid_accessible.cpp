@@ -2,7 +2,8 @@
 // widget offscreen: the table, its headers, the cells' names against QDate and
 // QLocale, the selected cell, and the events a change of day, month or focus
 // sends, caught by an update handler.
-#include "month/system_services.h"
+#include "month/qdate_conversion.h"
+#include "platform/host.h"
 #include "month/month_grid.h"
 #include "month/month_grid_accessible.h"
 
@@ -74,9 +75,8 @@ struct Window {
     MonthGrid* grid;
 
     explicit Window(const QDate& today, int startOfWeek = 0) {
-        host::SetClockForTesting([today] { return today; });
         before = new QLineEdit(&top);
-        grid = new MonthGrid(&top);
+        grid = new MonthGrid(&top, [today] { return today; });
         grid->SetStartOfWeek(startOfWeek);
         grid->setFixedSize(472, 274);
         auto* layout = new QVBoxLayout(&top);
@@ -88,7 +88,6 @@ struct Window {
             qWarning("the test window did not become active");
         before->setFocus();
     }
-    ~Window() { host::SetClockForTesting({}); }
 
     QAccessibleInterface* Table() const { return QAccessible::queryAccessibleInterface(grid); }
     QAccessibleTableInterface* Cells() const { return Table()->tableInterface(); }
@@ -313,7 +312,7 @@ private slots:
         Window window(QDate(2015, 8, 31));
         QVERIFY(window.Table());
         window.grid->MonthForward();
-        QCOMPARE(window.grid->SelectedDate(), host::FromQDate(QDate(2015, 9, 30)));
+        QCOMPARE(window.grid->SelectedDate(), FromQDate(QDate(2015, 9, 30)));
 
         QCOMPARE(int(EventsOf(QAccessible::TableModelChanged).size()), 1);
         std::vector<int> renamed;
@@ -397,7 +396,7 @@ private slots:
         QVERIFY(action);
         QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         action->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(window.grid->SelectedDate(), host::FromQDate(QDate(2015, 8, 20)));
+        QCOMPARE(window.grid->SelectedDate(), FromQDate(QDate(2015, 8, 20)));
         QCOMPARE(changes.count(), 1);
         action->doAction(QAccessibleActionInterface::pressAction()); // the present day
         QCOMPARE(changes.count(), 1);

@@ -20,6 +20,7 @@
 #include "settings/file_lock.h"
 #include "settings/file_system.h"
 #include "settings/settings_store.h"
+#include "tests/settings/settings_writes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,9 +33,11 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace velorin;
+using namespace velorin::testing;
 
 namespace {
 
@@ -57,8 +60,8 @@ void Say(const char* what) {
 // let the lock's holder go and another writer take a new lock before it goes on.
 class PausingFiles : public profile::FileSystem {
 public:
-    int Open(const char* path, int flags, mode_t mode) override {
-        const int fd = FileSystem::Open(path, flags, mode);
+    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
+        const int fd = FileSystem::OpenAt(folder, path, flags, mode);
         if (QByteArrayView(path).endsWith(".lock")) {
             Say(lockOpens_++ == 0 ? "opened" : "reopened");
             if (lockOpens_ == 1)
@@ -66,9 +69,9 @@ public:
         }
         return fd;
     }
-    int Rename(const char* from, const char* to) override {
+    int Renameat(int fromFolder, const char* from, int toFolder, const char* to) override {
         Say("renamed");
-        return FileSystem::Rename(from, to);
+        return FileSystem::Renameat(fromFolder, from, toFolder, to);
     }
 
 private:
@@ -77,9 +80,9 @@ private:
 
 int Write(const QString& dir, const QString& section, const QString& key, const QString& value,
           std::shared_ptr<profile::FileSystem> files = nullptr) {
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir, std::move(files));
+    SettingsStore store = StoreIn(dir, std::move(files));
     try {
-        store.WriteText(section, key, value);
+        WriteText(store, section, key, value);
     } catch (const WriteError& error) {
         std::printf("%s\n", error.what());
         return 3;
@@ -88,21 +91,21 @@ int Write(const QString& dir, const QString& section, const QString& key, const 
 }
 
 int Loop(const QString& dir, const QString& key, long rounds) {
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir);
+    SettingsStore store = StoreIn(dir);
     std::printf("go\n");
     std::fflush(stdout);
     for (long round = 0; rounds == 0 || round < rounds; ++round)
-        store.WriteNumber(QStringLiteral("S"), key, std::int32_t(round)); // an error ends the process
+        WriteNumber(store, QStringLiteral("S"), key, std::int32_t(round)); // an error ends the process
     return 0;
 }
 
 int Keys(const QString& dir, const QString& prefix, int count) {
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir);
+    SettingsStore store = StoreIn(dir);
     std::printf("go\n");
     std::fflush(stdout);
     QRandomGenerator random{quint32(::getpid())};
     for (int i = 0; i < count; ++i) {
-        store.WriteNumber(QStringLiteral("S"), prefix + QString::number(i), i); // an error ends the process
+        WriteNumber(store, QStringLiteral("S"), prefix + QString::number(i), i); // an error ends the process
         QThread::usleep(random.bounded(10000));
     }
     return 0;
@@ -117,9 +120,11 @@ int HoldLock(const QString& dir, bool cue) {
     if (cue)
         WaitForLine();
     profile::FileSystem files;
+    const profile::Descriptor folder(files, files.OpenAt(AT_FDCWD, QFile::encodeName(dir).constData(),
+                                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     {
-        profile::FileLock lock(files, QFile::encodeName(dir + QStringLiteral("/Velorin.ini.lock")));
-        if (!lock.TryLock(std::chrono::seconds(60)))
+        profile::FileLock lock(files, folder.Get(), "Velorin.ini.lock");
+        if (lock.TryLock(std::chrono::seconds(60)) != profile::FileLock::Result::Locked)
             return Fail("lock");
         Say("locked");
         WaitForLine();

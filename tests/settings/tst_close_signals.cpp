@@ -1,9 +1,11 @@
 // The real program, ended by the signals a session or a terminal sends: each
 // closes the window as its close box does, so the close request's save runs and
-// the program ends normally.
+// the program ends normally. A hang-up or an interrupt that the program was
+// started with ignored (nohup, a script's background job) stays ignored.
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -33,6 +35,37 @@ bool Catches(const QProcess& process, int signal) {
     return false;
 }
 
+// Whether the process catches `signal` now; its handlers are all installed at once.
+bool CatchesNow(const QProcess& process, int signal) {
+    QFile file(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.sliced(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1) & 1) != 0;
+    return false;
+}
+
+// The program, offscreen, with its settings in `config`.
+void Start(QProcess& program, const QTemporaryDir& config, const QString& command, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_CONFIG_HOME"_s, config.path());
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    program.setProcessEnvironment(environment);
+    program.start(command, arguments);
+}
+
+// What the close request saves, and nothing else.
+bool Saved(const QTemporaryDir& config, QString* text) {
+    QFile file(config.filePath(u"Velorin.ini"_s));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression saved(
+        u"^\\[Opciones\\]\\nLogotipo=1\\nAnchoVentana=[1-9][0-9]*\\nAltoVentana=[1-9][0-9]*\\n$"_s);
+    return saved.match(*text).hasMatch();
+}
+
 } // namespace
 
 class TestCloseSignals : public QObject {
@@ -40,6 +73,8 @@ class TestCloseSignals : public QObject {
 private slots:
     void signalClosesAndSaves_data();
     void signalClosesAndSaves();
+    void signalIgnoredAtStartStaysIgnored_data();
+    void signalIgnoredAtStartStaysIgnored();
 };
 
 void TestCloseSignals::signalClosesAndSaves_data() {
@@ -54,11 +89,7 @@ void TestCloseSignals::signalClosesAndSaves() {
     QTemporaryDir config;
     QVERIFY(config.isValid());
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_CONFIG_HOME"_s, config.path());
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    program.setProcessEnvironment(environment);
-    program.start(kProgram, {});
+    Start(program, config, kProgram, {});
     QVERIFY(program.waitForStarted(30000));
     // SIGTERM's handler is installed with the others, before the event loop runs.
     QVERIFY(Catches(program, SIGTERM));
@@ -66,13 +97,46 @@ void TestCloseSignals::signalClosesAndSaves() {
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    QString text;
+    QVERIFY2(Saved(config, &text), qPrintable(text));
+}
 
-    QFile file(config.filePath(u"Velorin.ini"_s));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    static const QRegularExpression saved(
-        u"^\\[Opciones\\]\\nLogotipo=1\\nAnchoVentana=[1-9][0-9]*\\nAltoVentana=[1-9][0-9]*\\n$"_s);
-    QVERIFY2(saved.match(text).hasMatch(), qPrintable(text));
+void TestCloseSignals::signalIgnoredAtStartStaysIgnored_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("nohup"); // else ignored as a shell ignores it for a script's background job
+    QTest::newRow("nohup velorin &, then the terminal goes") << int(SIGHUP) << true;
+    QTest::newRow("velorin & in a script, then SIGINT") << int(SIGINT) << false;
+}
+
+// A program started with SIGHUP or SIGINT ignored keeps ignoring it, and still
+// saves when the session ends it with SIGTERM.
+void TestCloseSignals::signalIgnoredAtStartStaysIgnored() {
+    QFETCH(int, signal);
+    QFETCH(bool, nohup);
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QProcess program;
+    if (nohup) {
+        const QString command = QStandardPaths::findExecutable(u"nohup"_s);
+        if (command.isEmpty())
+            QSKIP("no nohup");
+        Start(program, config, command, {kProgram});
+    } else {
+        program.setChildProcessModifier([signal] { ::signal(signal, SIG_IGN); });
+        Start(program, config, kProgram, {});
+    }
+    QVERIFY(program.waitForStarted(30000));
+    QVERIFY(Catches(program, SIGTERM));
+    QVERIFY(!CatchesNow(program, signal));
+    ::kill(pid_t(program.processId()), signal);
+    QVERIFY2(!program.waitForFinished(1500), "the ignored signal ended the program");
+    QCOMPARE(program.state(), QProcess::Running);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QString text;
+    QVERIFY2(Saved(config, &text), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestCloseSignals)

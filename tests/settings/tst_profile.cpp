@@ -2,6 +2,7 @@
 // it leaves alone, and the files it leaves behind.
 #include "settings/profile_file.h"
 #include "settings/profile_text.h"
+#include "tests/settings/settings_writes.h"
 
 #include <QDir>
 #include <QFile>
@@ -363,18 +364,18 @@ void TestProfile::fileRoundTripCreatesFolderAndLeavesNoStrayFiles() {
     QVERIFY(root.isValid());
     const QString folder = root.filePath(QStringLiteral("a/b"));
     const QString path = folder + QStringLiteral("/Velorin.ini");
-    QVERIFY(!profile::ReadProfileString(path, QStringLiteral("S"), QStringLiteral("k")));
+    QVERIFY(!testing::ReadProfileString(path, QStringLiteral("S"), QStringLiteral("k")));
     QVERIFY(!QDir(folder).exists()); // reading creates nothing
 
-    QVERIFY(profile::WriteProfileString(path, QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
+    QVERIFY(testing::WriteProfileString(path, QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
                                         QStringLiteral("Añoranza Ünicode 日本")));
-    QVERIFY(profile::WriteProfileString(path, QStringLiteral("Opciones"), QStringLiteral("Logotipo"),
+    QVERIFY(testing::WriteProfileString(path, QStringLiteral("Opciones"), QStringLiteral("Logotipo"),
                                         QStringLiteral("0")));
-    QVERIFY(profile::WriteProfileString(path, QStringLiteral("fuentes"), QStringLiteral("FUENTE"),
+    QVERIFY(testing::WriteProfileString(path, QStringLiteral("fuentes"), QStringLiteral("FUENTE"),
                                         QStringLiteral(" quoted ")));
-    QCOMPARE(profile::ReadProfileString(path, QStringLiteral("FUENTES"), QStringLiteral("fuente")),
+    QCOMPARE(testing::ReadProfileString(path, QStringLiteral("FUENTES"), QStringLiteral("fuente")),
              QStringLiteral(" quoted "));
-    QCOMPARE(profile::ReadProfileString(path, QStringLiteral("Opciones"), QStringLiteral("Logotipo")),
+    QCOMPARE(testing::ReadProfileString(path, QStringLiteral("Opciones"), QStringLiteral("Logotipo")),
              QStringLiteral("0"));
     QCOMPARE(ReadAll(path), QByteArray("[Fuentes]\nFuente=\" quoted \"\n\n[Opciones]\nLogotipo=0\n"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -394,8 +395,8 @@ void TestProfile::longValuesReadCutTo1023Characters() {
     const QString path = root.filePath(QStringLiteral("Velorin.ini"));
     for (const int length : {1022, 1023, 1024, 3000}) {
         const QString value = unit.repeated(length);
-        QVERIFY(profile::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("k"), value));
-        QCOMPARE(profile::ReadProfileString(path, QStringLiteral("S"), QStringLiteral("k")),
+        QVERIFY(testing::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("k"), value));
+        QCOMPARE(testing::ReadProfileString(path, QStringLiteral("S"), QStringLiteral("k")),
                  unit.repeated(std::min(length, 1023)));
     }
 }
@@ -414,8 +415,8 @@ void TestProfile::notAFileReadsAsNothingAndIsNotReplaced() {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
     else
         QVERIFY(QDir(root.path()).mkdir(QStringLiteral("Velorin.ini")));
-    QVERIFY(!profile::ReadProfileString(path, QStringLiteral("S"), QStringLiteral("k")));
-    QVERIFY(!profile::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
+    QVERIFY(!testing::ReadProfileString(path, QStringLiteral("S"), QStringLiteral("k")));
+    QVERIFY(!testing::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
     QCOMPARE(QFileInfo(path).isDir(), !fifo);
     QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("Velorin.ini")});
@@ -426,11 +427,11 @@ void TestProfile::writeKeepsPermissionsAndSymbolicLinks() {
     QVERIFY(QDir(root.path()).mkdir(QStringLiteral("dotfiles")));
     const QString real = root.filePath(QStringLiteral("dotfiles/Velorin.ini"));
     const QString link = root.filePath(QStringLiteral("Velorin.ini"));
-    QVERIFY(profile::WriteProfileString(real, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
+    QVERIFY(testing::WriteProfileString(real, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
     QVERIFY(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(QFile::link(QStringLiteral("dotfiles/Velorin.ini"), link));
 
-    QVERIFY(profile::WriteProfileString(link, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")));
+    QVERIFY(testing::WriteProfileString(link, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(ReadAll(real), QByteArray("[S]\nk=2\n"));
     QCOMPARE(QFile::permissions(real), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
@@ -442,10 +443,10 @@ void TestProfile::writeKeepsPermissionsAndSymbolicLinks() {
 void TestProfile::unchangedValueLeavesFileUntouched() {
     QTemporaryDir root;
     const QString path = root.filePath(QStringLiteral("Velorin.ini"));
-    QVERIFY(profile::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
+    QVERIFY(testing::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
     const QDateTime before = QFileInfo(path).lastModified();
     QTest::qWait(20);
-    QVERIFY(profile::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1")));
+    QVERIFY(testing::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1")));
     QCOMPARE(QFileInfo(path).lastModified(), before);
 }
 

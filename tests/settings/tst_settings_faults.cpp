@@ -3,6 +3,7 @@
 // removed under its waiter, and two writers at once, through one name or two
 // links. The other processes are settings_fault_helper.
 #include "settings/settings_store.h"
+#include "tests/settings/settings_writes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 using namespace velorin;
+using namespace velorin::testing;
 
 namespace {
 
@@ -183,9 +185,9 @@ void TestSettingsFaults::unwritableFileStaysAsItWas() {
 
 void TestSettingsFaults::fileSizeLimitKeepsTheOldFile() {
     QTemporaryDir dir;
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir.path());
-    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399);
-    const QByteArray before = ReadAll(store.FilePath());
+    SettingsStore store = StoreIn(dir.path());
+    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399);
+    const QByteArray before = ReadAll(PathOf(store));
 
     rlimit saved{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -195,7 +197,7 @@ void TestSettingsFaults::fileSizeLimitKeepsTheOldFile() {
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
     bool raised = false;
     try {
-        store.WriteText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString(200, QLatin1Char('F')));
+        WriteText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString(200, QLatin1Char('F')));
     } catch (const WriteError&) {
         raised = true;
     }
@@ -203,11 +205,11 @@ void TestSettingsFaults::fileSizeLimitKeepsTheOldFile() {
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(raised);
-    QCOMPARE(ReadAll(store.FilePath()), before);
+    QCOMPARE(ReadAll(PathOf(store)), before);
     QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
     // Room again: the next write goes through.
-    store.WriteText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString(200, QLatin1Char('F')));
-    QCOMPARE(store.ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString()),
+    WriteText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString(200, QLatin1Char('F')));
+    QCOMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString()),
              QString(200, QLatin1Char('F')));
 }
 
@@ -216,15 +218,15 @@ void TestSettingsFaults::fileSizeLimitKeepsTheOldFile() {
 // with its error, and the file stays as it was.
 void TestSettingsFaults::hugeFileReadsAsMissingAndIsKept() {
     QTemporaryDir dir;
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir.path());
+    SettingsStore store = StoreIn(dir.path());
     const QByteArray head = "[Opciones]\nLogotipo=0\nAltoVentana=500\n";
-    WriteFile(store.FilePath(), head);
+    WriteFile(PathOf(store), head);
     const qint64 size = qint64(8) << 30; // 8 GiB
-    QVERIFY(QFile::resize(store.FilePath(), size));
-    QCOMPARE(store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
-    QVERIFY_THROWS_EXCEPTION(WriteError, store.WriteNumber(QStringLiteral("Opciones"),
+    QVERIFY(QFile::resize(PathOf(store), size));
+    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
+    QVERIFY_THROWS_EXCEPTION(WriteError, WriteNumber(store, QStringLiteral("Opciones"),
                                                            QStringLiteral("AltoVentana"), 420));
-    QFile file(store.FilePath());
+    QFile file(PathOf(store));
     QCOMPARE(file.size(), size);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(head.size()), head);
@@ -237,16 +239,16 @@ void TestSettingsFaults::rootWriteKeepsTheOwner() {
     if (::geteuid() != 0)
         QSKIP("only root can write another user's file through");
     QTemporaryDir dir;
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir.path());
-    WriteFile(store.FilePath(), "[Opciones]\nLogotipo=0\n");
-    const QByteArray path = QFile::encodeName(store.FilePath());
+    SettingsStore store = StoreIn(dir.path());
+    WriteFile(PathOf(store), "[Opciones]\nLogotipo=0\n");
+    const QByteArray path = QFile::encodeName(PathOf(store));
     QCOMPARE(::chown(path.constData(), kNobody, kNobody), 0);
-    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 420);
+    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 420);
     struct stat after {};
     QCOMPARE(::stat(path.constData(), &after), 0);
     QCOMPARE(after.st_uid, kNobody);
     QCOMPARE(after.st_gid, gid_t(kNobody));
-    QCOMPARE(store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0), 420);
+    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0), 420);
 }
 
 void TestSettingsFaults::fullDiskKeepsTheOldFile() {
@@ -300,16 +302,16 @@ void TestSettingsFaults::killedWritersNeverLeaveAHalfFile() {
     QVERIFY(seen.size() >= 40);
 
     // The next write takes over whatever the last kill left behind.
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir.path());
-    store.WriteNumber(QStringLiteral("S"), QStringLiteral("last"), 1);
+    SettingsStore store = StoreIn(dir.path());
+    WriteNumber(store, QStringLiteral("S"), QStringLiteral("last"), 1);
     QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
 void TestSettingsFaults::lockOfALiveWriterIsWaitedForThenRefused() {
     QTemporaryDir dir;
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir.path());
-    store.WriteFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
-    const QByteArray before = ReadAll(store.FilePath());
+    SettingsStore store = StoreIn(dir.path());
+    WriteFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
+    const QByteArray before = ReadAll(PathOf(store));
 
     QProcess holder;
     holder.start(kHelper, {QStringLiteral("hold-lock"), dir.path()});
@@ -318,14 +320,14 @@ void TestSettingsFaults::lockOfALiveWriterIsWaitedForThenRefused() {
     QElapsedTimer waited;
     waited.start();
     QVERIFY_THROWS_EXCEPTION(WriteError,
-                             store.WriteFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false));
+                             WriteFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false));
     QVERIFY(waited.elapsed() >= 1000); // it did wait for the holder
-    QCOMPARE(ReadAll(store.FilePath()), before);
+    QCOMPARE(ReadAll(PathOf(store)), before);
 
     holder.kill();
     QVERIFY(holder.waitForFinished(10000));
-    store.WriteFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false);
-    QCOMPARE(store.ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), false);
+    WriteFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false);
+    QCOMPARE(store.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), false);
 }
 
 void TestSettingsFaults::lockOfADeadWriterIsTakenOver() {
@@ -337,9 +339,9 @@ void TestSettingsFaults::lockOfADeadWriterIsTakenOver() {
     QVERIFY(holder.waitForFinished(10000));
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Velorin.ini.lock"))));
 
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir.path());
-    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 420);
-    QCOMPARE(store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 420);
+    SettingsStore store = StoreIn(dir.path());
+    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 420);
+    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 420);
     QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
@@ -448,10 +450,10 @@ void TestSettingsFaults::twoWritersAtOnceLoseNoKey() {
     }
     QVERIFY(looks > 0);
 
-    const SettingsStore store(QStringLiteral("Velorin.ini"), QFileInfo(path).absolutePath());
+    const SettingsStore store = StoreIn(QFileInfo(path).absolutePath());
     for (int i = 0; i < kKeys; ++i) {
-        QCOMPARE(store.ReadNumber(QStringLiteral("S"), QStringLiteral("a%1").arg(i), -1), i);
-        QCOMPARE(store.ReadNumber(QStringLiteral("S"), QStringLiteral("b%1").arg(i), -1), i);
+        QCOMPARE(store.Read().ReadNumber(QStringLiteral("S"), QStringLiteral("a%1").arg(i), -1), i);
+        QCOMPARE(store.Read().ReadNumber(QStringLiteral("S"), QStringLiteral("b%1").arg(i), -1), i);
     }
     QCOMPARE(Entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("Velorin.ini")});
     if (first != second) {

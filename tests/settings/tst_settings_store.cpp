@@ -2,6 +2,7 @@
 // what the writes put in the file, and that nothing is cached.
 #include "settings/font_points.h"
 #include "settings/settings_store.h"
+#include "tests/settings/settings_writes.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 using namespace velorin;
+using namespace velorin::testing;
 
 namespace {
 
@@ -177,8 +179,8 @@ void TestSettingsStore::readNumber() {
     QFETCH(int, expected);
     if (!file.isEmpty())
         WriteFile(Path(), file);
-    const SettingsStore store(QStringLiteral("Velorin.ini"), dir_.path());
-    QCOMPARE(store.ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Color"), 77), expected);
+    const SettingsStore store = StoreIn(dir_.path());
+    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Color"), 77), expected);
 }
 
 void TestSettingsStore::readFlag_data() {
@@ -204,8 +206,8 @@ void TestSettingsStore::readFlag() {
     QFETCH(bool, expected);
     WriteFile(Path(), value == "<missing>" ? QByteArray("[Opciones]\n")
                                           : QByteArray("[Opciones]\nLogotipo=" + value + "\n"));
-    const SettingsStore store(QStringLiteral("Velorin.ini"), dir_.path());
-    QCOMPARE(store.ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), fallback), expected);
+    const SettingsStore store = StoreIn(dir_.path());
+    QCOMPARE(store.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), fallback), expected);
 }
 
 void TestSettingsStore::readText_data() {
@@ -229,82 +231,81 @@ void TestSettingsStore::readText() {
     QFETCH(QString, expected);
     if (!file.isEmpty())
         WriteFile(Path(), file);
-    const SettingsStore store(QStringLiteral("Velorin.ini"), dir_.path());
-    QCOMPARE(store.ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")), expected);
+    const SettingsStore store = StoreIn(dir_.path());
+    QCOMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")), expected);
 }
 
 void TestSettingsStore::writesSpellNumbersAndFlags() {
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir_.path());
-    store.WriteFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false);
-    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 482);
-    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), -2147483647 - 1);
-    store.WriteFlag(QStringLiteral("Fuentes"), QStringLiteral("Negrita"), true);
-    store.WriteText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Arrus BT"));
+    SettingsStore store = StoreIn(dir_.path());
+    WriteFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false);
+    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 482);
+    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), -2147483647 - 1);
+    WriteFlag(store, QStringLiteral("Fuentes"), QStringLiteral("Negrita"), true);
+    WriteText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Arrus BT"));
     QCOMPARE(ReadAll(Path()), QByteArray("[Opciones]\nLogotipo=0\nAnchoVentana=482\nAltoVentana=-2147483648\n"
                                          "\n[Fuentes]\nNegrita=1\nFuente=Arrus BT\n"));
 
     // The one number the integer rule refuses is written all the same and reads
     // as the default.
-    QCOMPARE(store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
+    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
 
     QRandomGenerator random(99);
     for (int i = 0; i < 300; ++i) {
         std::int32_t value = std::int32_t(random.generate());
         if (value == std::numeric_limits<std::int32_t>::min())
             continue;
-        store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), value);
-        QCOMPARE(store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0), value);
-        store.WriteFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), value & 1);
-        QCOMPARE(store.ReadFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), !(value & 1)), bool(value & 1));
+        WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), value);
+        QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0), value);
+        WriteFlag(store, QStringLiteral("Fuentes"), QStringLiteral("Italica"), value & 1);
+        QCOMPARE(store.Read().ReadFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), !(value & 1)), bool(value & 1));
     }
 }
 
 void TestSettingsStore::colourWrittenAsLowerCaseKeyReadsBack() {
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir_.path());
-    store.WriteNumber(QStringLiteral("Color"), QStringLiteral("color"), 255);
-    QCOMPARE(store.ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836), 255);
-    store.WriteNumber(QStringLiteral("COLOR"), QStringLiteral("COLOR"), 65280);
+    SettingsStore store = StoreIn(dir_.path());
+    WriteNumber(store, QStringLiteral("Color"), QStringLiteral("color"), 255);
+    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836), 255);
+    WriteNumber(store, QStringLiteral("COLOR"), QStringLiteral("COLOR"), 65280);
     QCOMPARE(ReadAll(Path()), QByteArray("[Color]\ncolor=65280\n"));
 }
 
 void TestSettingsStore::nothingIsCachedBetweenOperations() {
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir_.path());
-    QCOMPARE(store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
+    SettingsStore store = StoreIn(dir_.path());
+    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
     WriteFile(Path(), "[Opciones]\nAltoVentana=500\n");
-    QCOMPARE(store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 500);
+    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 500);
     // A hand edit between two writes is kept by the second.
-    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 600);
+    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 600);
     WriteFile(Path(), ReadAll(Path()) + "; hand note\n[Fuentes]\nFuente=Parade\n");
-    store.WriteNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 450);
+    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 450);
     QCOMPARE(ReadAll(Path()),
              QByteArray("[Opciones]\nAltoVentana=450\nAnchoVentana=600\n; hand note\n[Fuentes]\nFuente=Parade\n"));
     QFile::remove(Path());
-    QCOMPARE(store.ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")),
+    QCOMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")),
              QStringLiteral("Error"));
 }
 
 void TestSettingsStore::creationTouchesNoFile() {
     const QString folder = dir_.filePath(QStringLiteral("not-yet"));
-    const SettingsStore store(QStringLiteral("Velorin.ini"), folder);
-    QCOMPARE(store.FileName(), QStringLiteral("Velorin.ini"));
-    QCOMPARE(store.FilePath(), folder + QStringLiteral("/Velorin.ini"));
-    QCOMPARE(store.ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), true);
+    const SettingsStore store = StoreIn(folder);
+    QCOMPARE(PathOf(store), folder + QStringLiteral("/Velorin.ini"));
+    QCOMPARE(store.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), true);
     QVERIFY(!QFileInfo::exists(folder));
 }
 
 void TestSettingsStore::writeErrorNamesTheFile() {
     // A folder in the file's place: the write cannot succeed, even as root.
     QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("Velorin.ini")));
-    SettingsStore store(QStringLiteral("Velorin.ini"), dir_.path());
+    SettingsStore store = StoreIn(dir_.path());
     try {
-        store.WriteFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
+        WriteFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
         QFAIL("no error");
     } catch (const WriteError& error) {
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to Velorin.ini"));
     }
     QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("Velorin.ini")));
     // A value that could not read back is refused the same way, and nothing is written.
-    QVERIFY_THROWS_EXCEPTION(WriteError, store.WriteText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
+    QVERIFY_THROWS_EXCEPTION(WriteError, WriteText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
                                                          QStringLiteral("two\nlines")));
     QVERIFY(!QFileInfo::exists(Path()));
 }
@@ -315,6 +316,9 @@ void TestSettingsStore::defaultDirectory_data() {
     QTest::addColumn<QString>("expected");  // "account": the user database's home
     QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/somewhere/config/") << QByteArray("/home/u")
                                      << "/somewhere/config";
+    // ".." is the kernel's to resolve, after the link before it if there is one.
+    QTest::newRow("XDG_CONFIG_HOME with //, . and ..")
+        << QByteArray("//somewhere/./links//../config/.") << QByteArray("/home/u") << "/somewhere/links/../config";
     QTest::newRow("relative XDG_CONFIG_HOME ignored")
         << QByteArray("relative/config") << QByteArray("/home/u") << "/home/u/.config";
     QTest::newRow("HOME") << QByteArray("-") << QByteArray("/home/u/") << "/home/u/.config";
@@ -337,7 +341,7 @@ void TestSettingsStore::defaultDirectory() {
     };
     set("XDG_CONFIG_HOME", config);
     set("HOME", home);
-    const QString directory = DefaultSettingsDirectory();
+    const QString directory = QFile::decodeName(DefaultSettingsDirectory());
     qputenv("XDG_CONFIG_HOME", savedConfig);
     qputenv("HOME", savedHome);
     if (expected == QLatin1String("account")) {
@@ -351,13 +355,13 @@ void TestSettingsStore::defaultDirectory() {
 // With no home to keep them in, settings read as missing and every write fails:
 // nothing is written to the folder the program happens to run in.
 void TestSettingsStore::noPlaceForSettings() {
-    SettingsStore store(QStringLiteral("Velorin.ini"), QString());
-    QCOMPARE(store.FilePath(), QString());
-    QCOMPARE(store.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
+    SettingsStore store = StoreIn(QString());
+    QCOMPARE(PathOf(store), QString());
+    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
     const QString before = QDir::currentPath();
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
-    QVERIFY_THROWS_EXCEPTION(WriteError, store.WriteNumber(QStringLiteral("Opciones"),
+    QVERIFY_THROWS_EXCEPTION(WriteError, WriteNumber(store, QStringLiteral("Opciones"),
                                                            QStringLiteral("AltoVentana"), 420));
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

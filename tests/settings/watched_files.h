@@ -1,7 +1,8 @@
 // A file layer for the settings tests: the real calls, each recorded as
 // "<call> <name>" with the name relative to one folder ("." for the folder
-// itself; a descriptor stands for the name it was opened with), and one call,
-// named the same way, made to fail with EIO every time it comes.
+// itself; a descriptor stands for the name it was opened with, and a name given
+// relative to a folder's descriptor is joined to that folder's name), and one
+// call, named the same way, made to fail with EIO every time it comes.
 #pragma once
 
 #include "settings/file_system.h"
@@ -12,6 +13,8 @@
 
 #include <cerrno>
 #include <map>
+
+#include <fcntl.h>
 
 namespace velorin::testing {
 
@@ -30,11 +33,11 @@ public:
         return count;
     }
 
-    int Open(const char* path, int flags, mode_t mode) override {
-        const QString name = Name(path);
+    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
+        const QString name = Name(folder, path);
         if (Fails(QStringLiteral("open ") + name))
             return -1;
-        const int fd = FileSystem::Open(path, flags, mode);
+        const int fd = FileSystem::OpenAt(folder, path, flags, mode);
         if (fd >= 0)
             names_[fd] = name;
         return fd;
@@ -63,11 +66,18 @@ public:
     int Fstat(int fd, struct stat* status) override {
         return Fails(QStringLiteral("fstat ") + names_[fd]) ? -1 : FileSystem::Fstat(fd, status);
     }
-    int Stat(const char* path, struct stat* status) override {
-        return Fails(QStringLiteral("stat ") + Name(path)) ? -1 : FileSystem::Stat(path, status);
+    int Fstatat(int folder, const char* path, struct stat* status, int flags) override {
+        return Fails(QStringLiteral("stat ") + Name(folder, path)) ? -1
+                                                                    : FileSystem::Fstatat(folder, path, status, flags);
     }
-    int Access(const char* path, int mode) override {
-        return Fails(QStringLiteral("access ") + Name(path)) ? -1 : FileSystem::Access(path, mode);
+    ssize_t Readlinkat(int folder, const char* path, char* buffer, size_t size) override {
+        return Fails(QStringLiteral("readlink ") + Name(folder, path))
+                   ? -1
+                   : FileSystem::Readlinkat(folder, path, buffer, size);
+    }
+    int Faccessat(int folder, const char* path, int mode, int flags) override {
+        return Fails(QStringLiteral("access ") + Name(folder, path)) ? -1
+                                                                      : FileSystem::Faccessat(folder, path, mode, flags);
     }
     int Fchmod(int fd, mode_t mode) override {
         return Fails(QStringLiteral("fchmod ") + names_[fd]) ? -1 : FileSystem::Fchmod(fd, mode);
@@ -75,21 +85,42 @@ public:
     int Fchown(int fd, uid_t owner, gid_t group) override {
         return Fails(QStringLiteral("fchown ") + names_[fd]) ? -1 : FileSystem::Fchown(fd, owner, group);
     }
-    int Mkdir(const char* path, mode_t mode) override {
-        return Fails(QStringLiteral("mkdir ") + Name(path)) ? -1 : FileSystem::Mkdir(path, mode);
+    ssize_t Flistxattr(int fd, char* list, size_t size) override {
+        return Fails(QStringLiteral("flistxattr ") + names_[fd]) ? -1 : FileSystem::Flistxattr(fd, list, size);
     }
-    int Rename(const char* from, const char* to) override {
-        return Fails(QStringLiteral("rename ") + Name(from) + QLatin1Char(' ') + Name(to))
+    ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size) override {
+        return Fails(QStringLiteral("fgetxattr ") + names_[fd]) ? -1
+                                                                 : FileSystem::Fgetxattr(fd, name, value, size);
+    }
+    int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) override {
+        return Fails(QStringLiteral("fsetxattr ") + names_[fd]) ? -1
+                                                                 : FileSystem::Fsetxattr(fd, name, value, size, flags);
+    }
+    int Mkdirat(int folder, const char* path, mode_t mode) override {
+        return Fails(QStringLiteral("mkdir ") + Name(folder, path)) ? -1 : FileSystem::Mkdirat(folder, path, mode);
+    }
+    int Renameat(int fromFolder, const char* from, int toFolder, const char* to) override {
+        return Fails(QStringLiteral("rename ") + Name(fromFolder, from) + QLatin1Char(' ') + Name(toFolder, to))
                    ? -1
-                   : FileSystem::Rename(from, to);
+                   : FileSystem::Renameat(fromFolder, from, toFolder, to);
     }
-    int Unlink(const char* path) override {
-        return Fails(QStringLiteral("unlink ") + Name(path)) ? -1 : FileSystem::Unlink(path);
+    int Unlinkat(int folder, const char* path, int flags) override {
+        return Fails(QStringLiteral("unlink ") + Name(folder, path)) ? -1 : FileSystem::Unlinkat(folder, path, flags);
     }
 
-private:
-    QString Name(const char* path) const {
-        const QString name = QDir::cleanPath(QFile::decodeName(path));
+protected:
+    // The name recorded for `path` relative to the descriptor `folder`.
+    QString Name(int folder, const char* path) const {
+        QString name = QFile::decodeName(path);
+        if (folder != AT_FDCWD && !name.startsWith(QLatin1Char('/'))) {
+            const auto known = names_.find(folder);
+            const QString base = known == names_.end() ? QStringLiteral("?") : known->second;
+            if (base.startsWith(QLatin1Char('/')) || base == QLatin1String("?"))
+                name = base + QLatin1Char('/') + name;
+            else
+                name = QDir::cleanPath(folder_ + QLatin1Char('/') + base + QLatin1Char('/') + name);
+        }
+        name = QDir::cleanPath(name);
         if (name == folder_)
             return QStringLiteral(".");
         return name.startsWith(folder_ + QLatin1Char('/')) ? name.sliced(folder_.size() + 1) : name;
@@ -103,6 +134,7 @@ private:
         return true;
     }
 
+private:
     QString folder_;
     std::map<int, QString> names_;
 };

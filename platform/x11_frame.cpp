@@ -1,4 +1,4 @@
-#include "dialogs/x11_frame.h"
+#include "platform/x11_frame.h"
 
 #if VELORIN_X11
 

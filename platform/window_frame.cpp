@@ -1,4 +1,4 @@
-#include "dialogs/window_frame.h"
+#include "platform/window_frame.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

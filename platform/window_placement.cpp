@@ -1,6 +1,6 @@
-#include "dialogs/dialog_placement.h"
+#include "platform/window_placement.h"
 
-#include "dialogs/window_frame.h"
+#include "platform/window_frame.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -67,17 +67,17 @@ QPoint DialogPosition(const QRect& screen, const QSize& outer) {
             screen.top() + (screen.height() - outer.height()) / 3};
 }
 
-void PlaceDialog(QWidget* dialog) {
+void PlaceThirdDownOnce(QWidget& dialog) {
     // Placed once: later showings open where the user left the dialog.
-    if (dialog->testAttribute(Qt::WA_Moved))
+    if (dialog.testAttribute(Qt::WA_Moved))
         return;
-    const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    new FirstPlacement(*dialog, DialogPosition, screen->geometry(), std::nullopt);
+    new FirstPlacement(dialog, DialogPosition, screen->geometry(), std::nullopt);
 }
 
-void CentreOnScreen(QWidget& window, std::optional<QSize> outer) {
+void PlaceCentredOnce(QWidget& window, std::optional<QSize> outer) {
     if (window.testAttribute(Qt::WA_Moved))
         return;
     const QWidget* owner = window.parentWidget();

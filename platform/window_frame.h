@@ -10,7 +10,7 @@
 // building the frame) and none beyond what any window manager draws.
 #pragma once
 
-#include "dialogs/x11_frame.h"
+#include "platform/x11_frame.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QMargins>

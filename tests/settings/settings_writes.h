@@ -1,0 +1,60 @@
+// Test support: the settings object made on a folder named as a QString, and the
+// one-key saves and reads the tests use to set up and look at a file. The
+// program itself only saves whole sets of keys (window_settings.h) and reads
+// whole snapshots.
+#pragma once
+
+#include "settings/file_system.h"
+#include "settings/profile_file.h"
+#include "settings/settings_store.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace velorin::testing {
+
+inline SettingsStore StoreIn(const QString& folder, std::shared_ptr<profile::FileSystem> files = nullptr) {
+    return SettingsStore(QStringLiteral("Velorin.ini"), QFile::encodeName(folder), std::move(files));
+}
+
+inline QString PathOf(const SettingsStore& store) { return QFile::decodeName(store.FilePath()); }
+
+inline void WriteText(SettingsStore& store, const QString& section, const QString& key, const QString& value) {
+    store.Write(SettingsEdits().Text(section, key, value));
+}
+inline void WriteNumber(SettingsStore& store, const QString& section, const QString& key, std::int32_t value) {
+    store.Write(SettingsEdits().Number(section, key, value));
+}
+inline void WriteFlag(SettingsStore& store, const QString& section, const QString& key, bool value) {
+    store.Write(SettingsEdits().Flag(section, key, value));
+}
+
+// One key of the file at `path`, through the profile layer and the real file
+// system: nothing when the file, the section or the key is missing.
+inline std::optional<QString> ReadProfileString(const QString& path, const QString& section,
+                                                const QString& key) {
+    profile::FileSystem files;
+    const QFileInfo info(path);
+    const QByteArray text =
+        profile::ReadProfile(files, QFile::encodeName(info.absolutePath()), QFile::encodeName(info.fileName()));
+    const std::optional<QByteArrayView> value = profile::FindValue(text, section.toUtf8(), key.toUtf8());
+    if (!value)
+        return std::nullopt;
+    return profile::CutToCharacters(QString::fromUtf8(*value), profile::kMaxValueCharacters);
+}
+
+inline bool WriteProfileString(const QString& path, const QString& section, const QString& key,
+                               const QString& value) {
+    profile::FileSystem files;
+    const QFileInfo info(path);
+    const profile::Edit edit{section.toUtf8(), key.toUtf8(), value.toUtf8()};
+    return profile::WriteProfileStrings(files, QFile::encodeName(info.absolutePath()),
+                                        QFile::encodeName(info.fileName()), std::span(&edit, 1))
+               .status == profile::WriteResult::Status::Written;
+}
+
+} // namespace velorin::testing

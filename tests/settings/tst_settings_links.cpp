@@ -1,0 +1,609 @@
+// Where a save goes and what it trusts: links resolved by the kernel as dotfile
+// managers make them, links and leftovers that others plant in a shared folder,
+// what is not a regular file put in the file's place between its open and its
+// read, what the replace keeps of the old file (ACL, attributes, group), one read
+// per load, and a folder name that is not UTF-8.
+#include "settings/settings_store.h"
+#include "settings/window_settings.h"
+#include "tests/settings/settings_writes.h"
+#include "tests/settings/watched_files.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace velorin;
+using namespace velorin::testing;
+
+namespace {
+
+const QString kHelper = QStringLiteral(VELORIN_FAULT_HELPER);
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+void WriteFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+}
+
+QByteArray Bytes(const QString& path) { return QFile::encodeName(path); }
+
+struct stat LstatOf(const QString& path) {
+    struct stat status {};
+    ::lstat(Bytes(path).constData(), &status);
+    return status;
+}
+
+// Makes the links "name -> target" under `root`, in order.
+void MakeLinks(const QString& root, const QStringList& links) {
+    for (const QString& link : links) {
+        const QStringList parts = link.split(QStringLiteral(" -> "));
+        QCOMPARE(::symlink(Bytes(parts[1]).constData(), Bytes(root + QLatin1Char('/') + parts[0]).constData()), 0);
+    }
+}
+
+// Everything under `root`, links not followed, one line each: "d name", "f name"
+// (with its text), "l name -> target", "p name" (FIFO), "s name" (socket).
+QStringList Tree(const QString& root) {
+    QStringList tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = path.sliced(root.size() + 1);
+        const struct stat status = LstatOf(path);
+        if (S_ISLNK(status.st_mode)) {
+            char target[4096] = {};
+            const ssize_t size = ::readlink(Bytes(path).constData(), target, sizeof target - 1);
+            tree << QStringLiteral("l %1 -> %2").arg(name, QFile::decodeName(QByteArray(target, size > 0 ? size : 0)));
+        }
+        else if (S_ISDIR(status.st_mode))
+            tree << QStringLiteral("d ") + name;
+        else if (S_ISFIFO(status.st_mode))
+            tree << QStringLiteral("p ") + name;
+        else if (S_ISSOCK(status.st_mode))
+            tree << QStringLiteral("s ") + name;
+        else
+            tree << QStringLiteral("f %1: %2").arg(name, QString::fromUtf8(ReadAll(path)));
+    }
+    tree.sort();
+    return tree;
+}
+
+// A file layer that opens something else in the file's place when the file is
+// opened for reading: the file was a regular one when a checker looked, and the
+// thing read is not.
+class SwappedFiles : public WatchedFiles {
+public:
+    using WatchedFiles::WatchedFiles;
+    QByteArray swapIn;        // opened instead of "Velorin.ini"
+    bool saysRegular = false; // its fstat says "a regular file of 10 bytes"
+
+    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
+        if (QByteArrayView(path) != "Velorin.ini" || (flags & O_ACCMODE) != O_RDONLY || swapIn.isEmpty())
+            return WatchedFiles::OpenAt(folder, path, flags, mode);
+        swapped_ = WatchedFiles::OpenAt(AT_FDCWD, swapIn, flags, mode);
+        return swapped_;
+    }
+    int Fstat(int fd, struct stat* status) override {
+        const int result = WatchedFiles::Fstat(fd, status);
+        if (result == 0 && saysRegular && fd == swapped_) {
+            status->st_mode = S_IFREG | 0644;
+            status->st_size = 10;
+        }
+        return result;
+    }
+
+private:
+    int swapped_ = -1;
+};
+
+// A file layer that puts another copy's save in place right after the load's
+// first open of the file: whatever the load reads later comes from the new file.
+class SavedMeanwhileFiles : public WatchedFiles {
+public:
+    SavedMeanwhileFiles(const QString& folder, QByteArray newText)
+        : WatchedFiles(folder), folder_(folder), newText_(std::move(newText)) {}
+    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
+        const int fd = WatchedFiles::OpenAt(folder, path, flags, mode);
+        if (QByteArrayView(path) == "Velorin.ini" && !saved_) {
+            saved_ = true;
+            const QString other = folder_ + QStringLiteral("/other.tmp");
+            WriteFile(other, newText_);
+            ::rename(Bytes(other).constData(), Bytes(folder_ + QStringLiteral("/Velorin.ini")).constData());
+        }
+        return fd;
+    }
+
+private:
+    QString folder_;
+    QByteArray newText_;
+    bool saved_ = false;
+};
+
+bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QLatin1String(name)).isEmpty(); }
+
+QByteArray Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return process.readAllStandardOutput() + process.readAllStandardError();
+}
+
+} // namespace
+
+class TestSettingsLinks : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void linksLeadWhereTheKernelLeads_data();
+    void linksLeadWhereTheKernelLeads();
+    void linksPlantedInASharedFolderAreRefused_data();
+    void linksPlantedInASharedFolderAreRefused();
+    void strayLockOrTemporaryFile_data();
+    void strayLockOrTemporaryFile();
+    void whatIsNotARegularFileIsNeverRead_data();
+    void whatIsNotARegularFileIsNeverRead();
+    void replaceKeepsTheAclAndAttributes();
+    void groupThatCannotBeKeptGetsNothing();
+    void loadReadsTheFileOnce();
+    void folderNameThatIsNotUtf8();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString Root() const { return dir_->path(); }
+    // Another user, made for this run by root; empty when there is none.
+    QString otherUser_;
+    uid_t otherUid_ = 0;
+    gid_t otherGid_ = 0;
+};
+
+void TestSettingsLinks::initTestCase() {
+    if (::geteuid() != 0 || !HasTool("useradd"))
+        return;
+    const QString name = QStringLiteral("velorin-t%1").arg(::getpid());
+    int exitCode = -1;
+    const QByteArray output =
+        Run(QStandardPaths::findExecutable(QStringLiteral("useradd")),
+            {QStringLiteral("--no-create-home"), QStringLiteral("--user-group"), QStringLiteral("--shell"),
+             QStringLiteral("/usr/sbin/nologin"), name},
+            &exitCode);
+    const passwd* account = ::getpwnam(name.toLatin1().constData());
+    if (exitCode != 0 || account == nullptr) {
+        qWarning("useradd failed: %s", output.constData());
+        return;
+    }
+    otherUser_ = name;
+    otherUid_ = account->pw_uid;
+    otherGid_ = account->pw_gid;
+}
+
+void TestSettingsLinks::cleanupTestCase() {
+    if (!otherUser_.isEmpty())
+        Run(QStandardPaths::findExecutable(QStringLiteral("userdel")), {otherUser_});
+}
+
+void TestSettingsLinks::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestSettingsLinks::linksLeadWhereTheKernelLeads_data() {
+    QTest::addColumn<QStringList>("folders");   // made first
+    QTest::addColumn<QStringList>("links");     // "name -> target"
+    QTest::addColumn<QString>("target");        // the file the links lead to
+    QTest::addColumn<QByteArray>("before");     // its text; "<none>": missing
+    QTest::addColumn<bool>("written");          // false: refused, nothing made
+    const QStringList stow = {QStringLiteral("home/.config -> ../real/cfg"),
+                              QStringLiteral("real/cfg/Velorin.ini -> ../dot/Velorin.ini")};
+    const QStringList folders = {QStringLiteral("home"), QStringLiteral("real/cfg"), QStringLiteral("real/dot")};
+    // The settings folder is a relative link, and so is the file in it: "..", in
+    // the file's link, is taken from where the folder's link leads, not from the
+    // spelling "home/.config".
+    QTest::newRow("Stow: a chain of relative links through a linked folder")
+        << folders << stow << QStringLiteral("real/dot/Velorin.ini") << QByteArray("[Color]\ncolor=1\n") << true;
+    QTest::newRow("Stow: the chain's file not made yet")
+        << folders << stow << QStringLiteral("real/dot/Velorin.ini") << QByteArray("<none>") << true;
+    QTest::newRow("a chain of three, relative and absolute")
+        << folders
+        << QStringList{QStringLiteral("home/.config -> ../real/cfg"),
+                       QStringLiteral("real/cfg/Velorin.ini -> ../dot/link.ini"),
+                       QStringLiteral("real/dot/link.ini -> %ROOT%/real/dot/Velorin.ini")}
+        << QStringLiteral("real/dot/Velorin.ini") << QByteArray("[Color]\ncolor=1\n") << true;
+    // No folder is made along a link's target.
+    QTest::newRow("a link into a folder that does not exist")
+        << folders
+        << QStringList{QStringLiteral("home/.config -> ../real/cfg"),
+                       QStringLiteral("real/cfg/Velorin.ini -> ../nowhere/new/Velorin.ini")}
+        << QString() << QByteArray("<none>") << false;
+    QTest::newRow("a settings folder that is a link to nowhere")
+        << QStringList{QStringLiteral("home")} << QStringList{QStringLiteral("home/.config -> ../real/cfg")}
+        << QString() << QByteArray("<none>") << false;
+    QTest::newRow("a link that names a folder")
+        << folders
+        << QStringList{QStringLiteral("home/.config -> ../real/cfg"),
+                       QStringLiteral("real/cfg/Velorin.ini -> ../dot/")}
+        << QString() << QByteArray("<none>") << false;
+}
+
+void TestSettingsLinks::linksLeadWhereTheKernelLeads() {
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, links);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, written);
+    const QDir root(Root());
+    for (const QString& folder : folders)
+        QVERIFY(root.mkpath(folder));
+    links.replaceInStrings(QStringLiteral("%ROOT%"), Root());
+    MakeLinks(Root(), links);
+    if (before != "<none>")
+        WriteFile(root.filePath(target), before);
+    const QStringList treeBefore = Tree(Root());
+
+    SettingsStore store = StoreIn(root.filePath(QStringLiteral("home/.config")));
+    const std::int32_t readColor = store.Read().ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836);
+    QCOMPARE(readColor, before == "<none>" ? 16579836 : 1);
+    if (!written) {
+        QVERIFY_THROWS_EXCEPTION(WriteError, SaveGridColor(store, 255));
+        QCOMPARE(Tree(Root()), treeBefore);
+        return;
+    }
+    SaveGridColor(store, 255);
+    // The file read is the file written; the links stay, nothing else is made.
+    QCOMPARE(ReadAll(root.filePath(target)), QByteArray("[Color]\ncolor=255\n"));
+    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 0), 255);
+    QStringList expected;
+    for (const QString& entry : treeBefore)
+        if (!entry.startsWith(QStringLiteral("f %1:").arg(target)))
+            expected << entry;
+    expected << QStringLiteral("f %1: [Color]\ncolor=255\n").arg(target);
+    expected.sort();
+    QCOMPARE(Tree(Root()), expected);
+}
+
+void TestSettingsLinks::linksPlantedInASharedFolderAreRefused_data() {
+    QTest::addColumn<QString>("planted");    // "name -> target", in the shared folder
+    QTest::addColumn<bool>("others");        // planted by the other user, else by this one
+    QTest::addColumn<QString>("inTheWay");   // the name the error gives; empty: none
+    QTest::addColumn<bool>("written");
+    // The target is root's own file, or a path in root's private folder.
+    QTest::newRow("the file, a link to a private file")
+        << QStringLiteral("Velorin.ini -> %PRIVATE%/important.conf") << true << QString() << false;
+    QTest::newRow("the file, a link to a missing path")
+        << QStringLiteral("Velorin.ini -> %PRIVATE%/new/folder/Velorin.ini") << true << QString() << false;
+    QTest::newRow("the lock, a link to a missing file")
+        << QStringLiteral("Velorin.ini.lock -> %PRIVATE%/nologin") << true << QStringLiteral("Velorin.ini.lock")
+        << false;
+    QTest::newRow("the temporary file, a link to a private file")
+        << QStringLiteral("Velorin.ini.tmp -> %PRIVATE%/important.conf") << true << QStringLiteral("Velorin.ini.tmp")
+        << false;
+    // This user's own link in the shared folder is followed: it is the user's.
+    QTest::newRow("the file, this user's own link")
+        << QStringLiteral("Velorin.ini -> %PRIVATE%/mine.ini") << false << QString() << true;
+}
+
+// As a shared XDG_CONFIG_HOME (a sticky, world-writable folder) where another
+// user put links; root runs the program with it.
+void TestSettingsLinks::linksPlantedInASharedFolderAreRefused() {
+    QFETCH(QString, planted);
+    QFETCH(bool, others);
+    QFETCH(QString, inTheWay);
+    QFETCH(bool, written);
+    if (::geteuid() != 0)
+        QSKIP("needs root: links planted by another user are made with lchown(2), the user with useradd(8)");
+    if (otherUser_.isEmpty())
+        QSKIP("useradd could not make another user");
+    const QDir root(Root());
+    QVERIFY(root.mkdir(QStringLiteral("shared")) && root.mkdir(QStringLiteral("private")));
+    const QString shared = root.filePath(QStringLiteral("shared"));
+    const QString priv = root.filePath(QStringLiteral("private"));
+    QCOMPARE(::chmod(Bytes(shared).constData(), 01777), 0);
+    QCOMPARE(::chmod(Bytes(priv).constData(), 0700), 0);
+    const QByteArray important = "secret=1\n";
+    WriteFile(priv + QStringLiteral("/important.conf"), important);
+    QCOMPARE(::chmod(Bytes(priv + QStringLiteral("/important.conf")).constData(), 0600), 0);
+    planted.replace(QStringLiteral("%PRIVATE%"), priv);
+    MakeLinks(shared, {planted});
+    const QString link = shared + QLatin1Char('/') + planted.split(QStringLiteral(" -> "))[0];
+    if (others)
+        QCOMPARE(::lchown(Bytes(link).constData(), otherUid_, otherGid_), 0);
+    const QStringList treeBefore = Tree(Root());
+
+    SettingsStore store = StoreIn(shared);
+    // Nothing is read through a link that is refused: it reads as missing.
+    QCOMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")),
+             QStringLiteral("Error"));
+    if (written) {
+        SaveWindowState(store, true, 482, 399);
+        QCOMPARE(ReadAll(priv + QStringLiteral("/mine.ini")),
+                 QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+        return;
+    }
+    try {
+        SaveWindowState(store, true, 482, 399);
+        QFAIL("the save went through");
+    } catch (const WriteError& error) {
+        const QString expected = inTheWay.isEmpty()
+                                     ? QStringLiteral("Unable to write to Velorin.ini")
+                                     : QStringLiteral("Unable to write to Velorin.ini: %1/%2 is in the way")
+                                           .arg(QDir(shared).canonicalPath(), inTheWay);
+        QCOMPARE(QString::fromUtf8(error.what()), expected);
+    }
+    // Nothing written, nothing made, in the shared folder or where the link leads.
+    QCOMPARE(Tree(Root()), treeBefore);
+    QCOMPARE(ReadAll(priv + QStringLiteral("/important.conf")), important);
+}
+
+void TestSettingsLinks::strayLockOrTemporaryFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("inTheWay"); // else removed, and the save goes through
+    for (const char* n : {"Velorin.ini.tmp", "Velorin.ini.lock"}) {
+        const QString name = QLatin1String(n);
+        QTest::addRow("%s, a plain file of this user's", n) << name << QStringLiteral("file") << false;
+        QTest::addRow("%s, a folder", n) << name << QStringLiteral("folder") << true;
+        QTest::addRow("%s, a socket", n) << name << QStringLiteral("socket") << true;
+        QTest::addRow("%s, a FIFO", n) << name << QStringLiteral("fifo") << true;
+        QTest::addRow("%s, a link loop", n) << name << QStringLiteral("loop") << true;
+        QTest::addRow("%s, a link to nowhere", n) << name << QStringLiteral("dangling") << true;
+    }
+}
+
+// What a killed writer or a stranger left where the lock or the temporary file
+// goes: a plain file of this user's is taken over; anything else stops the save
+// with an error that names it, and is left as it is.
+void TestSettingsLinks::strayLockOrTemporaryFile() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, inTheWay);
+    const QString path = Root() + QLatin1Char('/') + name;
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
+    int listener = -1;
+    if (kind == QLatin1String("file")) {
+        WriteFile(path, "left by a killed writer");
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(Bytes(path).constData(), 0644), 0);
+    } else if (kind == QLatin1String("socket")) {
+        listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray bytes = Bytes(path);
+        QVERIFY(size_t(bytes.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    } else if (kind == QLatin1String("loop")) {
+        MakeLinks(Root(), {name + QStringLiteral(" -> ") + name});
+    } else {
+        MakeLinks(Root(), {name + QStringLiteral(" -> missing/file")});
+    }
+    const QStringList treeBefore = Tree(Root());
+    SettingsStore store = StoreIn(Root());
+    if (inTheWay) {
+        try {
+            SaveWindowState(store, true, 482, 399);
+            QFAIL("the save went through");
+        } catch (const WriteError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("Unable to write to Velorin.ini: %1/%2 is in the way")
+                         .arg(QDir(Root()).canonicalPath(), name));
+        }
+        QCOMPARE(Tree(Root()), treeBefore);
+    } else {
+        SaveWindowState(store, true, 482, 399);
+        QCOMPARE(ReadAll(ini), QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+        QCOMPARE(Tree(Root()),
+                 QStringList{QStringLiteral("f Velorin.ini: [Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n")});
+    }
+    if (listener >= 0)
+        ::close(listener);
+}
+
+void TestSettingsLinks::whatIsNotARegularFileIsNeverRead_data() {
+    QTest::addColumn<QString>("swapIn");
+    QTest::addColumn<bool>("saysRegular");
+    QTest::newRow("a FIFO, which would wait for a writer for ever") << QStringLiteral("fifo") << false;
+    QTest::newRow("/dev/zero, which never ends") << QStringLiteral("/dev/zero") << false;
+    QTest::newRow("/dev/zero that says it is a small regular file") << QStringLiteral("/dev/zero") << true;
+}
+
+// The file is a plain settings file when it is looked at; what the open gets is
+// not. The load finds defaults at once, and the save leaves the file alone.
+void TestSettingsLinks::whatIsNotARegularFileIsNeverRead() {
+    QFETCH(QString, swapIn);
+    QFETCH(bool, saysRegular);
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    const QByteArray before = "[Opciones]\nLogotipo=0\nAltoVentana=500\n";
+    WriteFile(ini, before);
+    auto files = std::make_shared<SwappedFiles>(Root());
+    if (swapIn == QLatin1String("fifo")) {
+        swapIn = Root() + QStringLiteral("/fifo");
+        QCOMPARE(::mkfifo(Bytes(swapIn).constData(), 0644), 0);
+    }
+    files->swapIn = Bytes(swapIn);
+    files->saysRegular = saysRegular;
+    SettingsStore store = StoreIn(Root(), files);
+    const WindowSettings read = LoadWindowSettings(store);
+    QCOMPARE(read.logoShown, true);
+    QCOMPARE(read.height, 399);
+    QCOMPARE(read.font.face, QStringLiteral("Error"));
+    QVERIFY_THROWS_EXCEPTION(WriteError, SaveWindowState(store, true, 482, 399));
+    QCOMPARE(ReadAll(ini), before);
+}
+
+// setfacl -m u:nobody:rw on a 0600 file: the group's permission bits are now the
+// ACL's mask (rw). The save keeps the ACL, so the group gains nothing, and keeps
+// an extended attribute of the user's.
+void TestSettingsLinks::replaceKeepsTheAclAndAttributes() {
+    if (!HasTool("setfacl") || !HasTool("getfacl"))
+        QSKIP("needs setfacl and getfacl (the acl package)");
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
+    QCOMPARE(::chmod(Bytes(ini).constData(), 0600), 0);
+    int exitCode = -1;
+    const QByteArray output = Run(QStandardPaths::findExecutable(QStringLiteral("setfacl")),
+                                  {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), ini}, &exitCode);
+    if (exitCode != 0)
+        QSKIP(qPrintable(QStringLiteral("this file system takes no ACL: ") + QString::fromLocal8Bit(output)));
+    const bool userAttribute = ::setxattr(Bytes(ini).constData(), "user.velorin.note", "kept", 4, 0) == 0;
+    const QStringList getfacl = {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), ini};
+    const QByteArray aclBefore = Run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl);
+    QVERIFY(aclBefore.contains("user:65534:rw-"));
+    const struct stat was = LstatOf(ini);
+    QCOMPARE(int(was.st_mode & 07777), 0660); // the mask shows as the group's bits
+
+    SettingsStore store = StoreIn(Root());
+    SaveWindowState(store, true, 482, 399);
+    const struct stat now = LstatOf(ini);
+    QVERIFY(now.st_ino != was.st_ino); // replaced
+    QCOMPARE(Run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl), aclBefore);
+    QCOMPARE(int(now.st_mode & 07777), 0660);
+    QCOMPARE(now.st_uid, was.st_uid);
+    QCOMPARE(now.st_gid, was.st_gid);
+    if (userAttribute) {
+        char value[16] = {};
+        QCOMPARE(::getxattr(Bytes(ini).constData(), "user.velorin.note", value, sizeof value), ssize_t(4));
+        QCOMPARE(QByteArray(value), QByteArray("kept"));
+    }
+}
+
+// Another user (nobody) may write root's file through its group-and-other
+// permission bits, but cannot give the new file root's group: the new file gives
+// its own group (nobody's) nothing, rather than the old file's group bits.
+void TestSettingsLinks::groupThatCannotBeKeptGetsNothing() {
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        QSKIP("needs root and setpriv: the writer is another user");
+    QVERIFY(QFile::setPermissions(Root(), QFileDevice::Permissions(0x7755)));
+    const QString helper = Root() + QStringLiteral("/helper");
+    QVERIFY(QFile::copy(kHelper, helper));
+    const QString folder = Root() + QStringLiteral("/config");
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(::chmod(Bytes(folder).constData(), 0777), 0);
+    const QString ini = folder + QStringLiteral("/Velorin.ini");
+    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
+    QCOMPARE(::chmod(Bytes(ini).constData(), 0666), 0);
+    int exitCode = -1;
+    const QByteArray output =
+        Run(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                      QStringLiteral("--"), helper, QStringLiteral("write"), folder, QStringLiteral("Opciones"),
+                      QStringLiteral("Logotipo"), QStringLiteral("1")},
+            &exitCode);
+    QVERIFY2(exitCode == 0, output.constData());
+    QCOMPARE(ReadAll(ini), QByteArray("[Opciones]\nLogotipo=1\n"));
+    const struct stat now = LstatOf(ini);
+    QCOMPARE(now.st_uid, uid_t(65534));
+    QCOMPARE(int(now.st_mode & 07777), 0606);
+}
+
+// One open and one read of the file per load, counted by the kernel (inotify),
+// and every key from that read even when another copy saves in between.
+void TestSettingsLinks::loadReadsTheFileOnce() {
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    const QByteArray oldText = "[Fuentes]\nFuente=Parade\nTamanio=12\nNegrita=1\nItalica=0\n"
+                               "[Color]\nColor=255\n[Opciones]\nLogotipo=0\nAltoVentana=420\nAnchoVentana=520\n";
+    const QByteArray newText = "[Fuentes]\nFuente=Palatia\nTamanio=20\nNegrita=0\nItalica=1\n"
+                               "[Color]\nColor=65280\n[Opciones]\nLogotipo=1\nAltoVentana=300\nAnchoVentana=300\n";
+    WriteFile(ini, oldText);
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, Bytes(Root()).constData(), IN_OPEN) >= 0);
+    const WindowSettings once = LoadWindowSettings(StoreIn(Root()));
+    alignas(inotify_event) char events[8192];
+    int opens = 0;
+    for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && QByteArray(event->name) == "Velorin.ini")
+                ++opens;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    QCOMPARE(opens, 1);
+    QCOMPARE(once.font.face, QStringLiteral("Parade"));
+
+    const WindowSettings read = LoadWindowSettings(StoreIn(Root(), std::make_shared<SavedMeanwhileFiles>(Root(), newText)));
+    QCOMPARE(read.font.face, QStringLiteral("Parade"));
+    QCOMPARE(read.font.points, 12);
+    QCOMPARE(read.font.bold, true);
+    QCOMPARE(read.font.italic, false);
+    QCOMPARE(read.gridColor, 255);
+    QCOMPARE(read.logoShown, false);
+    QCOMPARE(read.height, 420);
+    QCOMPARE(read.width, 520);
+    QCOMPARE(ReadAll(ini), newText); // the other copy's save did happen
+}
+
+// XDG_CONFIG_HOME=/…/caf\xE9 (Latin-1 bytes in a UTF-8 locale): the folder is
+// that one, read and written as it is, and no other is made.
+void TestSettingsLinks::folderNameThatIsNotUtf8() {
+    const QByteArray folder = Bytes(Root()) + "/caf\xE9";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const int fd = ::open((folder + "/Velorin.ini").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    const QByteArray text = "[Opciones]\nAltoVentana=420\n";
+    QCOMPARE(::write(fd, text.constData(), size_t(text.size())), ssize_t(text.size()));
+    ::close(fd);
+
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", folder + "/");
+    const QByteArray directory = DefaultSettingsDirectory();
+    SettingsStore store(QStringLiteral("Velorin.ini"));
+    qputenv("XDG_CONFIG_HOME", saved);
+    QCOMPARE(directory, folder);
+    QCOMPARE(store.FilePath(), folder + "/Velorin.ini");
+    QCOMPARE(LoadWindowSettings(store).height, 420);
+    SaveWindowState(store, false, 482, 399);
+
+    char read[128] = {};
+    const int again = ::open((folder + "/Velorin.ini").constData(), O_RDONLY);
+    QVERIFY(again >= 0);
+    const ssize_t size = ::read(again, read, sizeof read - 1);
+    ::close(again);
+    QCOMPARE(QByteArray(read, size > 0 ? size : 0), QByteArray("[Opciones]\nAltoVentana=399\nLogotipo=0\nAnchoVentana=482\n"));
+    // One folder, one file in it: read by bytes, as Qt's listing decodes names.
+    QStringList names;
+    for (const QByteArray& at : {Bytes(Root()), folder}) {
+        DIR* list = ::opendir(at.constData());
+        QVERIFY(list != nullptr);
+        while (const dirent* entry = ::readdir(list))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names << QString::fromLatin1(entry->d_name);
+        ::closedir(list);
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("Velorin.ini")}));
+    QCOMPARE(::unlink((folder + "/Velorin.ini").constData()), 0);
+    QCOMPARE(::rmdir(folder.constData()), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsLinks)
+#include "tst_settings_links.moc"
