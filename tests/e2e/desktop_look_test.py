@@ -434,7 +434,11 @@ def photographs(session, program, scheme):
     found["weekday header"] = (header_box(session), session.photograph())
     session.x("xdotool", "windowfocus", "--sync", session.window)
     found["About's Actual Date"] = (open_about(session), session.photograph())
+    about = session.x("xdotool", "search", "--sync", "--onlyvisible", "--name", "^About").split()[0]
+    session.x("xdotool", "windowfocus", "--sync", about)
     session.x("xdotool", "key", "--clearmodifiers", "Return")  # OK
+    wait_for("the About box to close", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "^About"], capture_output=True).returncode != 0)
     found["font sample"] = (open_font_dialog(session), session.photograph())
     session.x("xdotool", "key", "--clearmodifiers", "Escape")
     session.stop_velorin()
