@@ -50,7 +50,10 @@ private slots:
         QFontDatabase::addApplicationFont(
             QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"));
     }
-    void cleanup() { QApplication::setFont(standard_); }
+    void cleanup() {
+        QApplication::setFont(standard_);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
 
     void everyItemShows_data() {
         QTest::addColumn<QString>("family");
@@ -83,6 +86,19 @@ private slots:
                                     .arg(blanks)
                                     .arg(bar.rect().right() - help.right())));
         }
+    }
+
+    // Right to left the bar is mirrored: the blank item still gives its room.
+    void rightToLeft() {
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        TFicha window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.menuBar()->isRightToLeft());
+        QCOMPARE(ItemsOnBar(*window.menuBar()), QStringList({"&Almanac", "&Options", "&Help"}));
+        QVERIFY(!ExtensionShown(*window.menuBar()));
+        QVERIFY(window.N2->text().size() < kDesignedBlanks);
     }
 
     // The design's font leaves the blank item whole.
