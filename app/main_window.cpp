@@ -2,6 +2,7 @@
 
 #include "app/bevel_panel.h"
 #include "app/spaced_menu_bar.h"
+#include "app/window_accessible.h"
 #include "dialogs/about_box.h"
 #include "platform/error_display.h"
 #include "platform/host.h"
@@ -87,6 +88,7 @@ struct ButtonDesign {
 } // namespace
 
 TFicha::TFicha(QWidget* parent, host::Clock today) : QMainWindow(parent), today_(std::move(today)) {
+    InstallWindowAccessibility();
     setObjectName(QStringLiteral("Ficha"));
     setWindowTitle(QStringLiteral("Velorin"));
     // What a taskbar shows for the window minimised, as the application's title.
@@ -259,10 +261,18 @@ void TFicha::UpdateTitle() {
         return;
     setWindowTitle(title);
     // Qt tells assistive tools nothing of a new title; a screen reader would keep
-    // reading the date it first saw.
-    if (QAccessible::isActive()) {
-        QAccessibleEvent renamed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
+    // reading the date it first saw. Told once the command is done: a button on
+    // the 31st retitles the window up to three times, and the screen reader speaks
+    // the window's new name, the date the button reached, as the focus stays on the
+    // button. After a move in the grid, whose focused day is told first, it knows
+    // the name already and says nothing more.
+    if (QAccessible::isActive() && !titleToTell_) {
+        titleToTell_ = true;
+        QTimer::singleShot(0, this, [this] {
+            titleToTell_ = false;
+            QAccessibleEvent renamed(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
+        });
     }
 }
 

@@ -177,6 +177,8 @@ private:
 
     // The last log-out's save failed and said so; the close that follows it is quiet.
     bool logOutFailureReported_ = false;
+    // A new title waits to be told to assistive tools (UpdateTitle).
+    bool titleToTell_ = false;
 
     QScrollArea* ClientScroll = nullptr;
     QSize requestedOuterSize_;

@@ -116,8 +116,10 @@ int MonthGridCellAccessible::columnIndex() const {
     return cell_.column;
 }
 
+// No row of its own: a header cell heads a column, and a day cell keeps its week
+// to itself so that a screen reader speaks the day alone (see MonthGridAccessible).
 int MonthGridCellAccessible::rowIndex() const {
-    return cell_.row;
+    return -1;
 }
 
 int MonthGridCellAccessible::columnExtent() const {

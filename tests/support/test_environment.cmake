@@ -33,10 +33,16 @@ if(VELORIN_FC_CACHE)
 endif()
 
 # A HOME and XDG folders a test, empty at the start of every run; the runtime folder
-# private, as a login's is.
-file(REMOVE_RECURSE "${VELORIN_TEST_HOMES}")
+# private, as a login's is. Two ctest runs at once on the same build each name their
+# own folder in VELORIN_TEST_RUN, or the second empties the first's (scripts/test.sh
+# does so).
+set(run "$ENV{VELORIN_TEST_RUN}")
+if(NOT run MATCHES "^[A-Za-z0-9_-]+$")
+  set(run default)
+endif()
+file(REMOVE_RECURSE "${VELORIN_TEST_HOMES}/${run}")
 foreach(test ${VELORIN_TESTS})
-  set(home "${VELORIN_TEST_HOMES}/${test}")
+  set(home "${VELORIN_TEST_HOMES}/${run}/${test}")
   file(MAKE_DIRECTORY "${home}/home" "${home}/config" "${home}/data" "${home}/cache" "${home}/state"
        "${home}/runtime")
   file(CHMOD "${home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
