@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/bevel_panel.h"
-#include "app/menu_spacer_accessible.h"
+#include "app/spaced_menu_bar.h"
 #include "app/window_accessible.h"
 #include "dialogs/about_box.h"
 #include "platform/error_display.h"
@@ -204,7 +204,8 @@ void TFicha::BuildLogo() {
 }
 
 void TFicha::BuildMenu() {
-    QMenuBar* bar = menuBar();
+    auto* bar = new SpacedMenuBar(this);
+    setMenuBar(bar);
     bar->setObjectName(QStringLiteral("MenuPrin"));
     const auto item = [this](QMenu* menu, const char* name, const char* caption,
                              const QKeySequence& shortcut, void (TFicha::*handler)()) {
@@ -241,11 +242,9 @@ void TFicha::BuildMenu() {
                      &TFicha::RegulaTamClick);
     RegulaTam->setCheckable(true);
 
-    // A disabled blank item that pushes "&Help" to the right.
-    N2 = bar->addAction(QString(62, QLatin1Char(' ')));
-    N2->setObjectName(QStringLiteral("N2"));
-    N2->setEnabled(false);
-    MarkMenuSpacerForScreenReaders(N2);
+    // A disabled blank item that pushes "&Help" to the right, with fewer blanks where
+    // the desktop's menu font leaves no room for all of them.
+    N2 = Named(bar->AddSpacer(62), "N2");
 
     Ayuda1 = Named(bar->addMenu(QStringLiteral("&Help")), "Ayuda1");
     Acercade1 = item(Ayuda1, "Acercade1", "About...", QKeySequence(), &TFicha::Acercade1Click);

@@ -1,6 +1,7 @@
 #include "dialogs/about_box.h"
 
 #include "month/installed_face.h"
+#include "month/legible_ink.h"
 #include "platform/host.h"
 #include "platform/window_placement.h"
 #include "resources/pictures.h"
@@ -53,15 +54,24 @@ void TAcercaDE::SetFaces() {
     Credito->setFont(text13);
     EtFechaActual->setFont(PixelFont(QStringLiteral("Parade"), 16));
     Fecha->setFont(text13);
-    QPalette black = EtFechaActual->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    EtFechaActual->setPalette(black);
+    LetterDateCaption();
     // Designed as 21 blanks, which a form does not keep; every show puts the date in.
     Fecha->setText(QString(21, QLatin1Char(' ')));
     // Labels grow from their top left corner to hold their text when the face
     // that stands in for the designed one is wider.
     for (QLabel* label : {Producto, Version, EtFechaActual, Fecha})
         label->resize(label->size().expandedTo(label->sizeHint()));
+}
+
+void TAcercaDE::LetterDateCaption() {
+    EtFechaActual->setPalette(WithLegibleWindowText(palette(), Qt::black));
+}
+
+void TAcercaDE::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The caption's own palette keeps its ink; a new desktop palette needs a new look at it.
+    if (event->type() == QEvent::PaletteChange && EtFechaActual != nullptr)
+        LetterDateCaption();
 }
 
 void TAcercaDE::showEvent(QShowEvent* event) {

@@ -33,12 +33,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // No button is the cancel button: Esc leaves the box open.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The faces in pixel heights, and the labels grown to hold their text.
     void SetFaces();
+    // "Actual Date:" in the design's black, or the window text where black does not
+    // stand out from the window.
+    void LetterDateCaption();
 
     host::Clock today_;
 };

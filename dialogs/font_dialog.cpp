@@ -2,6 +2,7 @@
 
 #include "platform/window_placement.h"
 #include "month/installed_face.h"
+#include "month/legible_ink.h"
 #include "settings/font_points.h"
 
 #include <QCheckBox>
@@ -345,9 +346,9 @@ TColor FontDialog::SelectedColor() const {
 void FontDialog::UpdateSample() {
     // In the face the grid would draw: a face installed nowhere shows in its stand-in.
     Sample->setFont(WithInstalledFace(SelectedFont()));
-    QPalette palette = Sample->palette();
-    palette.setColor(QPalette::WindowText, ToQColor(SelectedColor()));
-    Sample->setPalette(palette);
+    // In the chosen colour, unless that does not stand out from the window the
+    // sample lies on (the dialog's palette: the sample's own holds the last ink).
+    Sample->setPalette(WithLegibleWindowText(palette(), ToQColor(SelectedColor())));
 }
 
 bool FontDialog::TakeSelection() {
@@ -397,6 +398,12 @@ void FontDialog::ApplyClicked() {
 void FontDialog::accept() {
     if (TakeSelection())
         QDialog::accept();
+}
+
+void FontDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && Sample != nullptr)
+        UpdateSample();
 }
 
 void FontDialog::showEvent(QShowEvent* event) {
