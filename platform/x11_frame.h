@@ -1,8 +1,9 @@
 // The frame an X11 window manager draws around a top-level window, as it reports
-// it in the window's _NET_FRAME_EXTENTS. The only code of the program that speaks
-// to the X server itself; everywhere else (Wayland, the offscreen platform, an X
-// server with no window manager or one that reports no frames) there is nothing
-// to speak to, and For() gives nothing.
+// it in the window's _NET_FRAME_EXTENTS, in device pixels. The only code of the
+// program that speaks to the X server itself; everywhere else (Wayland, the
+// offscreen platform) there is nothing to speak to, and For() gives nothing. On an
+// X server with no window manager, or one that reports no frames, nothing is
+// reported until one that does starts.
 #pragma once
 
 #include <QMargins>
@@ -16,15 +17,14 @@ namespace velorin::x11 {
 
 class FrameReports {
 public:
-    // The reports on the top-level `window`, when the program runs on X11 under a
-    // window manager that sets _NET_FRAME_EXTENTS; the window's native window is
-    // made then, if it was not yet.
+    // The reports on the top-level `window`, when the program runs on X11; the
+    // window's native window is made then, if it was not yet.
     static std::optional<FrameReports> For(QWidget& window);
 
-    // Asks the window manager for the frame the window will have
-    // (_NET_REQUEST_FRAME_EXTENTS), which it sets on the window even before the map.
-    // False where the window manager takes no such request.
-    bool Request() const;
+    // Asks the window manager, if one runs and takes the request, for the frame the
+    // window will have (_NET_REQUEST_FRAME_EXTENTS), which it then sets on the window
+    // even before the map. Sends the request and waits for nothing.
+    void Request() const;
 
     // The frame as the window manager last set it, when it has (left, top, right,
     // bottom, as QMargins has them).
@@ -34,6 +34,10 @@ public:
     // frame on this window.
     bool IsFrameChange(const void* event) const;
 
+    // `event` tells that the window was destroyed (by another client: the program
+    // itself destroys its windows only as it ends).
+    bool IsDestruction(const void* event) const;
+
 private:
     FrameReports() = default;
 
@@ -41,7 +45,7 @@ private:
     std::uint32_t window_ = 0;
     std::uint32_t root_ = 0;
     std::uint32_t extentsAtom_ = 0;
-    std::uint32_t requestAtom_ = 0; // 0: the window manager takes no request
+    std::uint32_t requestAtom_ = 0;
 };
 
 } // namespace velorin::x11

@@ -14,6 +14,7 @@ VELORIN_TEST_PACKAGES=(
   xvfb xdotool xclip x11-utils xauth faketime imagemagick weston openbox strace
   qt6-base-private-dev python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin
   desktop-file-utils appstream dpkg-dev file lintian reuse
+  debhelper devscripts fakeroot git man-db
   acl valgrind time
   orca speech-dispatcher
 )

@@ -32,6 +32,11 @@ python3 tests/e2e/orca_test.py build/velorin || status=$?
 status=0
 python3 tests/e2e/openbox_test.py build/velorin --only starts --starts 20 || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+# The Debian package from a clean clone of the last commit: built (tests skipped,
+# they ran above), linted, hardening-checked, installed, run and removed.
+status=0
+bash tests/install/check_package.sh . build-package || status=$?
+[ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 if [ -x tests/settings/run_fuzz.sh ]; then
   tests/settings/run_fuzz.sh
 fi
