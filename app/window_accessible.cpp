@@ -8,38 +8,62 @@
 namespace velorin {
 namespace {
 
-// The window's notification: named with the last message told, shown at each.
+// The window's notification (unnamed, shown at each message) and its one child,
+// the message: a screen reader speaks a notification's role and the labels in it,
+// and flashes those labels on a braille display.
 class AnnouncementAccessible final : public QAccessibleInterface {
 public:
-    explicit AnnouncementAccessible(QWidget* window) : window_(window) {}
+    // The notification, or with `notification` given, the message inside it.
+    AnnouncementAccessible(QWidget* window, AnnouncementAccessible* notification = nullptr)
+        : window_(window), notification_(notification) {
+        if (!notification)
+            messageId_ = QAccessible::registerAccessibleInterface(new AnnouncementAccessible(window, this));
+    }
+    ~AnnouncementAccessible() override {
+        if (messageId_ != 0)
+            QAccessible::deleteAccessibleInterface(messageId_);
+    }
 
-    void SetMessage(const QString& message) { message_ = message; }
+    AnnouncementAccessible* Message() const {
+        return static_cast<AnnouncementAccessible*>(QAccessible::accessibleInterface(messageId_));
+    }
+    void SetMessage(const QString& message) { Message()->message_ = message; }
 
     bool isValid() const override { return !window_.isNull(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
+        if (notification_)
+            return notification_;
         return window_ ? QAccessible::queryAccessibleInterface(window_.data()) : nullptr;
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && messageId_ != 0 ? Message() : nullptr;
+    }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    int childCount() const override { return messageId_ != 0 ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr && child == Message() ? 0 : -1;
+    }
     QString text(QAccessible::Text type) const override {
         return type == QAccessible::Name ? message_ : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     // Nowhere on the screen: the title bar shows the date to the eye.
     QRect rect() const override { return {}; }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::Role role() const override {
+        return notification_ ? QAccessible::StaticText : QAccessible::Notification;
+    }
     QAccessible::State state() const override {
         QAccessible::State state;
-        state.invisible = message_.isEmpty();
+        state.invisible = (notification_ ? message_ : Message()->message_).isEmpty();
         return state;
     }
 
 private:
     QPointer<QWidget> window_;
+    AnnouncementAccessible* notification_ = nullptr;
+    QAccessible::Id messageId_ = 0;
     QString message_;
 };
 

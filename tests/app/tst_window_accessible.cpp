@@ -103,9 +103,11 @@ void CaptureWindowNames(QAccessibleEvent* event) {
     if (event->type() == QAccessible::NameChanged && qobject_cast<TFicha*>(event->object()))
         WindowNamesTold().push_back(event->accessibleInterface()->text(QAccessible::Name));
     QAccessibleInterface* face = event->accessibleInterface();
+    // A screen reader speaks the labels in a notification that shows.
     if (event->type() == QAccessible::ObjectShow && face &&
-        face->role() == QAccessible::Notification)
-        NotificationsShown().push_back(face->text(QAccessible::Name));
+        face->role() == QAccessible::Notification && face->childCount() == 1 &&
+        face->child(0)->role() == QAccessible::StaticText)
+        NotificationsShown().push_back(face->child(0)->text(QAccessible::Name));
 }
 
 } // namespace
@@ -207,8 +209,11 @@ private slots:
         QCOMPARE(window_->windowTitle(), told);
         QVERIFY(pressed->hasFocus());
         QAccessibleInterface* frame = Interface(window_.get());
-        QAccessibleInterface* notification = FindUnder(frame, QAccessible::Notification, told);
-        QVERIFY(notification);
+        QAccessibleInterface* message = FindUnder(frame, QAccessible::StaticText, told);
+        QVERIFY(message);
+        QAccessibleInterface* notification = message->parent();
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QCOMPARE(notification->child(0), message);
         QCOMPARE(notification->parent(), frame);
         QCOMPARE(frame->child(frame->indexOfChild(notification)), notification);
     }

@@ -41,6 +41,9 @@ const std::vector<Boundary> kBoundaries{
 const char* const kSides[] = {"before", "at", "after"};
 
 constexpr int kAnswerMilliseconds = 1000;
+// The child's start (a QApplication and three dialogs, sanitized, on a busy machine)
+// is no query: it has longer.
+constexpr int kStartMilliseconds = 60000;
 
 struct Piece {
     int start;
@@ -136,6 +139,7 @@ int Answer(const QString& name, bool qtOwn) {
         Say(QStringLiteral("no text interface for ") + name);
         return 1;
     }
+    Say(QStringLiteral("ready"));
     for (int t = 0; t < kTexts.size(); ++t) {
         SetBoxText(box, kTexts[t]);
         Say(QStringLiteral("whole %1|%2|%3")
@@ -190,19 +194,21 @@ private slots:
             arguments << QStringLiteral("--qt-own");
         child.start(QCoreApplication::applicationFilePath(), arguments);
         QVERIFY2(child.waitForStarted(), "the child did not start");
-        QString asked;
+        QString asked = QStringLiteral("(the start)");
         QString lastText;
         int answers = 0;
         QStringList wrong;
+        bool ready = false;
         for (;;) {
             while (!child.canReadLine()) {
                 if (child.state() == QProcess::NotRunning)
                     break;
-                if (!child.waitForReadyRead(kAnswerMilliseconds) && !child.canReadLine()) {
+                const int limit = ready ? kAnswerMilliseconds : kStartMilliseconds;
+                if (!child.waitForReadyRead(limit) && !child.canReadLine()) {
                     child.kill();
                     child.waitForFinished();
                     QFAIL(qPrintable(QStringLiteral("no answer within %1 ms to %2 (text \"%3\")")
-                                         .arg(kAnswerMilliseconds)
+                                         .arg(limit)
                                          .arg(asked, lastText)));
                 }
             }
@@ -211,6 +217,10 @@ private slots:
             const QString line = QString::fromUtf8(child.readLine()).chopped(1);
             if (line == QLatin1String("done"))
                 break;
+            if (line == QLatin1String("ready")) {
+                ready = true;
+                continue;
+            }
             if (line.startsWith(QLatin1String("whole "))) {
                 const QStringList whole = line.mid(6).split(u'|');
                 const QString expected = kTexts[whole[0].toInt()];
