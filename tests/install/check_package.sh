@@ -105,7 +105,7 @@ if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends
   done
   # hardening-check sees fortify only through __*_chk calls, and the compiler leaves
   # none when each call it covers is proven safe or has a buffer of unknown size
-  # (debian/velorin.lintian-overrides says which). Then every compile line of the
+  # (a program whose fortifiable calls are all of these kinds). Then every compile line of the
   # build must show that fortify was on.
   if ! grep -q "^ Fortify Source functions: yes" "$scratch/hardening.log"; then
     grep -q "^ Fortify Source functions: no, only unprotected functions found!" "$scratch/hardening.log" ||
