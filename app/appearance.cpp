@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 
 #include "dialogs/color_dialog.h"
-#include "dialogs/error_display.h"
+#include "platform/error_display.h"
 #include "dialogs/font_dialog.h"
 #include "settings/font_points.h"
 #include "settings/window_settings.h"
@@ -76,15 +76,9 @@ void TFicha::RegulaTamClick() {
     ResizeAllowed = !ResizeAllowed;
     RegulaTam->setChecked(ResizeAllowed);
     // Only the size limits change: the window keeps its outer size, its position and
-    // its flags (no maximize button). Below the bottom panel's height the client
-    // area scrolls.
-    if (ResizeAllowed) {
-        EnsureClientScrolls();
-        setMinimumSize(1, 1);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else {
-        setFixedSize(size());
-    }
+    // its flags (no maximize button); the client takes what the window manager's new
+    // frame leaves. Below the bottom panel's height the client area scrolls.
+    ApplySizeLimits();
 }
 
 } // namespace velorin

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/velorin_style.h"
+#include "dialogs/text_box_accessible.h"
 #include "resources/pictures.h"
 #include "settings/settings_store.h"
 
@@ -167,6 +168,7 @@ void ConfigureApplication(QApplication& app) {
     app.setDesktopFileName(QStringLiteral("velorin"));
     app.setWindowIcon(AppIcon());
     app.setStyle(new VelorinStyle);
+    InstallWidgetAccessibility();
 }
 
 } // namespace velorin

@@ -4,15 +4,17 @@ namespace velorin {
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
+    // Every argument is read before any is obeyed: one that is not understood is
+    // refused wherever it stands, even after --help or --version.
+    bool asked = false;
     for (std::size_t index = 1; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
-        if (argument == "-h" || argument == "--help") {
-            line.action = CommandLine::Action::Help;
-            return line;
-        }
-        if (argument == "--version") {
-            line.action = CommandLine::Action::Version;
-            return line;
+        if (argument == "-h" || argument == "--help" || argument == "--version") {
+            // The first of them is the one answered.
+            if (!asked)
+                line.action = argument == "--version" ? CommandLine::Action::Version : CommandLine::Action::Help;
+            asked = true;
+            continue;
         }
         // Qt's restart command; Qt reads one or two dashes alike.
         if ((argument == "-session" || argument == "--session") && index + 1 < arguments.size() &&
@@ -22,6 +24,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         }
         line.action = CommandLine::Action::Refuse;
         line.refused = argument;
+        line.session.clear();
         return line;
     }
     return line;

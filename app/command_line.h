@@ -18,8 +18,9 @@ struct CommandLine {
     std::string refused;
 };
 
-// argv[0] is the program; the rest are read in order. "-h"/"--help" and
-// "--version" win over what follows them.
+// argv[0] is the program; the rest are read in order. The first argument not
+// understood is refused, wherever it stands; otherwise the first of "-h"/"--help"
+// and "--version" is answered.
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
 
 // What --help prints: what Velorin is, the options, where the settings live.

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         return startup.ExitCode();
     // The change-year dialog and the About box are made by their commands when
     // first opened, so nothing hidden stands between start and the first paint.
-    velorin::TFicha ficha;
+    velorin::TFicha ficha(nullptr, velorin::host::Today);
     velorin::CloseOnTerminationSignals(ficha);
     ficha.show();
     return startup.Application()->exec();

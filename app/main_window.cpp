@@ -1,11 +1,13 @@
 #include "app/main_window.h"
 
 #include "app/bevel_panel.h"
-#include "app/menu_spacer_accessible.h"
+#include "app/spaced_menu_bar.h"
+#include "app/window_accessible.h"
 #include "dialogs/about_box.h"
-#include "dialogs/error_display.h"
-#include "month/system_services.h"
+#include "platform/error_display.h"
+#include "platform/host.h"
 #include "month/installed_face.h"
+#include "month/qdate_conversion.h"
 #include "resources/pictures.h"
 
 #include <QAccessible>
@@ -70,13 +72,6 @@ Widget* Named(Widget* widget, const char* name) {
     return widget;
 }
 
-QFont PixelFont(const QString& face, int pixelHeight, bool bold = false) {
-    QFont font{face};
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
-
 QFrame* Panel(QWidget* parent, const char* name, int bevelWidth) {
     return Named(new BevelPanel(parent, bevelWidth), name);
 }
@@ -92,7 +87,8 @@ struct ButtonDesign {
 
 } // namespace
 
-TFicha::TFicha(QWidget* parent) : QMainWindow(parent) {
+TFicha::TFicha(QWidget* parent, host::Clock today) : QMainWindow(parent), today_(std::move(today)) {
+    InstallWindowAccessibility();
     setObjectName(QStringLiteral("Ficha"));
     setWindowTitle(QStringLiteral("Velorin"));
     // What a taskbar shows for the window minimised, as the application's title.
@@ -131,7 +127,7 @@ void TFicha::BuildControls() {
     centralLayout->setSpacing(0);
     PanelSup = Panel(AreaCentral, "PanelSup", 0);
     PanelSup->setFixedHeight(kTopPanelHeight);
-    Calendario = Named(new MonthGrid(AreaCentral), "Calendario");
+    Calendario = Named(new MonthGrid(AreaCentral, today_), "Calendario");
     Calendario->SetColor(kDefaultGridColor);
     Calendario->setFont(PixelFont(QStringLiteral("Stylus"), 21));
     Calendario->SetStartOfWeek(0);
@@ -208,7 +204,8 @@ void TFicha::BuildLogo() {
 }
 
 void TFicha::BuildMenu() {
-    QMenuBar* bar = menuBar();
+    auto* bar = new SpacedMenuBar(this);
+    setMenuBar(bar);
     bar->setObjectName(QStringLiteral("MenuPrin"));
     const auto item = [this](QMenu* menu, const char* name, const char* caption,
                              const QKeySequence& shortcut, void (TFicha::*handler)()) {
@@ -245,11 +242,9 @@ void TFicha::BuildMenu() {
                      &TFicha::RegulaTamClick);
     RegulaTam->setCheckable(true);
 
-    // A disabled blank item that pushes "&Help" to the right.
-    N2 = bar->addAction(QString(62, QLatin1Char(' ')));
-    N2->setObjectName(QStringLiteral("N2"));
-    N2->setEnabled(false);
-    MarkMenuSpacerForScreenReaders(N2);
+    // A disabled blank item that pushes "&Help" to the right, with fewer blanks where
+    // the desktop's menu font leaves no room for all of them.
+    N2 = Named(bar->AddSpacer(62), "N2");
 
     Ayuda1 = Named(bar->addMenu(QStringLiteral("&Help")), "Ayuda1");
     Acercade1 = item(Ayuda1, "Acercade1", "About...", QKeySequence(), &TFicha::Acercade1Click);
@@ -261,15 +256,23 @@ void TFicha::FormCreate() {
 }
 
 void TFicha::UpdateTitle() {
-    const QString title = host::FormatLongDate(Calendario->SelectedDate());
+    const QString title = host::FormatLongDate(ToQDate(Calendario->SelectedDate()));
     if (title == windowTitle())
         return;
     setWindowTitle(title);
     // Qt tells assistive tools nothing of a new title; a screen reader would keep
-    // reading the date it first saw.
-    if (QAccessible::isActive()) {
-        QAccessibleEvent renamed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
+    // reading the date it first saw. Told once the command is done: a button on
+    // the 31st retitles the window up to three times, and the screen reader speaks
+    // the window's new name, the date the button reached, as the focus stays on the
+    // button. After a move in the grid, whose focused day is told first, it knows
+    // the name already and says nothing more.
+    if (QAccessible::isActive() && !titleToTell_) {
+        titleToTell_ = true;
+        QTimer::singleShot(0, this, [this] {
+            titleToTell_ = false;
+            QAccessibleEvent renamed(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
+        });
     }
 }
 
@@ -284,7 +287,7 @@ void TFicha::Salir1Click() {
 void TFicha::Acercade1Click() {
     // Made when first needed: most runs never open it, and start-up stays quick.
     if (AcercaDE == nullptr)
-        AcercaDE = new TAcercaDE(this);
+        AcercaDE = new TAcercaDE(this, today_);
     RunModal(AcercaDE);
 }
 

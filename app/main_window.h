@@ -21,8 +21,10 @@
 #pragma once
 
 #include "month/month_grid.h"
+#include "platform/host.h"
 #include "settings/settings_store.h"
 
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
@@ -52,7 +54,8 @@ class WindowFrame;
 class TFicha : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFicha(QWidget* parent = nullptr);
+    // The grid starts on today's date from `today`, and the About box shows it.
+    explicit TFicha(QWidget* parent = nullptr, host::Clock today = host::Today);
     ~TFicha() override;
 
     // Controls, named as the window lays them out (each also carries its name as objectName).
@@ -144,6 +147,10 @@ public:
     // that outer size as its frame becomes known or changes.
     QSize OuterSize() const;
     void SetOuterSize(const QSize& size);
+    // What the close saves: the outer size last given to SetOuterSize as it was
+    // given, before it was brought within this screen, unless the user has resized
+    // the window in this run; then its outer size.
+    QSize SizeToSave() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -164,19 +171,39 @@ private:
     void NavigationClick(int code);
     // Sets the window's own size (menu bar and client, no frame), fixed unless resizing is allowed.
     void ApplyWindowSize(const QSize& size);
-    void CentreOnScreen();
+    // The size limits for ResizeAllowed: fixed at the window's size, or none.
+    void ApplySizeLimits();
+    void CentreOuterOnScreen();
     void FollowFrame();
     // A frame newly known or changed: the window keeps its outer size and place.
     void TakeFrame(const QMargins& frame);
+    // Gives the client what the frame leaves of the outer rectangle `outer`.
+    void FitOuter(const QRect& outer);
+    void FitWhenExposed();
 
     static constexpr int kBottomPanelHeight = 49;
 
+    host::Clock today_;
+
     // The last log-out's save failed and said so; the close that follows it is quiet.
     bool logOutFailureReported_ = false;
+    // A new title waits to be told to assistive tools (UpdateTitle).
+    bool titleToTell_ = false;
 
     QScrollArea* ClientScroll = nullptr;
     QSize requestedOuterSize_;
+    QSize userOuterSize_;
+    // The window's own size last asked for; a resize to another while the user may
+    // resize the window is the user's.
+    QSize askedSize_;
+    bool userResized_ = false;
+    // How often a fixed window given another size than it asked for asks again.
+    int sizeReasks_ = 0;
+    // Waits for the first expose to fit the window to its first frame.
+    QObject* fitOnExpose_ = nullptr;
     bool shownOnce_ = false;
+    // Until then a frame told for the first time is the one the first show meant.
+    QDeadlineTimer firstFrameDeadline_;
     WindowFrame* frameWatch_ = nullptr;
     // The frame the window's size and place were last laid out for.
     std::optional<QMargins> frame_;

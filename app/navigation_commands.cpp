@@ -2,6 +2,7 @@
 // change-year dialog, and period lettering, which follows the year on show.
 #include "app/main_window.h"
 
+#include "app/window_accessible.h"
 #include "dialogs/change_year_dialog.h"
 #include "month/navigation.h"
 #include "month/period_lettering.h"
@@ -29,6 +30,9 @@ void TFicha::NavigationClick(int code) {
     }
     if (PeriodLetteringOn)
         ApplyPeriodLettering(*Calendario);
+    // The focus stays on the button, so a screen reader hears the new date only if
+    // told; a move that failed is told by its error box instead.
+    Announce(*this, windowTitle());
 }
 
 void TFicha::BAnAntClick() { NavigationClick(1); }

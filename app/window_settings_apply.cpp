@@ -69,7 +69,7 @@ void TFicha::LoadSettings() {
 
 void TFicha::SaveSettings() {
     // Visible to the window: the window itself may be hidden.
-    const QSize outer = OuterSize();
+    const QSize outer = SizeToSave();
     SaveWindowState(SettingsFile, Logotipo->isVisibleTo(this), outer.width(), outer.height());
 }
 

@@ -1,21 +1,32 @@
 // The main window's outer size and place: the size asked for counts the window
-// manager's frame, which the window follows (dialogs/window_frame.h) so that the
+// manager's frame, which the window follows (platform/window_frame.h) so that the
 // window keeps that outer size as the frame becomes known or changes; a window that
 // may be made lower than its bottom panel scrolls its client area.
 #include "app/main_window.h"
 
-#include "dialogs/window_frame.h"
+#include "platform/window_frame.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+#include <chrono>
 
 namespace velorin {
 namespace {
 
 // Below this no window is useful; a hand-edited size is brought up to it.
 constexpr QSize kMinimumOuterSize{160, 120};
+// How long after the first show a frame told for the first time is the one the
+// show placed the window for. A window manager slower than this (or one started
+// later) frames a window the user may have moved since: it keeps where it stands.
+constexpr std::chrono::seconds kFirstFrameWait{5};
 
 } // namespace
 
@@ -23,9 +34,14 @@ QSize TFicha::OuterSize() const {
     return frame_ ? geometry().marginsAdded(*frame_).size() : requestedOuterSize_;
 }
 
+QSize TFicha::SizeToSave() const { return userResized_ ? OuterSize() : userOuterSize_; }
+
 void TFicha::SetOuterSize(const QSize& size) {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
+    // Brought within this screen for this run only: the user's size is what the
+    // close saves, unless the user resizes the window.
+    userOuterSize_ = size;
     requestedOuterSize_ = size.expandedTo(kMinimumOuterSize).boundedTo(available);
     ApplyWindowSize(requestedOuterSize_ - FrameSize(frame_.value_or(QMargins())));
 }
@@ -55,13 +71,25 @@ void TFicha::EnsureClientScrolls() {
         focused->setFocus(Qt::OtherFocusReason);
 }
 
-void TFicha::ApplyWindowSize(const QSize& size) {
-    if (ResizeAllowed ||
-        size.height() - menuBar()->sizeHint().height() < kBottomPanelHeight)
-        EnsureClientScrolls();
+// The size limits of the border: fixed at the window's size, or none worth the
+// name while resizing is allowed (any size down to a pixel: below the bottom
+// panel's height the client scrolls).
+void TFicha::ApplySizeLimits() {
+    askedSize_ = size();
     if (ResizeAllowed) {
-        setMinimumSize(0, 0);
+        EnsureClientScrolls();
+        setMinimumSize(1, 1);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size());
+    }
+}
+
+void TFicha::ApplyWindowSize(const QSize& size) {
+    if (!ResizeAllowed && size.height() - menuBar()->sizeHint().height() < kBottomPanelHeight)
+        EnsureClientScrolls();
+    askedSize_ = size;
+    if (ResizeAllowed) {
         resize(size);
     } else {
         setFixedSize(size);
@@ -69,7 +97,7 @@ void TFicha::ApplyWindowSize(const QSize& size) {
 }
 
 // Before the window knows its frame, its client has the whole outer size asked for.
-void TFicha::CentreOnScreen() {
+void TFicha::CentreOuterOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -81,24 +109,73 @@ void TFicha::CentreOnScreen() {
 
 // The outer rectangle stays and the client takes what the new frame leaves of it.
 // Before the first show that is the size asked for: the show places the window.
-// After it, a frame that changes (with the resizable border) leaves the window's
-// outer rectangle as it stands; a frame that comes only after the first show leaves
-// the rectangle the show meant. That one is kept apart, since a window manager slow
-// to frame the window tells of where it stood before the show's place reached it,
-// which Qt takes for the window's geometry for a while.
+// After it, a frame that changes (with the resizable border, or another window
+// manager) leaves the window's outer rectangle as it stands; a first frame that
+// comes soon after the first show leaves the rectangle the show meant. That one is
+// kept apart, since a window manager slow to frame the window tells of where it
+// stood before the show's place reached it, which Qt takes for the window's
+// geometry for a while. A resizable window keeps the size the window manager
+// gives it: a window manager may change the frame as it takes the user's first
+// resize (Openbox adds the resize handle then), and the client must not undo it.
 void TFicha::TakeFrame(const QMargins& frame) {
-    QRect outer;
-    if (frame_)
-        outer = geometry().marginsAdded(*frame_);
-    else if (shownOnce_)
-        outer = placedOuter_;
-    else
-        outer = QRect(QPoint(), requestedOuterSize_);
+    const std::optional<QMargins> before = frame_;
     frame_ = frame;
-    const QRect client = outer.marginsRemoved(frame);
+    if (!shownOnce_) {
+        ApplyWindowSize(requestedOuterSize_ - FrameSize(frame));
+        return;
+    }
+    if (ResizeAllowed)
+        return;
+    if (before) {
+        FitOuter(geometry().marginsAdded(*before));
+    } else if (firstFrameDeadline_.hasExpired()) {
+        FitOuter(geometry());
+    } else if (windowHandle() != nullptr && windowHandle()->isExposed()) {
+        FitOuter(placedOuter_);
+    } else {
+        // The window manager is still taking the window: a place asked of it now
+        // can be lost to the one it gives the window as it shows it.
+        FitWhenExposed();
+    }
+}
+
+void TFicha::FitOuter(const QRect& outer) {
+    const QRect client = outer.marginsRemoved(frame_.value_or(QMargins()));
     ApplyWindowSize(client.size());
-    if (shownOnce_)
-        setGeometry(client);
+    setGeometry(client);
+    // A window manager that has just taken the window (started, or replacing
+    // another) may still give it the size it had before; that is asked again.
+    sizeReasks_ = 1;
+}
+
+// Once the window is first on screen, the rectangle the first show meant.
+void TFicha::FitWhenExposed() {
+    class OnExpose final : public QObject {
+    public:
+        OnExpose(QWindow* window, std::function<void()> action)
+            : QObject(window), action_(std::move(action)) {
+            window->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+                watched->removeEventFilter(this);
+                action_();
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> action_;
+    };
+    if (fitOnExpose_ != nullptr)
+        return;
+    fitOnExpose_ = new OnExpose(windowHandle(), [this] {
+        fitOnExpose_ = nullptr;
+        FitOuter(placedOuter_);
+    });
 }
 
 // The frame is followed from here, once the window has the fixed size it is first
@@ -107,15 +184,38 @@ void TFicha::TakeFrame(const QMargins& frame) {
 void TFicha::FollowFrame() {
     frameWatch_ = new WindowFrame(*this, this);
     connect(frameWatch_, &WindowFrame::Changed, this, &TFicha::TakeFrame);
-    if (const std::optional<QMargins> known = frameWatch_->Known())
-        TakeFrame(*known);
+    // Destroyed by another client (a task manager's close, say): the close's save,
+    // then the program ends, as it would with no window left.
+    connect(frameWatch_, &WindowFrame::Destroyed, this, &TFicha::close);
 }
 
 bool TFicha::event(QEvent* event) {
-    if (event->type() == QEvent::Show && !shownOnce_) {
-        frameWatch_->LearnBeforeMap();
-        shownOnce_ = true;
-        CentreOnScreen();
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!shownOnce_) {
+            frameWatch_->LearnBeforeMap();
+            shownOnce_ = true;
+            firstFrameDeadline_.setRemainingTime(kFirstFrameWait);
+            CentreOuterOnScreen();
+        }
+        break;
+    case QEvent::Resize:
+        if (shownOnce_ && static_cast<QResizeEvent*>(event)->size() != askedSize_) {
+            // A size this window did not ask for, while the user may resize it: the
+            // user's, which the close saves. A fixed window asks for its size again.
+            if (ResizeAllowed) {
+                userResized_ = true;
+            } else if (sizeReasks_ > 0) {
+                --sizeReasks_;
+                QTimer::singleShot(0, this, [this] {
+                    if (!ResizeAllowed && size() != askedSize_)
+                        resize(askedSize_);
+                });
+            }
+        }
+        break;
+    default:
+        break;
     }
     return QMainWindow::event(event);
 }

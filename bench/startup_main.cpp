@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     velorin::Startup startup(argc, argv);
     if (startup.Application() == nullptr)
         return startup.ExitCode();
-    velorin::TFicha ficha;
+    velorin::TFicha ficha(nullptr, velorin::host::Today);
     velorin::CloseOnTerminationSignals(ficha);
     velorin::bench::ExitAfterFirstPaint(&ficha);
     ficha.show();

@@ -1,7 +1,9 @@
 #include "dialogs/about_box.h"
 
-#include "month/system_services.h"
-#include "dialogs/dialog_placement.h"
+#include "month/installed_face.h"
+#include "month/legible_ink.h"
+#include "platform/host.h"
+#include "platform/window_placement.h"
 #include "resources/pictures.h"
 #include "ui_about_box.h"
 
@@ -18,12 +20,6 @@
 namespace velorin {
 namespace {
 
-QFont PixelFont(const QString& face, int pixels) {
-    QFont font(face);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 constexpr int kDateHeight = 16;
 constexpr int kDateRightMargin = 4; // from the panel's inner edge
 
@@ -31,7 +27,8 @@ constexpr int kDateRightMargin = 4; // from the panel's inner edge
 
 // The controls and where they sit come from the form, about_box.ui; here are their
 // faces, which the form cannot give in pixels, the logo and what the box does.
-TAcercaDE::TAcercaDE(QWidget* parent) : QDialog(parent) {
+TAcercaDE::TAcercaDE(QWidget* parent, host::Clock today)
+    : QDialog(parent), today_(std::move(today)) {
     Ui::TAcercaDE form;
     form.setupUi(this);
     Area = form.Area;
@@ -57,9 +54,7 @@ void TAcercaDE::SetFaces() {
     Credito->setFont(text13);
     EtFechaActual->setFont(PixelFont(QStringLiteral("Parade"), 16));
     Fecha->setFont(text13);
-    QPalette black = EtFechaActual->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    EtFechaActual->setPalette(black);
+    LetterDateCaption();
     // Designed as 21 blanks, which a form does not keep; every show puts the date in.
     Fecha->setText(QString(21, QLatin1Char(' ')));
     // Labels grow from their top left corner to hold their text when the face
@@ -68,14 +63,25 @@ void TAcercaDE::SetFaces() {
         label->resize(label->size().expandedTo(label->sizeHint()));
 }
 
+void TAcercaDE::LetterDateCaption() {
+    EtFechaActual->setPalette(WithLegibleWindowText(palette(), Qt::black));
+}
+
+void TAcercaDE::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The caption's own palette keeps its ink; a new desktop palette needs a new look at it.
+    if (event->type() == QEvent::PaletteChange && EtFechaActual != nullptr)
+        LetterDateCaption();
+}
+
 void TAcercaDE::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    CentreOnScreen(*this);
+    PlaceCentredOnce(*this);
     FormShow();
 }
 
 void TAcercaDE::FormShow() {
-    Fecha->setText(host::FormatLongDate(host::Today()));
+    Fecha->setText(host::FormatLongDate(today_()));
     // The label grows with its text from its left edge, as wide as the date needs;
     // a date longer than the panel has room for (Portuguese, Lithuanian...) wraps
     // onto the lines free below it rather than being cut at the panel's edge.

@@ -2,6 +2,8 @@
 // start, shown modally by "About..." and by a double click on the logo.
 #pragma once
 
+#include "platform/host.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -13,7 +15,8 @@ namespace velorin {
 class TAcercaDE : public QDialog {
     Q_OBJECT
 public:
-    explicit TAcercaDE(QWidget* parent = nullptr);
+    // Shows today's date as `today` tells it.
+    explicit TAcercaDE(QWidget* parent = nullptr, host::Clock today = host::Today);
 
     // Controls, named as the window lays them out (each also carries its name as objectName).
     QFrame* Area = nullptr;
@@ -25,17 +28,23 @@ public:
     QLabel* Fecha = nullptr;
     QPushButton* BOK = nullptr;
 
-    // Today's date from the clock of this moment into Fecha; runs on every show.
+    // Today's date from the clock, read at this moment, into Fecha; runs on every show.
     void FormShow();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // No button is the cancel button: Esc leaves the box open.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The faces in pixel heights, and the labels grown to hold their text.
     void SetFaces();
+    // "Actual Date:" in the design's black, or the window text where black does not
+    // stand out from the window.
+    void LetterDateCaption();
+
+    host::Clock today_;
 };
 
 } // namespace velorin

@@ -1,8 +1,9 @@
 #include "dialogs/change_year_dialog.h"
 
-#include "dialogs/dialog_placement.h"
-#include "dialogs/error_display.h"
+#include "platform/window_placement.h"
+#include "platform/error_display.h"
 #include "month/date_core.h"
+#include "month/installed_face.h"
 #include "month/month_grid.h"
 #include "resources/pictures.h"
 #include "settings/settings_store.h"
@@ -16,15 +17,6 @@
 #include <string_view>
 
 namespace velorin {
-namespace {
-
-QFont PixelFont(const QString& face, int pixels) {
-    QFont font(face);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-} // namespace
 
 // The controls and where they sit come from the form, change_year_dialog.ui; here
 // are their faces, which the form cannot give in pixels, the buttons' glyphs and
@@ -66,7 +58,7 @@ void TFCambAnio::showEvent(QShowEvent* event) {
     // Brought back from minimised, the dialog keeps what the user typed.
     if (event->spontaneous())
         return;
-    CentreOnScreen(*this, QSize(387, 236));
+    PlaceCentredOnce(*this, QSize(387, 236));
     FormShow();
 }
 

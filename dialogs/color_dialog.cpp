@@ -1,7 +1,7 @@
 #include "dialogs/color_dialog.h"
 
 #include "dialogs/color_levels.h"
-#include "dialogs/dialog_placement.h"
+#include "platform/window_placement.h"
 #include "dialogs/hue_saturation_field.h"
 #include "dialogs/luminance_bar.h"
 #include "dialogs/swatch_pane.h"
@@ -340,7 +340,7 @@ void ColorDialog::showEvent(QShowEvent* event) {
             BasicColors[std::size_t(index)]->setChecked(true);
     }
     ShowRgb(color);
-    PlaceDialog(this);
+    PlaceThirdDownOnce(*this);
     // Each opening starts afresh on the chosen basic colour, or the first, wherever
     // the focus was when the dialog last closed.
     basicSwatches_->FocusChosen(Qt::OtherFocusReason);

@@ -1,7 +1,8 @@
 #include "dialogs/font_dialog.h"
 
-#include "dialogs/dialog_placement.h"
+#include "platform/window_placement.h"
 #include "month/installed_face.h"
+#include "month/legible_ink.h"
 #include "settings/font_points.h"
 
 #include <QCheckBox>
@@ -345,9 +346,9 @@ TColor FontDialog::SelectedColor() const {
 void FontDialog::UpdateSample() {
     // In the face the grid would draw: a face installed nowhere shows in its stand-in.
     Sample->setFont(WithInstalledFace(SelectedFont()));
-    QPalette palette = Sample->palette();
-    palette.setColor(QPalette::WindowText, ToQColor(SelectedColor()));
-    Sample->setPalette(palette);
+    // In the chosen colour, unless that does not stand out from the window the
+    // sample lies on (the dialog's palette: the sample's own holds the last ink).
+    Sample->setPalette(WithLegibleWindowText(palette(), ToQColor(SelectedColor())));
 }
 
 bool FontDialog::TakeSelection() {
@@ -399,10 +400,16 @@ void FontDialog::accept() {
         QDialog::accept();
 }
 
+void FontDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && Sample != nullptr)
+        UpdateSample();
+}
+
 void FontDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        PlaceDialog(this);
+        PlaceThirdDownOnce(*this);
         // Each opening starts afresh in the face box, wherever the focus was when
         // the dialog last closed: Enter then means OK, not Apply.
         FaceEdit->setFocus(Qt::OtherFocusReason);

@@ -69,6 +69,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A new desktop palette: the sample's ink is looked at again.
+    void changeEvent(QEvent* event) override;
 
 private:
     // The controls, built a group at a time: the face, style and size columns; the

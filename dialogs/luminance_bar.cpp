@@ -1,6 +1,7 @@
 #include "dialogs/luminance_bar.h"
 
 #include "dialogs/color_levels.h"
+#include "month/legible_ink.h"
 
 #include <QColor>
 #include <QMouseEvent>
@@ -29,8 +30,10 @@ void LuminanceBar::paintEvent(QPaintEvent*) {
         painter.drawLine(0, y, barWidth - 1, y);
     }
     const int y = (kMaxLevel - luminance_) * (height() - 1) / kMaxLevel;
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::black);
+    // The arrow lies beside the bar, on the window.
+    const QColor arrow = LegibleInk(Qt::black, palette(), QPalette::Window);
+    painter.setPen(arrow);
+    painter.setBrush(arrow);
     painter.drawPolygon(QPolygon(
         {QPoint(barWidth + 1, y), QPoint(width() - 1, y - 4), QPoint(width() - 1, y + 4)}));
 }

@@ -1,7 +1,7 @@
 #include "month/grid_label_cache.h"
 
 #include "month/installed_face.h"
-#include "month/system_services.h"
+#include "platform/host.h"
 
 #include <QStringList>
 

@@ -43,4 +43,11 @@ QFont WithInstalledFace(QFont font) {
     return font;
 }
 
+QFont PixelFont(const QString& face, int pixelHeight, bool bold) {
+    QFont font(face);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace velorin

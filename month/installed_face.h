@@ -14,4 +14,8 @@ QString InstalledFace(const QString& face);
 // `font` in the face that paints it.
 QFont WithInstalledFace(QFont font);
 
+// The face `face` at a height of `pixelHeight` pixels, as the windows' designs give
+// their faces.
+QFont PixelFont(const QString& face, int pixelHeight, bool bold = false);
+
 } // namespace velorin

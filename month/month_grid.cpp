@@ -3,14 +3,16 @@
 #include "month/grid_label_cache.h"
 #include "month/grid_pixels.h"
 #include "month/month_grid_accessible.h"
-#include "month/system_services.h"
+#include "month/qdate_conversion.h"
+#include "platform/host.h"
 
 #include <algorithm>
 
 namespace velorin {
 
-MonthGrid::MonthGrid(QWidget* parent)
-    : QWidget(parent), model_(std::make_unique<MonthGridModel>(&host::Today)),
+MonthGrid::MonthGrid(QWidget* parent, host::Clock today)
+    : QWidget(parent),
+      model_(std::make_unique<MonthGridModel>([today = std::move(today)] { return FromQDate(today()); })),
       labels_(std::make_unique<GridLabelCache>()) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -6,6 +6,7 @@
 #include "month/date_core.h"
 #include "month/month_grid_model.h"
 #include "month/tcolor.h"
+#include "platform/host.h"
 
 #include <QBasicTimer>
 #include <QDate>
@@ -24,8 +25,9 @@ struct GridPixels;
 class MonthGrid : public QWidget {
     Q_OBJECT
 public:
-    // Starts on host::Today(), UseCurrentDate true, StartOfWeek 0; fires nothing.
-    explicit MonthGrid(QWidget* parent = nullptr);
+    // Starts on today's date from `today`, UseCurrentDate true, StartOfWeek 0;
+    // fires nothing. `today` is read again only when UseCurrentDate is switched on.
+    explicit MonthGrid(QWidget* parent = nullptr, host::Clock today = host::Today);
     ~MonthGrid() override;
 
     // Date parts (month and day start at 1). The setters ignore a value below 1, a

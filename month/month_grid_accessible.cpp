@@ -77,19 +77,23 @@ void* MonthGridAccessible::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
+QString MonthGridAccessible::MonthShown() const {
+    const MonthGridModel& model = Grid()->Model();
+    return QLocale::system().standaloneMonthName(model.Month(), QLocale::LongFormat) +
+           QLatin1Char(' ') + QString::number(model.Year());
+}
+
 QString MonthGridAccessible::text(QAccessible::Text type) const {
     const QString own = QAccessibleWidget::text(type);
     if (!own.isEmpty())
         return own;
     switch (type) {
     case QAccessible::Name:
-        return QStringLiteral("Calendar");
-    case QAccessible::Description: {
+        // What a screen reader says on entering the grid, before the selected day.
+        return QStringLiteral("Calendar, ") + MonthShown();
+    case QAccessible::Description:
         // The month on show, for the table as a whole; the cells carry the days.
-        const MonthGridModel& model = Grid()->Model();
-        return QLocale::system().standaloneMonthName(model.Month(), QLocale::LongFormat) +
-               QLatin1Char(' ') + QString::number(model.Year());
-    }
+        return MonthShown();
     default:
         return own;
     }
@@ -148,7 +152,7 @@ QAccessibleInterface* MonthGridAccessible::summary() const {
 QAccessibleInterface* MonthGridAccessible::cellAt(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return nullptr;
-    return Cell({column, row});
+    return Cell({column, row + kFirstWeekRow});
 }
 
 int MonthGridAccessible::selectedCellCount() const {
@@ -180,7 +184,7 @@ int MonthGridAccessible::columnCount() const {
     return kGridColumns;
 }
 int MonthGridAccessible::rowCount() const {
-    return kGridRows;
+    return kWeekRows;
 }
 QList<int> MonthGridAccessible::selectedColumns() const {
     return {};
@@ -248,6 +252,8 @@ void MonthGridAccessible::SendRelayout(bool newWeekdays) {
     QAccessible::updateAccessibility(&description);
     for (int index = newWeekdays ? 0 : kGridColumns; index < kCellCount; ++index)
         Send(QAccessible::NameChanged, index);
+    QAccessibleEvent name(Grid(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
 }
 
 void MonthGridAccessible::SendSelection(GridCell previous) {

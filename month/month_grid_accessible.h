@@ -1,12 +1,18 @@
-// The month grid as assistive technology sees it: a table of seven columns whose
-// first row holds the column headers, the weekday names, and the six week rows
-// below. A day cell is named with its full date in the long date format, a blank
+// The month grid as assistive technology sees it: a table named with the month on
+// show, of six week rows and seven columns under column headers, the weekday
+// names. A day cell is named with its full date in the long date format, a blank
 // cell has no name, and the current cell is the one selected cell, focused while
 // the grid has the focus.
 //
-// Table rows and children follow the grid: the grid cell (column, row), row 0 the
-// header, is table cell (row, column) and child row * 7 + column. Every child is
-// thus the table cell its index says, as table clients take it to be.
+// Children follow the grid: grid cell (column, row), row 0 the header, is child
+// row * 7 + column, so the seven header cells come first; week row r (1..6) is
+// table row r - 1.
+//
+// A screen reader reads a table's whole row whenever the focus moves to a cell of
+// another row (Orca does so in every table outside a document), which for this
+// grid is a whole week at every Up, Down, PgUp or PgDn. A week is no record: the
+// user wants the date, and the date names its week. So a cell tells no row of its
+// own (rowIndex -1); the table still gives every cell by row and column.
 //
 // The cells are made when first asked for and kept for the grid's life, so an
 // assistive tool may hold on to them: a cell's name follows the month on show,
@@ -44,6 +50,7 @@ public:
     ~MonthGridAccessible() override;
 
     static constexpr int kCellCount = kGridColumns * kGridRows;
+    static constexpr int kWeekRows = kGridRows - 1;
     // The child index of grid cell (column, row), row 0 the header.
     static int ChildIndex(GridCell cell) { return cell.row * kGridColumns + cell.column; }
 
@@ -86,11 +93,13 @@ public:
     void SendCurrentCellFocus();
 
 private:
+    // The month on show and its year, "August 2026".
+    QString MonthShown() const;
     QAccessibleInterface* Cell(GridCell cell) const;
     void Send(QAccessible::Event type, int child);
     // Takes what the grid shows now as what was last announced.
     void RememberShown(const MonthGridModel& model);
-    // A new month or start of week: a model reset, the table's new description and
+    // A new month or start of week: a model reset, the table's new name and description,
     // the new names of the week-row cells, of the header cells too for new weekdays.
     void SendRelayout(bool newWeekdays);
     // The selection, and the focus while the grid has it, on the current cell,

@@ -1,7 +1,7 @@
 #include "month/month_grid_cell_accessible.h"
 
 #include "month/month_grid.h"
-#include "month/system_services.h"
+#include "platform/host.h"
 
 #include <QWindow>
 
@@ -63,7 +63,7 @@ QString MonthGridCellAccessible::text(QAccessible::Text type) const {
     if (day == 0)
         return {}; // a blank cell
     const MonthGridModel& model = grid_->Model();
-    return host::FormatLongDate(EncodeDate(model.Year(), model.Month(), day));
+    return host::FormatLongDate(QDate(model.Year(), model.Month(), day));
 }
 
 void MonthGridCellAccessible::setText(QAccessible::Text, const QString&) {}
@@ -116,8 +116,10 @@ int MonthGridCellAccessible::columnIndex() const {
     return cell_.column;
 }
 
+// No row of its own: a header cell heads a column, and a day cell keeps its week
+// to itself so that a screen reader speaks the day alone (see MonthGridAccessible).
 int MonthGridCellAccessible::rowIndex() const {
-    return cell_.row;
+    return -1;
 }
 
 int MonthGridCellAccessible::columnExtent() const {

@@ -12,9 +12,9 @@ namespace velorin {
 class MonthGrid;
 
 // One cell of the grid: a header cell (role ColumnHeader, named with the weekday's
-// short name, in table row 0) or a week-row cell (role Cell, named with its full
-// date, unnamed when blank, its column's header cell as its header). A day cell
-// can be pressed, which chooses that day as a click does.
+// short name) or a week-row cell (role Cell, named with its full date, unnamed when
+// blank, its column's header cell as its header). Either tells its column and no
+// row (-1). A day cell can be pressed, which chooses that day as a click does.
 class MonthGridCellAccessible : public QAccessibleInterface,
                                 public QAccessibleTableCellInterface,
                                 public QAccessibleActionInterface {

@@ -6,6 +6,7 @@
 #include "month/grid_label_cache.h"
 #include "month/grid_pixels.h"
 #include "month/label_layout.h"
+#include "month/legible_ink.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -146,8 +147,15 @@ void MonthGrid::PaintCell(QPainter& painter, const GridPixels& device, GridCell 
     const QColor fill = current  ? pal.color(QPalette::Active, QPalette::Highlight)
                         : header ? pal.color(QPalette::Active, QPalette::Button)
                                  : ToQColor(color_);
-    const QColor ink =
+    QColor ink =
         current ? pal.color(QPalette::Active, QPalette::HighlightedText) : ToQColor(fontColor_);
+    // The font's colour is chosen against the grid's own background; on a ground
+    // the desktop's palette gives (the header's button face, a system colour as the
+    // background) it must still be read.
+    if (header)
+        ink = LegibleInk(ink, pal, QPalette::Button);
+    else if (const auto ground = SystemColorRole(color_); ground && !current)
+        ink = LegibleInk(ink, pal, *ground);
     FillCell(painter, device, cell, box, fill, pal);
     const QString label = CellText(cell.column, cell.row);
     if (!label.isEmpty())

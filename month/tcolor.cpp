@@ -41,9 +41,15 @@ QPalette::ColorRole RoleForSystemIndex(int index) {
 } // namespace
 
 QColor ToQColor(TColor color) {
-    if (color < 0)
-        return QGuiApplication::palette().color(QPalette::Active, RoleForSystemIndex(color & 0xFF));
+    if (const std::optional<QPalette::ColorRole> role = SystemColorRole(color))
+        return QGuiApplication::palette().color(QPalette::Active, *role);
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+std::optional<QPalette::ColorRole> SystemColorRole(TColor color) {
+    if (color < 0)
+        return RoleForSystemIndex(color & 0xFF);
+    return std::nullopt;
 }
 
 TColor FromQColor(const QColor& color) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 #include <cstdint>
+#include <optional>
 
 namespace velorin {
 
@@ -14,6 +16,8 @@ inline constexpr TColor kDefaultGridColor = 16579836; // 0xFCFCFC
 
 // The colour it paints as now; a system colour follows the application palette.
 QColor ToQColor(TColor color);
+// The palette role a system colour paints as; none for an RGB colour.
+std::optional<QPalette::ColorRole> SystemColorRole(TColor color);
 // An RGB TColor (0x00BBGGRR) from a QColor; alpha is dropped.
 TColor FromQColor(const QColor& color);
 

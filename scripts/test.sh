@@ -24,9 +24,18 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 status=0
 python3 tests/e2e/e2e_test.py build/velorin || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status" # 77: skipped, no display tools
+# Heard through Orca, as a blind user hears the program the run command starts.
+status=0
+python3 tests/e2e/orca_test.py build/velorin || status=$?
+[ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 # Many starts under a slowed window manager, as on a busy desktop.
 status=0
 python3 tests/e2e/openbox_test.py build/velorin --only starts --starts 20 || status=$?
+[ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+# The Debian package from a clean clone of the last commit: built (tests skipped,
+# they ran above), linted, hardening-checked, installed, run and removed.
+status=0
+bash tests/install/check_package.sh . build-package || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 if [ -x tests/settings/run_fuzz.sh ]; then
   tests/settings/run_fuzz.sh

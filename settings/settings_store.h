@@ -66,7 +66,6 @@ public:
     // with none of the edits in it.
     void Write(const SettingsEdits& edits);
 
-    const QString& FileName() const { return fileName_; }
     // Empty when the settings have no place (no home directory).
     QByteArray FilePath() const;
 

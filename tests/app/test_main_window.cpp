@@ -4,7 +4,8 @@
 #include "app/main_window.h"
 #include "tests/support/english_date.h"
 #include "tests/support/modal.h"
-#include "month/system_services.h"
+#include "month/qdate_conversion.h"
+#include "platform/host.h"
 
 #include <QAction>
 #include <QDialog>
@@ -32,8 +33,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TFicha> OpenOn(const QDate& today) {
-        host::SetClockForTesting([today] { return today; });
-        auto window = std::make_unique<TFicha>();
+        auto window = std::make_unique<TFicha>(nullptr, [today] { return today; });
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
@@ -47,13 +47,12 @@ class TestMainWindow : public QObject {
 private slots:
     // Named, styled and dressed as the program's start-up does it.
     void initTestCase() { ConfigureApplication(*qApp); }
-    void cleanup() { host::SetClockForTesting({}); }
 
     void opensOnTodayWithItsLongDate() {
         const QDate today(2015, 8, 31);
         auto window = OpenOn(today);
         QVERIFY(window);
-        QCOMPARE(window->Calendario->SelectedDate(), host::FromQDate(today));
+        QCOMPARE(window->Calendario->SelectedDate(), FromQDate(today));
         QCOMPARE(window->windowTitle(), EnglishLongDate(today));
         QCOMPARE(QApplication::focusWidget(), window->BAnAnt);
     }
@@ -106,7 +105,7 @@ private slots:
         QVERIFY(window);
         QSignalSpy spy(window->Calendario, &MonthGrid::OnChange);
         QTest::mouseClick(Button(*window, button), Qt::LeftButton);
-        QCOMPARE(host::ToQDate(window->Calendario->SelectedDate()), expected);
+        QCOMPARE(ToQDate(window->Calendario->SelectedDate()), expected);
         QCOMPARE(spy.count(), changes);
         QCOMPARE(window->windowTitle(), EnglishLongDate(expected));
     }
@@ -131,7 +130,7 @@ private slots:
         QTest::mouseClick(Button(*window, button), Qt::LeftButton);
         QCOMPARE(boxes.titles, QStringList{QStringLiteral("Velorin")});
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("Invalid argument to date encode.")});
-        QCOMPARE(host::ToQDate(window->Calendario->SelectedDate()), start);
+        QCOMPARE(ToQDate(window->Calendario->SelectedDate()), start);
         QCOMPARE(window->windowTitle(), EnglishLongDate(start));
     }
 
@@ -235,9 +234,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), window->BMesSig);
         // The focused button is pressed by Enter and by Space.
         QTest::keyClick(window->BMesSig, Qt::Key_Return);
-        QCOMPARE(host::ToQDate(window->Calendario->SelectedDate()), QDate(2015, 9, 15));
+        QCOMPARE(ToQDate(window->Calendario->SelectedDate()), QDate(2015, 9, 15));
         QTest::keyClick(window->BMesSig, Qt::Key_Space);
-        QCOMPARE(host::ToQDate(window->Calendario->SelectedDate()), QDate(2015, 10, 15));
+        QCOMPARE(ToQDate(window->Calendario->SelectedDate()), QDate(2015, 10, 15));
     }
 
     // The logo's hint shows once the pointer has rested on it for half a second, and

@@ -3,7 +3,7 @@
 // grid's background and font colour stay the ones the settings chose. The palette is
 // set as a platform theme would set it, before the window exists or while it is open.
 #include "app/main_window.h"
-#include "month/system_services.h"
+#include "platform/host.h"
 #include "month/month_grid.h"
 
 #include <QApplication>
@@ -83,9 +83,8 @@ class TestDarkPalette : public QObject {
     QPalette light_;
 
     std::unique_ptr<TFicha> Open() {
-        host::SetClockForTesting(
-            [] { return QDate(2015, 8, 31); }); // the 31st: column 1, week row 6
-        auto window = std::make_unique<TFicha>();
+        // The 31st: column 1, week row 6.
+        auto window = std::make_unique<TFicha>(nullptr, [] { return QDate(2015, 8, 31); });
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
@@ -124,7 +123,6 @@ private slots:
     }
     void cleanup() {
         QApplication::setPalette(light_);
-        host::SetClockForTesting({});
     }
 
     void startsDark() {

@@ -3,11 +3,12 @@
 // menu, both dialogs and their fields, the font and colour dialogs, and the error
 // box's message.
 #include "app/main_window.h"
-#include "month/system_services.h"
+#include "platform/host.h"
 #include "dialogs/about_box.h"
 #include "dialogs/change_year_dialog.h"
 #include "dialogs/color_dialog.h"
 #include "dialogs/font_dialog.h"
+#include "dialogs/text_box_accessible.h"
 #include "tests/support/modal.h"
 
 #include <QAccessible>
@@ -21,8 +22,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace velorin;
 
@@ -80,6 +86,30 @@ bool IsControl(QAccessibleInterface* node) {
     }
 }
 
+// The names the main window was told by, as a screen reader hears them: each
+// NameChanged of a top-level window, with the name it has at that moment.
+std::vector<QString>& WindowNamesTold() {
+    static std::vector<QString> told;
+    return told;
+}
+
+// What the window's notification showed, as a screen reader hears it.
+std::vector<QString>& NotificationsShown() {
+    static std::vector<QString> shown;
+    return shown;
+}
+
+void CaptureWindowNames(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::NameChanged && qobject_cast<TFicha*>(event->object()))
+        WindowNamesTold().push_back(event->accessibleInterface()->text(QAccessible::Name));
+    QAccessibleInterface* face = event->accessibleInterface();
+    // A screen reader speaks the labels in a notification that shows.
+    if (event->type() == QAccessible::ObjectShow && face &&
+        face->role() == QAccessible::Notification && face->childCount() == 1 &&
+        face->child(0)->role() == QAccessible::StaticText)
+        NotificationsShown().push_back(face->child(0)->text(QAccessible::Name));
+}
+
 } // namespace
 
 class TestWindowAccessible : public QObject {
@@ -88,27 +118,104 @@ class TestWindowAccessible : public QObject {
     std::unique_ptr<TFicha> window_;
 
     void Open(const QDate& today) {
-        host::SetClockForTesting([today] { return today; });
-        window_ = std::make_unique<TFicha>();
+        const host::Clock clock = [today] { return today; };
+        window_ = std::make_unique<TFicha>(nullptr, clock);
         window_->FCambAnio = new TFCambAnio(*window_->Calendario, window_.get());
-        window_->AcercaDE = new TAcercaDE(window_.get());
+        window_->AcercaDE = new TAcercaDE(window_.get(), clock);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
 
 private slots:
-    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velorin")); }
-    void init() { Open(QDate(2015, 8, 12)); }
-    void cleanup() {
-        window_.reset();
-        host::SetClockForTesting({});
+    void initTestCase() {
+        QApplication::setApplicationName(QStringLiteral("Velorin"));
+        InstallWidgetAccessibility();
     }
+    void init() { Open(QDate(2015, 8, 12)); }
+    void cleanup() { window_.reset(); }
 
     void mainWindowIsNamedByItsTitle() {
         QAccessibleInterface* frame = Interface(window_.get());
         QCOMPARE(frame->role(), QAccessible::Window);
         QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Wednesday, 12 August 2015"));
-        QVERIFY(FindUnder(frame, QAccessible::Table, QStringLiteral("Calendar")));
+        QVERIFY(FindUnder(frame, QAccessible::Table, QStringLiteral("Calendar, August 2015")));
+    }
+
+    // Only the windows are windows: a screen reader takes the nearest window around
+    // the focus for the one whose title it reads, and a panel taken for one (Qt
+    // calls a plain frame a border, a frame to assistive tools) hid every new title.
+    void panelsAreNoWindows() {
+        std::vector<QDialog*> dialogs{window_->FCambAnio, window_->AcercaDE};
+        FontDialog fonts(window_.get());
+        ColorDialog colors(window_.get());
+        dialogs.push_back(&fonts);
+        dialogs.push_back(&colors);
+        std::vector<QAccessibleInterface*> roots{Interface(window_.get())};
+        for (QDialog* dialog : dialogs)
+            roots.push_back(Interface(dialog));
+        for (QAccessibleInterface* root : roots) {
+            for (int index = 0; index < root->childCount(); ++index) {
+                Walk(root->child(index), [](QAccessibleInterface* node) {
+                    const QAccessible::Role role = node->role();
+                    QVERIFY2(role != QAccessible::Window && role != QAccessible::Border &&
+                                 role != QAccessible::Dialog,
+                             qPrintable(Describe(node)));
+                });
+            }
+        }
+    }
+
+    // A button's move is told once, when the command is done, by the window's
+    // notification, and once by the window's new name: on the 31st the title
+    // passes through the 30th of the same month first. The focus stays on the
+    // button, and the notification is the window's child.
+    void buttonMoveTellsTheNewTitleOnce_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("Next month on the 31st") << QDate(2026, 8, 31) << "BMesSig"
+                                                << "Wednesday, 30 September 2026";
+        QTest::newRow("Previous month") << QDate(2026, 8, 10) << "BMesAnt"
+                                        << "Friday, 10 July 2026";
+        QTest::newRow("Next year") << QDate(2026, 8, 10) << "BAnSig"
+                                   << "Tuesday, 10 August 2027";
+        QTest::newRow("Previous year on the 31st") << QDate(2026, 12, 31) << "BAnAnt"
+                                                   << "Wednesday, 31 December 2025";
+    }
+    void buttonMoveTellsTheNewTitleOnce() {
+        QFETCH(QDate, today);
+        QFETCH(QString, button);
+        QFETCH(QString, told);
+        QPlatformAccessibility* platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+        Open(today);
+        auto* pressed = window_->findChild<QPushButton*>(button);
+        QVERIFY(pressed);
+        window_->activateWindow();
+        pressed->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QCoreApplication::processEvents();
+        WindowNamesTold().clear();
+        NotificationsShown().clear();
+        QAccessible::installUpdateHandler(&CaptureWindowNames);
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QTest::qWait(50);
+        QAccessible::installUpdateHandler(nullptr);
+        platform->setActive(false);
+        QCOMPARE(WindowNamesTold(), std::vector<QString>{told});
+        QCOMPARE(NotificationsShown(), std::vector<QString>{told});
+        QCOMPARE(window_->windowTitle(), told);
+        QVERIFY(pressed->hasFocus());
+        QAccessibleInterface* frame = Interface(window_.get());
+        QAccessibleInterface* message = FindUnder(frame, QAccessible::StaticText, told);
+        QVERIFY(message);
+        QAccessibleInterface* notification = message->parent();
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QCOMPARE(notification->child(0), message);
+        QCOMPARE(notification->parent(), frame);
+        QCOMPARE(frame->child(frame->indexOfChild(notification)), notification);
     }
 
     // The buttons by what they do: their captions alone say "Year" and "Month" twice.

@@ -1,7 +1,7 @@
 // The About box through its widgets: opened by "About..." and by a double click on
 // the logo, with a test clock that passes midnight between two openings.
 #include "app/main_window.h"
-#include "month/system_services.h"
+#include "platform/host.h"
 #include "dialogs/about_box.h"
 #include "dialogs/change_year_dialog.h"
 #include "tests/support/english_date.h"
@@ -57,12 +57,15 @@ private slots:
 
 private:
     TFicha* ficha_ = nullptr;
+    // What the clock says: today's date while invalid.
+    QDate today_;
 };
 
 void AboutBoxTest::initTestCase() {
     QApplication::setApplicationName(QStringLiteral("Velorin"));
-    ficha_ = new TFicha;
-    ficha_->AcercaDE = new TAcercaDE(ficha_);
+    const host::Clock clock = [this] { return today_.isValid() ? today_ : QDate::currentDate(); };
+    ficha_ = new TFicha(nullptr, clock);
+    ficha_->AcercaDE = new TAcercaDE(ficha_, clock);
     ficha_->show();
     QVERIFY(QTest::qWaitForWindowExposed(ficha_));
 }
@@ -72,7 +75,7 @@ void AboutBoxTest::cleanupTestCase() {
 }
 
 void AboutBoxTest::cleanup() {
-    host::SetClockForTesting({});
+    today_ = QDate();
 }
 
 void AboutBoxTest::window() {
@@ -103,7 +106,7 @@ void AboutBoxTest::window() {
 }
 
 void AboutBoxTest::showsTodayNotTheGridsDate() {
-    host::SetClockForTesting([] { return QDate(2026, 12, 15); });
+    today_ = QDate(2026, 12, 15);
     ficha_->Calendario->SetYear(1850);
     QString shown;
     const int result = RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) { shown = box.Fecha->text(); });
@@ -114,11 +117,10 @@ void AboutBoxTest::showsTodayNotTheGridsDate() {
 }
 
 void AboutBoxTest::newDayAfterMidnight() {
-    QDate clock(2026, 12, 31);
-    host::SetClockForTesting([&clock] { return clock; });
+    today_ = QDate(2026, 12, 31);
     QStringList shown;
     RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
-    clock = QDate(2027, 1, 1);
+    today_ = QDate(2027, 1, 1);
     RunAbout(*ficha_, ByLogo, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
     QCOMPARE(shown, (QStringList{EnglishLongDate(QDate(2026, 12, 31)), EnglishLongDate(QDate(2027, 1, 1))}));
 }
@@ -128,7 +130,7 @@ void AboutBoxTest::newDayAfterMidnight() {
 // makes the date of the test's locale that wide.
 void AboutBoxTest::longDateWraps() {
     const QDate today(2026, 12, 16);
-    host::SetClockForTesting([today] { return today; });
+    today_ = today;
     QLabel& date = *ficha_->AcercaDE->Fecha;
     const QFont designed = date.font();
     // The smallest face that makes the date wider than the panel beside the label.

@@ -9,14 +9,16 @@ the tests' own environment (desktop.py); this script then reads it through pyats
 as a screen reader does. Today is fixed at 30 December 9999 through libfaketime,
 the locale is C.
 
-Checked: the frame's name is the title, today's long date; the table "Calendar"
-has 6 rows and 7 columns, its column headers are "Sun".."Sat", every cell is
+Checked: the frame's name is the title, today's long date; the table "Calendar,
+December 9999" has 6 rows and 7 columns, its column headers are "Sun".."Sat", every cell is
 named with its own long date (blank cells empty), computed here from Python's
 calendar; the one selected cell is today. Focus on the grid goes to that cell;
 Right (real X key) selects and focuses 31 December, and the focus events carry
 the new date. "Next year", pressed through its AT-SPI action, fails: the error
 box reads "Invalid argument to date encode." and its OK button closes it, the
-date kept. F10 quits with status 0.
+date kept. The change-year dialog's year box answers every text query at every
+offset (the word at the end of "9999" hung Qt's own line edit) and the program
+stays responsive. F10 quits with status 0.
 
 Exits 77 (skipped) only when this machine lacks what an AT-SPI session needs
 (pyatspi, the bus launcher, dbus-run-session, Xvfb, xdotool, libfaketime) or the
@@ -320,29 +322,30 @@ def run(session):
     frame = wait_for("the main frame", lambda: session.find(app, lambda n: n.getRole() == pyatspi.ROLE_FRAME))
     wait_for(f"the frame named {long_date(TODAY)!r}", lambda: frame.name == long_date(TODAY))
 
-    # The grid: a table of the weekday headers' row and 6 week rows.
+    # The grid: a table named with the month on show, of 6 week rows under the
+    # weekday headers.
     table = session.find(frame, lambda n: n.getRole() == pyatspi.ROLE_TABLE)
     check(table is not None, "no table in the main window")
-    check(table.name == "Calendar", f"table named {table.name!r}")
+    check(table.name == "Calendar, December 9999", f"table named {table.name!r}")
     grid = table.queryTable()
-    check((grid.nRows, grid.nColumns) == (7, 7), f"table is {grid.nRows} x {grid.nColumns}")
-    # Each child index is the table cell it says, by any of the table's calls.
-    # (Qt's bridge gives header cells no row of their own in GetRowAtIndex.)
+    check((grid.nRows, grid.nColumns) == (6, 7), f"table is {grid.nRows} x {grid.nColumns}")
+    # The headers come first among the children, then the week rows' cells; each is
+    # the table's cell at its row and column, and tells its column but no row (so
+    # that a screen reader speaks the day, not the week).
     for index in range(table.childCount):
-        extents = grid.getRowColumnExtentsAtIndex(index)
-        row = index // 7 if index >= 7 else -1
-        check(tuple(extents[:3]) == (True, index // 7, index % 7)
-              and (grid.getRowAtIndex(index), grid.getColumnAtIndex(index)) == (row, index % 7),
-              f"child {index} reads as {extents}, row {grid.getRowAtIndex(index)}, "
-              f"column {grid.getColumnAtIndex(index)}")
+        check((grid.getRowAtIndex(index), grid.getColumnAtIndex(index)) == (-1, index % 7),
+              f"child {index} reads as row {grid.getRowAtIndex(index)}, column {grid.getColumnAtIndex(index)}")
+        if index >= 7:
+            check(grid.getIndexAt(index // 7 - 1, index % 7) == index,
+                  f"cell {index // 7 - 1}, {index % 7} is child {grid.getIndexAt(index // 7 - 1, index % 7)}")
     headers = [grid.getColumnHeader(column).name for column in range(7)]
     check(headers == HEADERS, f"column headers {headers}")
     check([grid.getColumnDescription(c) for c in range(7)] == HEADERS, "column descriptions differ from headers")
     check(grid.getColumnHeader(0).getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER, "header cell role")
-    check([grid.getAccessibleAt(0, c).name for c in range(7)] == HEADERS, "header row")
-    names = [[grid.getAccessibleAt(r, c).name for c in range(7)] for r in range(1, 7)]
+    check([table.getChildAtIndex(c).name for c in range(7)] == HEADERS, "header cells")
+    names = [[grid.getAccessibleAt(r, c).name for c in range(7)] for r in range(6)]
     check(names == expected_cells(9999, 12), f"cell names {names}")
-    check(grid.getAccessibleAt(1, 0).getRole() == pyatspi.ROLE_TABLE_CELL, "cell role")
+    check(grid.getAccessibleAt(0, 0).getRole() == pyatspi.ROLE_TABLE_CELL, "cell role")
     check(selected_cells(session, table) == [long_date(TODAY)], f"selected {selected_cells(session, table)}")
 
     # The buttons by their purpose, the logo by what it is.
@@ -357,7 +360,7 @@ def run(session):
     table.queryComponent().grabFocus()
     wait_for("the focus on today's cell", lambda: (long_date(TODAY), 1) in focused_cell_events(session),
              pump=session.pump)
-    today_cell = grid.getAccessibleAt(5, 4)
+    today_cell = grid.getAccessibleAt(4, 4)
     check(today_cell.name == long_date(TODAY), f"week 5, column 5 is {today_cell.name!r}")
     check(session.has_state(today_cell, pyatspi.STATE_FOCUSED), "today's cell is not focused")
     wait_for("no later focus", lambda: True, timeout=0.5, pump=session.pump)
@@ -372,7 +375,7 @@ def run(session):
     wait_for("31 December selected", lambda: selected_cells(session, table) == [long_date(tomorrow)])
     wait_for("the focus event of 31 December",
              lambda: (long_date(tomorrow), 1) in focused_cell_events(session), pump=session.pump)
-    check(session.has_state(grid.getAccessibleAt(5, 5), pyatspi.STATE_FOCUSED), "31 December not focused")
+    check(session.has_state(grid.getAccessibleAt(4, 5), pyatspi.STATE_FOCUSED), "31 December not focused")
     check(not session.has_state(today_cell, pyatspi.STATE_SELECTED), "30 December still selected")
     wait_for("the new title", lambda: frame.name == long_date(tomorrow))
     # Told, not only there to be read: a screen reader that keeps what it was told
@@ -404,6 +407,8 @@ def run(session):
     check(frame.name == long_date(tomorrow), f"the failed move changed the title to {frame.name!r}")
     check(selected_cells(session, table) == [long_date(tomorrow)], "the failed move changed the selection")
 
+    check_year_box_text_queries(session, app, window)
+
     # F10 quits.
     session.key(window, "F10")
     try:
@@ -411,6 +416,57 @@ def run(session):
     except subprocess.TimeoutExpired:
         raise Failure("F10 did not end the program")
     check(status == 0, f"exit status {status}")
+
+
+def check_year_box_text_queries(session, app, window):
+    """F2 opens the change-year dialog; its year box, holding "9999", is asked for
+    every piece at every offset, the way a screen reader or a braille display asks at
+    the caret, each answer within the bus timeout; Esc closes the dialog."""
+    pyatspi = session.pyatspi
+    session.key(window, "F2")
+
+    def dialog():
+        return session.find(app, lambda n: n.getRole() == pyatspi.ROLE_DIALOG and n.name == "Change year...")
+
+    box = wait_for("the change-year dialog's year box", lambda: (lambda d: d and session.find(
+        d, lambda n: n.getRole() in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT)
+        and session.has_state(n, pyatspi.STATE_EDITABLE)))(dialog()))
+    text = box.queryText()
+    check(text.getText(0, -1) == "9999", f"the year box holds {text.getText(0, -1)!r}")
+    # A hung program would keep each call waiting for the bus's 25 s.
+    pyatspi.setTimeout(3000, 15000)
+    boundaries = {
+        "char": pyatspi.TEXT_BOUNDARY_CHAR, "word start": pyatspi.TEXT_BOUNDARY_WORD_START,
+        "word end": pyatspi.TEXT_BOUNDARY_WORD_END, "sentence start": pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+        "sentence end": pyatspi.TEXT_BOUNDARY_SENTENCE_END, "line start": pyatspi.TEXT_BOUNDARY_LINE_START,
+        "line end": pyatspi.TEXT_BOUNDARY_LINE_END,
+    }
+    for name, boundary in boundaries.items():
+        for offset in range(6):
+            for ask in (text.getTextAtOffset, text.getTextBeforeOffset, text.getTextAfterOffset):
+                started = time.monotonic()
+                try:
+                    ask(offset, boundary)
+                except Exception as error:
+                    raise Failure(f"{ask.__name__}({offset}, {name}) on the year box: {error}")
+                check(time.monotonic() - started < 2.0,
+                      f"{ask.__name__}({offset}, {name}) took {time.monotonic() - started:.1f} s")
+    # The query that hung: the word at the end, from the caret's side.
+    answer = tuple(text.getTextAtOffset(4, pyatspi.TEXT_BOUNDARY_WORD_START))
+    check(answer == ("9999", 0, 4), f"the word at the end of \"9999\" reads {answer}")
+    check(tuple(text.getTextAtOffset(4, pyatspi.TEXT_BOUNDARY_CHAR)) == ("", 4, 4), "the character at the end")
+    def dialog_windows():
+        """The dialog's X windows (the main window matches the search too)."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(session.velorin.pid),
+                                 "--name", "Change year"], capture_output=True, text=True, timeout=30)
+        return [found for found in result.stdout.split() if found != window]
+
+    session.key(wait_for("the dialog's window", dialog_windows)[0], "Escape")
+
+    def dialog_shown():
+        return bool(dialog_windows())
+
+    wait_for("the change-year dialog to close", lambda: not dialog_shown())
 
 
 def inside(program):

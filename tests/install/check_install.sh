@@ -2,9 +2,9 @@
 # check_install.sh BUILD_DIR VERSION SCRATCH_DIR SOURCE_DIR
 #
 # Installs BUILD_DIR with prefix /usr into SCRATCH_DIR/root (as a package would),
-# checks what landed there, then builds the .deb with cpack into SCRATCH_DIR/deb
-# and checks its control data and contents and runs lintian on it; last, checks
-# the licences of SOURCE_DIR with 'reuse lint'. Prints every fault, fails if any.
+# checks what landed there and starts it; checks that debian/copyright declares
+# what .reuse/dep5 and LICENSE do, and the licences of SOURCE_DIR with 'reuse lint'.
+# Prints every fault, fails if any. check_package.sh builds and checks the package.
 set -uo pipefail
 build=$1 version=$2 scratch=$3 source=$4
 root=$scratch/root
@@ -21,9 +21,7 @@ sizes=(16 32 48 64 128 256)
 expected=(bin/velorin share/applications/velorin.desktop
           share/metainfo/io.velorin.Velorin.metainfo.xml
           share/icons/hicolor/scalable/apps/velorin.svg
-          share/man/man1/velorin.1.gz
-          share/doc/velorin/copyright share/doc/velorin/changelog.Debian.gz
-          share/lintian/overrides/velorin)
+          share/man/man1/velorin.1.gz)
 for size in "${sizes[@]}"; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/velorin.png")
 done
@@ -108,54 +106,21 @@ else
   fault "$manpage is not gzip"
 fi
 
-# --- The package documents: machine-readable copyright, Debian changelog ---
-copyright=$usr/share/doc/velorin/copyright
-[ "$(head -1 "$copyright" 2>/dev/null)" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
-  fault "copyright is not in Debian's machine-readable format"
-grep -q '^License: MIT$' "$copyright" 2>/dev/null || fault "copyright has no MIT licence paragraph"
-changelog=$usr/share/doc/velorin/changelog.Debian.gz
-changelog_top=$(zcat "$changelog" 2>/dev/null | head -1)
-[[ $changelog_top == "velorin ($version-"*") "* ]] || fault "changelog does not start with velorin $version: $changelog_top"
+# --- debian/copyright: the machine-readable form of .reuse/dep5 and LICENSE ---
+# dep5's paragraphs, then MIT's text as LICENSE has it after its copyright line
+# (indented, "." for a blank line), then CC0-1.0 from Debian's common licences.
+copyright=$source/debian/copyright
+[ "$(head -c "$(wc -c <"$source/.reuse/dep5")" "$copyright")" = "$(cat "$source/.reuse/dep5")" ] ||
+  fault "debian/copyright does not start with .reuse/dep5"
+mit=$(awk -v RS= '/^License: MIT\n/' "$copyright" | sed '1d;s/^ //;s/^\.$//')
+[ "$mit" = "$(sed '1,/^Copyright (c)/d' "$source/LICENSE" | sed '/./,$!d')" ] ||
+  fault "debian/copyright's MIT text is not LICENSE's"
+grep -qx 'License: CC0-1.0' "$copyright" || fault "debian/copyright has no CC0-1.0 licence paragraph"
 
 # --- The installed program starts and stays up until stopped ---
 QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$scratch/config timeout 5 "$usr/bin/velorin" >"$scratch/run.log" 2>&1
 status=$?
 [ $status -eq 124 ] || { cat "$scratch/run.log"; fault "installed velorin ended by itself with status $status"; }
-
-# --- The package ---
-if cpack --config "$build/CPackConfig.cmake" -B "$scratch/deb" >"$scratch/cpack.log" 2>&1; then
-  deb=$(ls "$scratch"/deb/velorin_"$version"-*.deb 2>/dev/null | head -1)
-  if [ -z "$deb" ]; then
-    fault "cpack made no velorin_${version}-*.deb: $(ls "$scratch/deb")"
-  else
-    [ "$(dpkg-deb -f "$deb" Package)" = velorin ] || fault "package name $(dpkg-deb -f "$deb" Package)"
-    # The changelog's newest entry is this package, by its maintainer.
-    package_version=$(dpkg-deb -f "$deb" Version)
-    [ "$changelog_top" = "velorin ($package_version) unstable; urgency=medium" ] ||
-      fault "changelog's newest entry is not $package_version: $changelog_top"
-    maintainer=$(dpkg-deb -f "$deb" Maintainer)
-    zcat "$changelog" 2>/dev/null | grep -m1 '^ -- ' | grep -qF " -- $maintainer  " ||
-      fault "changelog's newest entry is not signed by the Maintainer, $maintainer"
-    depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
-      [[ $depends == *"$library "* ]] || fault "Depends lacks $library: $depends"
-    done
-    # The package holds exactly the files the install puts under the prefix.
-    packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort)
-    [ "$packaged" = "$wanted" ] || fault "packaged files differ from the list:
-$(diff <(echo "$wanted") <(echo "$packaged"))"
-    # Debian's own checks: no error and no warning (the overrides the package ships
-    # hold what does not apply to a package made outside Debian).
-    if command -v lintian >/dev/null; then
-      lintian --fail-on error,warning "$deb" 2>"$scratch/lintian.err" || {
-        cat "$scratch/lintian.err"; fault "lintian finds errors or warnings in $(basename "$deb")"; }
-    else
-      echo "SKIP: lintian is not installed (scripts/deps.sh installs it); the .deb is not checked by it"
-    fi
-  fi
-else
-  cat "$scratch/cpack.log"; fault "cpack failed"
-fi
 
 # --- Every source file's copyright and licence declared (REUSE) ---
 # Checked on a copy of the checkout's files, tracked or new but not ignored, so that
@@ -177,5 +142,5 @@ else
   echo "SKIP: reuse is not installed (scripts/deps.sh installs it); the licences are not checked"
 fi
 
-[ $faults -eq 0 ] && echo "install tree and package: all checks pass"
+[ $faults -eq 0 ] && echo "install tree: all checks pass"
 exit $((faults > 0))

@@ -2,7 +2,7 @@
 # check_layers.sh SOURCE_DIR PROGRAM
 #
 # The house rules that the compiler does not see: includes run downward only
-# (month/, settings/, resources/ <- dialogs/ <- app/), no header declares a global
+# (platform/ <- month/, settings/, resources/ <- dialogs/ <- app/), no header declares a global
 # that can change, and the shipped program carries nothing of the benchmarks.
 set -uo pipefail
 source_dir=$1 program=$2
@@ -15,6 +15,8 @@ includes() { # FOLDER... PATTERN: the include lines of those folders that match
   (cd "$source_dir" && grep -rnE "^\s*#\s*include\s+\"($pattern)/" "${folders[@]}" --include='*.h' --include='*.cpp')
 }
 
+found=$(includes platform 'app|dialogs|month|settings|resources') && fault "an include of another folder in platform/:
+$found"
 found=$(includes month settings resources dialogs 'app') && fault "an include of app/ below it:
 $found"
 found=$(includes month settings resources 'dialogs') && fault "an include of dialogs/ below it:
@@ -23,12 +25,12 @@ found=$(includes month resources 'settings') && fault "an include of settings/ b
 $found"
 found=$(includes settings resources 'month') && fault "an include of month/ beside it:
 $found"
-found=$(includes app month settings resources dialogs 'bench|tests') && fault "the program includes benchmarks or tests:
+found=$(includes app month settings resources dialogs platform 'bench|tests') && fault "the program includes benchmarks or tests:
 $found"
 
 # `extern` in a header names state shared beyond its file; constants are declared
 # constexpr or const, so any extern object declaration is a fault.
-found=$(cd "$source_dir" && grep -rnE '^\s*extern\s+[^"(]*;' app month settings resources dialogs --include='*.h' |
+found=$(cd "$source_dir" && grep -rnE '^\s*extern\s+[^"(]*;' app month settings resources dialogs platform --include='*.h' |
   grep -vE 'extern\s+(const|constexpr)\b') && fault "a header declares a global:
 $found"
 

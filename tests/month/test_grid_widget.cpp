@@ -1,6 +1,6 @@
 // The grid widget driven through real events offscreen: clicks, drags, the step
 // timer, keys, focus, the resize rule and what it paints.
-#include "month/system_services.h"
+#include "platform/host.h"
 #include "grid_test_support.h"
 #include "month/installed_face.h"
 #include "month/month_grid.h"
@@ -30,6 +30,11 @@ using namespace velorin;
 
 namespace {
 
+// The grids' today: six leading blanks.
+QDate GridToday() {
+    return QDate(2015, 8, 10);
+}
+
 DateValue D(int year, int month, int day) {
     return EncodeDate(year, month, day);
 }
@@ -39,7 +44,7 @@ DateValue D(int year, int month, int day) {
 struct Window {
     QWidget top;
     QLineEdit* before = new QLineEdit(&top);
-    MonthGrid* grid = new MonthGrid(&top);
+    MonthGrid* grid = new MonthGrid(&top, GridToday);
     QPushButton* after = new QPushButton(QStringLiteral("After"), &top);
 
     explicit Window(QSize gridSize = {472, 274}) {
@@ -90,8 +95,6 @@ QColor Rgb(const QColor& color) {
 class TestGridWidget : public QObject {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void defaults();
     void changeSignal();
     void resizeRule_data();
@@ -128,16 +131,8 @@ private slots:
     void systemColours();
 };
 
-void TestGridWidget::init() {
-    host::SetClockForTesting([] { return QDate(2015, 8, 10); }); // six leading blanks
-}
-
-void TestGridWidget::cleanup() {
-    host::SetClockForTesting({});
-}
-
 void TestGridWidget::defaults() {
-    MonthGrid grid;
+    MonthGrid grid(nullptr, GridToday);
     QCOMPARE(grid.SelectedDate(), D(2015, 8, 10));
     QVERIFY(grid.UseCurrentDate());
     QCOMPARE(grid.StartOfWeek(), 0);
@@ -151,7 +146,7 @@ void TestGridWidget::defaults() {
 }
 
 void TestGridWidget::changeSignal() {
-    MonthGrid grid;
+    MonthGrid grid(nullptr, GridToday);
     QSignalSpy spy(&grid, &MonthGrid::OnChange);
     grid.SetYear(2000);
     grid.SetMonth(2);
@@ -204,7 +199,7 @@ void TestGridWidget::resizeRule() {
 }
 
 void TestGridWidget::labels() {
-    MonthGrid grid;
+    MonthGrid grid(nullptr, GridToday);
     const QStringList names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     for (int column = 0; column < 7; ++column)
         QCOMPARE(grid.CellText(column, 0), names[column]);
@@ -219,7 +214,7 @@ void TestGridWidget::labels() {
 }
 
 void TestGridWidget::fontName() {
-    MonthGrid grid;
+    MonthGrid grid(nullptr, GridToday);
     QFont font(QStringLiteral("Stylus"));
     font.setPixelSize(21);
     font.setBold(true);
@@ -576,7 +571,7 @@ void TestGridWidget::enterAndEscReachTheDialog() {
     for (const auto& [key, expected] : {std::pair{Qt::Key_Return, int(QDialog::Accepted)},
                                         std::pair{Qt::Key_Escape, int(QDialog::Rejected)}}) {
         QDialog dialog;
-        auto* grid = new MonthGrid(&dialog);
+        auto* grid = new MonthGrid(&dialog, GridToday);
         auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);

@@ -2,7 +2,8 @@
 // widget offscreen: the table, its headers, the cells' names against QDate and
 // QLocale, the selected cell, and the events a change of day, month or focus
 // sends, caught by an update handler.
-#include "month/system_services.h"
+#include "month/qdate_conversion.h"
+#include "platform/host.h"
 #include "month/month_grid.h"
 #include "month/month_grid_accessible.h"
 
@@ -74,9 +75,8 @@ struct Window {
     MonthGrid* grid;
 
     explicit Window(const QDate& today, int startOfWeek = 0) {
-        host::SetClockForTesting([today] { return today; });
         before = new QLineEdit(&top);
-        grid = new MonthGrid(&top);
+        grid = new MonthGrid(&top, [today] { return today; });
         grid->SetStartOfWeek(startOfWeek);
         grid->setFixedSize(472, 274);
         auto* layout = new QVBoxLayout(&top);
@@ -88,10 +88,13 @@ struct Window {
             qWarning("the test window did not become active");
         before->setFocus();
     }
-    ~Window() { host::SetClockForTesting({}); }
 
     QAccessibleInterface* Table() const { return QAccessible::queryAccessibleInterface(grid); }
     QAccessibleTableInterface* Cells() const { return Table()->tableInterface(); }
+    // Grid cell (row, column), row 0 the header: child row * 7 + column.
+    QAccessibleInterface* Cell(int row, int column) const {
+        return Table()->child(ChildOf(row, column));
+    }
     // The table cell showing `day`, as (row, column).
     QPoint CellOfDay(int day) const {
         const GridCell cell = grid->Model().CellForDay(day);
@@ -117,29 +120,33 @@ private slots:
     void init() { Events().clear(); }
     void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
 
-    // A header row and six week rows; every child is the table cell its index says.
-    void isATableWithAHeaderRow() {
+    // Six week rows under column headers; the children are the header cells, then
+    // the week rows' cells, row by row.
+    void isATableOfWeekRowsUnderHeaders() {
         Window window(QDate(2015, 8, 12));
         QAccessibleInterface* table = window.Table();
         QVERIFY(table);
         QCOMPARE(table->role(), QAccessible::Table);
-        QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Calendar"));
+        // Entering the grid, a screen reader says its name: the month on show.
+        QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Calendar, August 2015"));
         QCOMPARE(table->text(QAccessible::Description), QStringLiteral("August 2015"));
-        QCOMPARE(window.Cells()->rowCount(), 7);
+        QCOMPARE(window.Cells()->rowCount(), 6);
         QCOMPARE(window.Cells()->columnCount(), 7);
         QCOMPARE(table->childCount(), 49);
-        QCOMPARE(window.Cells()->cellAt(7, 0), nullptr);
+        QCOMPARE(window.Cells()->cellAt(6, 0), nullptr);
         QCOMPARE(window.Cells()->cellAt(0, 7), nullptr);
-        // Every child knows its index; each table cell is the child its place says.
+        QCOMPARE(window.Cells()->cellAt(-1, 0), nullptr);
         for (int index = 0; index < table->childCount(); ++index)
             QCOMPARE(table->indexOfChild(table->child(index)), index);
         for (int row = 0; row < 7; ++row) {
             for (int column = 0; column < 7; ++column) {
-                QAccessibleInterface* cell = window.Cells()->cellAt(row, column);
-                QCOMPARE(cell, table->child(ChildOf(row, column)));
+                QAccessibleInterface* cell = window.Cell(row, column);
+                if (row > 0)
+                    QCOMPARE(window.Cells()->cellAt(row - 1, column), cell);
                 QCOMPARE(cell->role(), row == 0 ? QAccessible::ColumnHeader : QAccessible::Cell);
                 QCOMPARE(cell->parent(), table);
-                QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+                // No row of its own, so that a screen reader reads the day, not the week.
+                QCOMPARE(cell->tableCellInterface()->rowIndex(), -1);
                 QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
                 QCOMPARE(cell->tableCellInterface()->table(), table);
             }
@@ -166,10 +173,10 @@ private slots:
             QCOMPARE(header->text(QAccessible::Name), names[column]);
             QCOMPARE(window.Cells()->columnDescription(column), names[column]);
             QCOMPARE(header->state().selected, false);
-            QCOMPARE(window.Cells()->cellAt(0, column), header);
+            QCOMPARE(window.Cell(0, column), header);
             for (int row = 0; row < 7; ++row) {
                 const auto headers =
-                    window.Cells()->cellAt(row, column)->tableCellInterface()->columnHeaderCells();
+                    window.Cell(row, column)->tableCellInterface()->columnHeaderCells();
                 QCOMPARE(headers, QList<QAccessibleInterface*>{header});
             }
         }
@@ -197,7 +204,7 @@ private slots:
         int named = 0;
         for (int row = 1; row < 7; ++row) {
             for (int column = 0; column < 7; ++column) {
-                QAccessibleInterface* cell = window.Cells()->cellAt(row, column);
+                QAccessibleInterface* cell = window.Cell(row, column);
                 QCOMPARE(cell->role(), QAccessible::Cell);
                 const QDate date = first.addDays(7 * (row - 1) + column - leading);
                 const bool inMonth = date.month() == today.month() && date.year() == today.year();
@@ -216,7 +223,7 @@ private slots:
     void selectedCellIsTheDayAndFocusedWithTheGrid() {
         Window window(QDate(2015, 8, 12));
         const QPoint place = window.CellOfDay(12);
-        QAccessibleInterface* cell = window.Cells()->cellAt(place.x(), place.y());
+        QAccessibleInterface* cell = window.Cell(place.x(), place.y());
         QCOMPARE(window.Cells()->selectedCellCount(), 1);
         QCOMPARE(window.Cells()->selectedCells(), QList<QAccessibleInterface*>{cell});
         QCOMPARE(window.Cells()->selectedRowCount(), 0);
@@ -313,16 +320,20 @@ private slots:
         Window window(QDate(2015, 8, 31));
         QVERIFY(window.Table());
         window.grid->MonthForward();
-        QCOMPARE(window.grid->SelectedDate(), host::FromQDate(QDate(2015, 9, 30)));
+        QCOMPARE(window.grid->SelectedDate(), FromQDate(QDate(2015, 9, 30)));
 
         QCOMPARE(int(EventsOf(QAccessible::TableModelChanged).size()), 1);
         std::vector<int> renamed;
         for (const Captured& event : EventsOf(QAccessible::NameChanged))
             renamed.push_back(event.child);
+        // The day cells, then the table itself (child -1), named with the new month.
         std::vector<int> dayCells;
         for (int child = 7; child < 49; ++child)
             dayCells.push_back(child);
+        dayCells.push_back(-1);
         QCOMPARE(renamed, dayCells);
+        QCOMPARE(window.Table()->text(QAccessible::Name),
+                 QStringLiteral("Calendar, September 2015"));
         QCOMPARE(int(EventsOf(QAccessible::DescriptionChanged).size()), 1);
         QCOMPARE(window.Table()->text(QAccessible::Description), QStringLiteral("September 2015"));
         const auto selections = EventsOf(QAccessible::Selection);
@@ -335,7 +346,7 @@ private slots:
 
         Events().clear();
         window.grid->SetStartOfWeek(1);
-        QCOMPARE(int(EventsOf(QAccessible::NameChanged).size()), 49); // the headers too
+        QCOMPARE(int(EventsOf(QAccessible::NameChanged).size()), 50); // the headers too
         QCOMPARE(window.Table()->child(0)->text(QAccessible::Name), QStringLiteral("Mon"));
     }
 
@@ -393,15 +404,15 @@ private slots:
         QSignalSpy changes(window.grid, &MonthGrid::OnChange);
         const QPoint place = window.CellOfDay(20);
         QAccessibleActionInterface* action =
-            window.Cells()->cellAt(place.x(), place.y())->actionInterface();
+            window.Cell(place.x(), place.y())->actionInterface();
         QVERIFY(action);
         QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         action->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(window.grid->SelectedDate(), host::FromQDate(QDate(2015, 8, 20)));
+        QCOMPARE(window.grid->SelectedDate(), FromQDate(QDate(2015, 8, 20)));
         QCOMPARE(changes.count(), 1);
         action->doAction(QAccessibleActionInterface::pressAction()); // the present day
         QCOMPARE(changes.count(), 1);
-        QAccessibleActionInterface* blank = window.Cells()->cellAt(1, 0)->actionInterface();
+        QAccessibleActionInterface* blank = window.Cell(1, 0)->actionInterface();
         QCOMPARE(blank->actionNames(), QStringList{});
         blank->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(changes.count(), 1);
@@ -410,9 +421,9 @@ private slots:
     // The cells live as long as their grid and go with it.
     void cellsGoWithTheGrid() {
         auto window = std::make_unique<Window>(QDate(2015, 8, 12));
-        const QAccessible::Id cell = QAccessible::uniqueId(window->Cells()->cellAt(2, 3));
+        const QAccessible::Id cell = QAccessible::uniqueId(window->Cell(2, 3));
         const QAccessible::Id header = QAccessible::uniqueId(window->Table()->child(0));
-        QCOMPARE(QAccessible::uniqueId(window->Cells()->cellAt(2, 3)), cell); // kept, not made anew
+        QCOMPARE(QAccessible::uniqueId(window->Cell(2, 3)), cell); // kept, not made anew
         window.reset();
         QCOMPARE(QAccessible::accessibleInterface(cell), nullptr);
         QCOMPARE(QAccessible::accessibleInterface(header), nullptr);

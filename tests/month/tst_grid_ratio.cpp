@@ -2,7 +2,7 @@
 // run; CMake runs it at several): every device pixel painted, every line between the
 // week rows the same whole number of device pixels wide, whatever the grid's size
 // leaves over after the resize rule.
-#include "month/system_services.h"
+#include "platform/host.h"
 #include "month/month_grid.h"
 
 #include <QApplication>
@@ -38,14 +38,17 @@ QList<Run> Runs(const QList<QRgb>& pixels, QRgb colour) {
     return runs;
 }
 
+// The grid's today: the 31st, week row 1 blank but for the 1st.
+QDate GridToday() {
+    return QDate(2015, 8, 31);
+}
+
 } // namespace
 
 class TestGridRatio : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        host::SetClockForTesting(
-            [] { return QDate(2015, 8, 31); }); // week row 1 blank but for the 1st
         qInfo("pixel ratio %g", qApp->devicePixelRatio());
     }
 
@@ -60,7 +63,7 @@ private slots:
 
     void painted() {
         QFETCH(QSize, size);
-        MonthGrid grid;
+        MonthGrid grid(nullptr, GridToday);
         grid.resize(size);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -80,7 +83,7 @@ private slots:
         // ratio the grid then starts part way into a device pixel. Inside its outer
         // device pixels, which it shares with the window, every one is painted.
         QWidget window;
-        auto* placed = new MonthGrid(&window);
+        auto* placed = new MonthGrid(&window, GridToday);
         placed->setGeometry(QRect(QPoint(1, 22), size));
         window.resize(size + QSize(2, 23));
         window.show();
@@ -133,7 +136,7 @@ private slots:
     // pointer on it.
     void pressChoosesThePaintedDay() {
         QWidget window;
-        auto* grid = new MonthGrid(&window);
+        auto* grid = new MonthGrid(&window, GridToday);
         grid->setGeometry(QRect(QPoint(1, 22), QSize(472, 274)));
         window.resize(474, 297);
         window.show();

@@ -288,7 +288,6 @@ void TestSettingsStore::nothingIsCachedBetweenOperations() {
 void TestSettingsStore::creationTouchesNoFile() {
     const QString folder = dir_.filePath(QStringLiteral("not-yet"));
     const SettingsStore store = StoreIn(folder);
-    QCOMPARE(store.FileName(), QStringLiteral("Velorin.ini"));
     QCOMPARE(PathOf(store), folder + QStringLiteral("/Velorin.ini"));
     QCOMPARE(store.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), true);
     QVERIFY(!QFileInfo::exists(folder));
@@ -317,6 +316,9 @@ void TestSettingsStore::defaultDirectory_data() {
     QTest::addColumn<QString>("expected");  // "account": the user database's home
     QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/somewhere/config/") << QByteArray("/home/u")
                                      << "/somewhere/config";
+    // ".." is the kernel's to resolve, after the link before it if there is one.
+    QTest::newRow("XDG_CONFIG_HOME with //, . and ..")
+        << QByteArray("//somewhere/./links//../config/.") << QByteArray("/home/u") << "/somewhere/links/../config";
     QTest::newRow("relative XDG_CONFIG_HOME ignored")
         << QByteArray("relative/config") << QByteArray("/home/u") << "/home/u/.config";
     QTest::newRow("HOME") << QByteArray("-") << QByteArray("/home/u/") << "/home/u/.config";
@@ -339,7 +341,7 @@ void TestSettingsStore::defaultDirectory() {
     };
     set("XDG_CONFIG_HOME", config);
     set("HOME", home);
-    const QString directory = DefaultSettingsDirectory();
+    const QString directory = QFile::decodeName(DefaultSettingsDirectory());
     qputenv("XDG_CONFIG_HOME", savedConfig);
     qputenv("HOME", savedHome);
     if (expected == QLatin1String("account")) {

@@ -5,12 +5,15 @@
 // elsewhere it is what Qt reports (Wayland's frame, drawn by Qt itself, only once
 // the window is shown).
 //
+// The frame is in the window's own (logical) pixels, as its geometry is: an X11
+// window manager reports it in device pixels.
+//
 // Only a frame that can be true is taken: none of its sides negative (a frame
 // smaller than the window it holds, as Qt reads it while a window manager is still
 // building the frame) and none beyond what any window manager draws.
 #pragma once
 
-#include "dialogs/x11_frame.h"
+#include "platform/x11_frame.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QMargins>
@@ -38,14 +41,17 @@ public:
     std::optional<QMargins> Known() const { return known_; }
 
     // To be called from the window's first show event, before the window is mapped:
-    // takes the frame if it is known by now, waiting a moment for the window
-    // manager's answer where one was asked for. A window manager slower than that
-    // answers later, through Changed.
+    // takes the frame if the window manager has told it by now, from one reading of
+    // it. Nothing waits: a window manager that answers later is heard through the
+    // event loop, and Changed tells of it.
     void LearnBeforeMap();
 
 signals:
     // A frame that can be true, other than the one known before.
     void Changed(const QMargins& frame);
+    // The window's native window was destroyed by another client (on X11, a task
+    // manager's close, say): nothing will show it again.
+    void Destroyed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,11 +59,12 @@ protected:
 private:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
     void Take(const std::optional<QMargins>& frame);
+    // The frame the window manager reports now, read once.
+    void TakeReported();
     void TakeQtFrame();
 
     QWidget& window_;
     std::optional<x11::FrameReports> reports_;
-    bool asked_ = false;
     std::optional<QMargins> known_;
 };
 

@@ -1,22 +1,17 @@
-#include "dialogs/window_frame.h"
+#include "platform/window_frame.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEvent>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
-#include <chrono>
+#include <cmath>
 
 namespace velorin {
 namespace {
 
 // More frame than any window manager draws on a side.
 constexpr int kMostFrame = 100;
-// How long a first show waits for the window manager to tell the frame: an idle one
-// answers within a millisecond; one slower than this answers after the map.
-constexpr std::chrono::milliseconds kAnswerWait{250};
 
 bool CanBeTrue(const QMargins& frame) {
     for (const int side : {frame.left(), frame.top(), frame.right(), frame.bottom()}) {
@@ -26,14 +21,26 @@ bool CanBeTrue(const QMargins& frame) {
     return true;
 }
 
+// A frame in device pixels as the window's logical pixels: each pair of opposite
+// sides is rounded as a whole, so that the outer size comes out nearest to the
+// device pixels the window manager draws.
+QMargins Logical(const QMargins& device, qreal ratio) {
+    if (ratio == 1.0)
+        return device;
+    const auto scaled = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
+    const int left = scaled(device.left());
+    const int top = scaled(device.top());
+    return {left, top, scaled(device.left() + device.right()) - left,
+            scaled(device.top() + device.bottom()) - top};
+}
+
 } // namespace
 
 WindowFrame::WindowFrame(QWidget& window, QObject* parent)
     : QObject(parent), window_(window), reports_(x11::FrameReports::For(window)) {
     if (reports_) {
         QCoreApplication::instance()->installNativeEventFilter(this);
-        asked_ = reports_->Request();
-        Take(reports_->Read());
+        reports_->Request();
     } else {
         window.installEventFilter(this);
     }
@@ -49,13 +56,13 @@ void WindowFrame::LearnBeforeMap() {
         QTimer::singleShot(0, this, &WindowFrame::TakeQtFrame);
         return;
     }
-    const QDeadlineTimer deadline(asked_ ? kAnswerWait : std::chrono::milliseconds(0));
-    while (!known_) {
-        Take(reports_->Read());
-        if (known_ || deadline.hasExpired())
-            break;
-        QThread::msleep(1);
-    }
+    if (!known_)
+        TakeReported();
+}
+
+void WindowFrame::TakeReported() {
+    if (const std::optional<QMargins> device = reports_->Read())
+        Take(Logical(*device, window_.devicePixelRatioF()));
 }
 
 void WindowFrame::Take(const std::optional<QMargins>& frame) {
@@ -88,8 +95,12 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool WindowFrame::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-    if (type == "xcb_generic_event_t" && reports_->IsFrameChange(message))
-        Take(reports_->Read());
+    if (type != "xcb_generic_event_t")
+        return false;
+    if (reports_->IsFrameChange(message))
+        TakeReported();
+    else if (reports_->IsDestruction(message) && window_.isVisible())
+        emit Destroyed();
     return false;
 }
 

@@ -1,6 +1,7 @@
 // Where the dialogs open at their first showing: placed by their outer size, their
-// frame included as the window manager draws it. Later showings open where the user
-// left them.
+// frame included as the window manager draws it, within the screen's available
+// area (a dialog larger than the area is made as large as it, its contents in a
+// scroll area). Later showings open where the user left them.
 #pragma once
 
 #include <QPoint>
@@ -17,15 +18,15 @@ namespace velorin {
 // measured on the whole screen; `outer` is the dialog's size with its frame.
 QPoint DialogPosition(const QRect& screen, const QSize& outer);
 
-// Places the font or colour dialog there at its first showing; call it from
-// showEvent, once the dialog has its size.
-void PlaceDialog(QWidget* dialog);
+// Places `dialog` (the font or colour dialog) there at its first showing; call it
+// from showEvent, once the dialog has its size.
+void PlaceThirdDownOnce(QWidget& dialog);
 
 // Centres `window` on the screen of the window it belongs to (its own before it
 // belongs to one), at the outer size `outer` when one is given (its client then
-// takes what the frame leaves). Placed once, like PlaceDialog: later showings open
+// takes what the frame leaves). Placed once, like PlaceThirdDownOnce: later showings open
 // where the user left the window (Qt would centre a dialog again at every show
 // until the program moves it, even after the user has dragged it elsewhere).
-void CentreOnScreen(QWidget& window, std::optional<QSize> outer = std::nullopt);
+void PlaceCentredOnce(QWidget& window, std::optional<QSize> outer = std::nullopt);
 
 } // namespace velorin

@@ -1,4 +1,4 @@
-#include "month/system_services.h"
+#include "platform/host.h"
 
 #include <QLocale>
 
@@ -41,19 +41,12 @@ const QLocale& StartupLocale() {
     return locale;
 }
 
-std::function<QDate()>& TestClock() {
-    static std::function<QDate()> clock;
-    return clock;
-}
-
 } // namespace
-
-QString LongDateFormat() { return CurrentLongDateFormat(); }
 
 void RereadLongDateFormat() { CurrentLongDateFormat() = ReadLongDateFormat(); }
 
-QString FormatLongDate(DateValue date) {
-    return StartupLocale().toString(ToQDate(date), CurrentLongDateFormat());
+QString FormatLongDate(const QDate& date) {
+    return StartupLocale().toString(date, CurrentLongDateFormat());
 }
 
 const QStringList& ShortDayNames() {
@@ -71,18 +64,6 @@ const QStringList& ShortDayNames() {
     return names;
 }
 
-QDate ToQDate(DateValue date) {
-    const DateParts parts = DecodeDate(date);
-    return QDate(parts.year, parts.month, parts.day);
-}
-
-DateValue FromQDate(const QDate& date) { return EncodeDate(date.year(), date.month(), date.day()); }
-
-DateValue Today() {
-    const QDate today = TestClock() ? TestClock()() : QDate::currentDate();
-    return FromQDate(today);
-}
-
-void SetClockForTesting(std::function<QDate()> clock) { TestClock() = std::move(clock); }
+QDate Today() { return QDate::currentDate(); }
 
 } // namespace velorin::host

@@ -1,4 +1,4 @@
-#include "dialogs/x11_frame.h"
+#include "platform/x11_frame.h"
 
 #if VELORIN_X11
 
@@ -34,12 +34,11 @@ std::vector<std::uint32_t> Property(xcb_connection_t* connection, xcb_window_t w
     return {items, items + xcb_get_property_value_length(reply.get()) / 4};
 }
 
-enum AtomIndex { kSupportingCheck, kSupported, kExtents, kRequest, kAtomCount };
+enum AtomIndex { kExtents, kRequest, kAtomCount };
 
 std::array<xcb_atom_t, kAtomCount> Atoms(xcb_connection_t* connection) {
     static constexpr std::array<std::string_view, kAtomCount> names{
-        "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_FRAME_EXTENTS",
-        "_NET_REQUEST_FRAME_EXTENTS"};
+        "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS"};
     std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
     for (std::size_t index = 0; index < names.size(); ++index)
         cookies[index] =
@@ -61,41 +60,21 @@ std::optional<FrameReports> FrameReports::For(QWidget& window) {
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (connection == nullptr)
         return std::nullopt;
-    const auto id = xcb_window_t(window.winId());
-    const Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
     const std::array<xcb_atom_t, kAtomCount> atoms = Atoms(connection);
-    if (!geometry || std::count(atoms.begin(), atoms.end(), XCB_ATOM_NONE) != 0)
+    if (std::count(atoms.begin(), atoms.end(), XCB_ATOM_NONE) != 0)
         return std::nullopt;
-
-    // A window manager is running when the window it names on the root names itself:
-    // one that has ended leaves the root's name behind.
-    const xcb_window_t root = geometry->root;
-    const std::vector<std::uint32_t> check =
-        Property(connection, root, atoms[kSupportingCheck], XCB_ATOM_WINDOW, 1);
-    if (check.empty() ||
-        Property(connection, check.front(), atoms[kSupportingCheck], XCB_ATOM_WINDOW, 1) != check)
-        return std::nullopt;
-    const std::vector<std::uint32_t> supported =
-        Property(connection, root, atoms[kSupported], XCB_ATOM_ATOM, 4096);
-    const auto supports = [&supported](xcb_atom_t atom) {
-        return std::find(supported.begin(), supported.end(), atom) != supported.end();
-    };
-    if (!supports(atoms[kExtents]))
-        return std::nullopt;
-
+    // Whether a window manager runs, and which, is not asked: one may start, end or
+    // be replaced while the program runs, and each tells the frame it draws.
     FrameReports reports;
     reports.connection_ = connection;
-    reports.window_ = id;
-    reports.root_ = root;
+    reports.window_ = xcb_window_t(window.winId());
+    reports.root_ = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     reports.extentsAtom_ = atoms[kExtents];
-    reports.requestAtom_ = supports(atoms[kRequest]) ? atoms[kRequest] : xcb_atom_t(XCB_ATOM_NONE);
+    reports.requestAtom_ = atoms[kRequest];
     return reports;
 }
 
-bool FrameReports::Request() const {
-    if (requestAtom_ == XCB_ATOM_NONE)
-        return false;
+void FrameReports::Request() const {
     auto* connection = static_cast<xcb_connection_t*>(connection_);
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -106,7 +85,6 @@ bool FrameReports::Request() const {
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
-    return true;
 }
 
 std::optional<QMargins> FrameReports::Read() const {
@@ -129,6 +107,13 @@ bool FrameReports::IsFrameChange(const void* event) const {
     return change->window == window_ && change->atom == extentsAtom_;
 }
 
+bool FrameReports::IsDestruction(const void* event) const {
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+        return false;
+    return static_cast<const xcb_destroy_notify_event_t*>(event)->window == window_;
+}
+
 } // namespace velorin::x11
 
 #else // not built for X11
@@ -138,13 +123,14 @@ namespace velorin::x11 {
 std::optional<FrameReports> FrameReports::For(QWidget&) {
     return std::nullopt;
 }
-bool FrameReports::Request() const {
-    return false;
-}
+void FrameReports::Request() const {}
 std::optional<QMargins> FrameReports::Read() const {
     return std::nullopt;
 }
 bool FrameReports::IsFrameChange(const void*) const {
+    return false;
+}
+bool FrameReports::IsDestruction(const void*) const {
     return false;
 }
 

@@ -2,7 +2,7 @@
 // LC_TIME (or LC_ALL over it, or LANG under it) wholly, digits included, whatever
 // LC_NUMERIC says. Each case runs this program again as a child with the case's
 // variables, because the locale is read once per process.
-#include "month/system_services.h"
+#include "platform/host.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kPrintFlag = "--print-date-text";
 
 int PrintDateText() {
-    const QString date = velorin::host::FormatLongDate(velorin::EncodeDate(2026, 12, 16));
+    const QString date = velorin::host::FormatLongDate(QDate(2026, 12, 16));
     const QString sunday = velorin::host::ShortDayNames().at(0);
     std::fputs(qPrintable(date + u'\n' + sunday + u'\n'), stdout);
     return 0;

@@ -1,0 +1,62 @@
+#include "month/legible_ink.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velorin {
+namespace {
+
+// One sRGB channel, 0..1, made linear.
+double Linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) +
+           0.0722 * Linear(rgb.blueF());
+}
+
+} // namespace
+
+double ContrastRatio(const QColor& first, const QColor& second) {
+    const double a = RelativeLuminance(first);
+    const double b = RelativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QPalette::ColorRole TextRoleOn(QPalette::ColorRole ground) {
+    switch (ground) {
+    case QPalette::Button:
+        return QPalette::ButtonText;
+    case QPalette::Base:
+    case QPalette::AlternateBase:
+        return QPalette::Text;
+    case QPalette::Highlight:
+        return QPalette::HighlightedText;
+    case QPalette::ToolTipBase:
+        return QPalette::ToolTipText;
+    default:
+        return QPalette::WindowText;
+    }
+}
+
+QColor LegibleInk(const QColor& ink, const QPalette& palette, QPalette::ColorRole ground,
+                  QPalette::ColorGroup group) {
+    const QColor background = palette.color(group, ground);
+    const double inkContrast = ContrastRatio(ink, background);
+    if (inkContrast >= kLegibleContrast)
+        return ink;
+    const QColor text = palette.color(group, TextRoleOn(ground));
+    return ContrastRatio(text, background) > inkContrast ? text : ink;
+}
+
+QPalette WithLegibleWindowText(QPalette palette, const QColor& ink) {
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::WindowText,
+                         LegibleInk(ink, palette, QPalette::Window, group));
+    return palette;
+}
+
+} // namespace velorin

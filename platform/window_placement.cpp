@@ -1,0 +1,154 @@
+#include "platform/window_placement.h"
+
+#include "platform/window_frame.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace velorin {
+namespace {
+
+using Rule = QPoint (*)(const QRect& area, const QSize& outer);
+
+QPoint Centred(const QRect& area, const QSize& outer) {
+    return {area.x() + (area.width() - outer.width()) / 2,
+            area.y() + (area.height() - outer.height()) / 2};
+}
+
+// Moves what a window laid out in a box shows into a scroll area that fills the
+// window, so that the window can be smaller than what it shows. False for a window
+// laid out otherwise, which keeps its contents as they are.
+bool ScrollContents(QWidget& window) {
+    auto* box = qobject_cast<QBoxLayout*>(window.layout());
+    if (box == nullptr)
+        return false;
+    auto* content = new QWidget;
+    auto* inner = new QBoxLayout(box->direction(), content);
+    inner->setContentsMargins(box->contentsMargins());
+    inner->setSpacing(box->spacing());
+    while (box->count() > 0) {
+        const int stretch = box->stretch(0);
+        QLayoutItem* item = box->takeAt(0);
+        if (QLayout* layout = item->layout()) {
+            layout->setParent(nullptr); // taken in, with its widgets, by `inner`
+            inner->addLayout(layout, stretch);
+        } else if (QWidget* widget = item->widget()) {
+            delete item;
+            inner->addWidget(widget, stretch);
+        } else {
+            inner->addItem(item);
+        }
+    }
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("ContentsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSizeConstraint(QLayout::SetDefaultConstraint);
+    box->addWidget(scroll);
+    return true;
+}
+
+// The outer rectangle `outer` moved into `area`, its top left kept in it where
+// it is larger.
+QRect MovedInto(QRect outer, const QRect& area) {
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    return outer;
+}
+
+// A dialog's first placement, by its outer size. The frame is learnt before the
+// dialog is mapped where the window manager tells it then; where it comes only
+// later (from a slow window manager, or drawn by Qt once the dialog is shown), the
+// dialog is placed again when it comes, before the user can have moved it, at the
+// size it was first given: a window manager slow to answer the question of the
+// frame tells of the size the dialog had before, which Qt takes for the dialog's
+// size for a while. A dialog larger than the screen's available area is made as
+// large as the area and shows its contents in a scroll area; every dialog is then
+// moved within the area. Ends when the dialog is first hidden.
+class FirstPlacement final : public QObject {
+public:
+    FirstPlacement(QWidget& dialog, Rule rule, const QRect& area, const QRect& available,
+                   std::optional<QSize> outer)
+        : QObject(&dialog), dialog_(dialog), rule_(rule), area_(area), available_(available),
+          outer_(outer),
+          client_(dialog.size()), frame_(new WindowFrame(dialog, this)) {
+        frame_->LearnBeforeMap();
+        Place(frame_->Known().value_or(QMargins()));
+        connect(frame_, &WindowFrame::Changed, this, [this](const QMargins& frame) {
+            Place(frame);
+            frame_->disconnect(this);
+        });
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Hide)
+            deleteLater();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Place(const QMargins& frame) {
+        QSize client = outer_ ? *outer_ - FrameSize(frame) : client_;
+        const QSize room = available_.size() - FrameSize(frame);
+        if (client.width() > room.width() || client.height() > room.height()) {
+            client = client.boundedTo(room);
+            if (!scrolled_)
+                scrolled_ = ScrollContents(dialog_);
+            if (scrolled_)
+                dialog_.setFixedSize(client);
+        }
+        const QPoint outerTopLeft = rule_(area_, client + FrameSize(frame));
+        const QRect outer = MovedInto(QRect(outerTopLeft, client + FrameSize(frame)), available_);
+        dialog_.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), client));
+    }
+
+    QWidget& dialog_;
+    Rule rule_;
+    QRect area_;
+    QRect available_;
+    std::optional<QSize> outer_;
+    bool scrolled_ = false;
+    QSize client_;
+    WindowFrame* frame_;
+};
+
+} // namespace
+
+QPoint DialogPosition(const QRect& screen, const QSize& outer) {
+    return {screen.left() + (screen.width() - outer.width()) / 2,
+            screen.top() + (screen.height() - outer.height()) / 3};
+}
+
+void PlaceThirdDownOnce(QWidget& dialog) {
+    // Placed once: later showings open where the user left the dialog.
+    if (dialog.testAttribute(Qt::WA_Moved))
+        return;
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    new FirstPlacement(dialog, DialogPosition, screen->geometry(), screen->availableGeometry(),
+                       std::nullopt);
+}
+
+void PlaceCentredOnce(QWidget& window, std::optional<QSize> outer) {
+    if (window.testAttribute(Qt::WA_Moved))
+        return;
+    const QWidget* owner = window.parentWidget();
+    const QScreen* screen = owner != nullptr ? owner->screen() : window.screen();
+    if (screen == nullptr)
+        return;
+    new FirstPlacement(window, Centred, screen->availableGeometry(), screen->availableGeometry(),
+                       outer);
+}
+
+} // namespace velorin

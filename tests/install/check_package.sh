@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# check_package.sh SOURCE_DIR SCRATCH_DIR
+#
+# The Debian package as a packager makes it: clones SOURCE_DIR's committed HEAD
+# into SCRATCH_DIR, builds it there with 'dpkg-buildpackage -us -uc -b', checks the
+# .deb's control data and files, runs lintian (--pedantic -I) on the .changes, then
+# installs the .deb with apt-get, checks the installed /usr/bin/velorin with
+# hardening-check, runs it and the autopkgtest smoke test (debian/tests), and
+# removes the package again. Prints every fault,
+# fails if any; exits 77 (skipped) when the packaging tools are missing or it may
+# not install packages.
+#
+# The test suite has run before this, so the package is built with
+# DEB_BUILD_OPTIONS="nocheck parallel=2" (no tests, two jobs), through ccache when
+# it is installed (VELORIN_CCACHE=1; debian/rules never uses it otherwise).
+set -uo pipefail
+source=$(realpath "$1") scratch=$2
+faults=0
+fault() { echo "FAULT: $*"; faults=$((faults + 1)); }
+SKIP=77
+
+for tool in dpkg-buildpackage dh fakeroot lintian hardening-check git; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh installs it)"; exit $SKIP; }
+done
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: not root: the package cannot be installed"; exit $SKIP
+fi
+# A velorin installed before is not ours to replace, except on a CI machine.
+if dpkg-query -W -f='${Status}' velorin 2>/dev/null | grep -q 'install ok installed' && [ "${CI:-}" != true ]; then
+  echo "SKIP: a velorin package is installed already; this check would replace and remove it"; exit $SKIP
+fi
+
+rm -rf "$scratch" && mkdir -p "$scratch"
+scratch=$(realpath "$scratch")
+tree=$scratch/velorin
+git clone --quiet --no-hardlinks "$source" "$tree" || { echo "FAULT: git clone $source failed"; exit 1; }
+echo "package of $(git -C "$tree" log -1 --format='%h %s' | cut -c1-72)"
+[ -z "$(git -C "$source" status --porcelain --untracked-files=no 2>/dev/null)" ] ||
+  echo "NOTE: $source has uncommitted changes; the package is built from its last commit"
+
+# --- Build: the .deb, .buildinfo and .changes land in SCRATCH_DIR ---
+# debhelper gives the build a HOME of its own, where ccache would start an empty
+# cache: it is told where the user's cache and settings are.
+build_env=(DEB_BUILD_OPTIONS="nocheck parallel=2")
+if command -v ccache >/dev/null; then
+  build_env+=(VELORIN_CCACHE=1 CCACHE_BASEDIR="$scratch" CCACHE_DIR="$(ccache -k cache_dir)")
+  config=$(ccache -p | sed -n 's/^(\(\/[^)]*\)) .*/\1/p' | grep -v '^/etc/' | head -1)
+  [ -z "$config" ] || build_env+=(CCACHE_CONFIGPATH="$config")
+fi
+start=$SECONDS
+if ! (cd "$tree" && env "${build_env[@]}" dpkg-buildpackage -us -uc -b) >"$scratch/build.log" 2>&1; then
+  tail -40 "$scratch/build.log"
+  echo "FAULT: dpkg-buildpackage -us -uc -b failed (log: $scratch/build.log)"
+  exit 1
+fi
+echo "dpkg-buildpackage: $((SECONDS - start)) s"
+version=$(cd "$tree" && dpkg-parsechangelog -S Version)
+arch=$(dpkg --print-architecture)
+deb=$scratch/velorin_${version}_${arch}.deb
+changes=$scratch/velorin_${version}_${arch}.changes
+[ -f "$deb" ] && [ -f "$changes" ] || { ls "$scratch"; echo "FAULT: no $(basename "$deb") and $(basename "$changes")"; exit 1; }
+(cd "$tree" && debian/rules clean >>"$scratch/build.log" 2>&1) || fault "debian/rules clean failed"
+[ -z "$(git -C "$tree" status --porcelain --ignored)" ] ||
+  fault "debian/rules clean leaves files in the source tree:
+$(git -C "$tree" status --porcelain --ignored | head)"
+
+# --- The .deb: control data and files ---
+[ "$(dpkg-deb -f "$deb" Package)" = velorin ] || fault "package name $(dpkg-deb -f "$deb" Package)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+  [[ ", $depends" == *", $library "* ]] || fault "Depends lacks $library: $depends"
+done
+expected=(bin/velorin share/applications/velorin.desktop
+          share/metainfo/io.velorin.Velorin.metainfo.xml
+          share/icons/hicolor/scalable/apps/velorin.svg
+          share/man/man1/velorin.1.gz
+          share/doc/velorin/copyright share/doc/velorin/changelog.Debian.gz
+          share/lintian/overrides/velorin)
+for size in 16 32 48 64 128 256; do
+  expected+=("share/icons/hicolor/${size}x${size}/apps/velorin.png")
+done
+packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$packaged" = "$wanted" ] || fault "packaged files differ from the list:
+$(diff <(echo "$wanted") <(echo "$packaged"))"
+cmp -s <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velorin/copyright) "$tree/debian/copyright" ||
+  fault "the packaged copyright is not debian/copyright"
+
+# --- lintian: no error, warning or pedantic tag, and no info tag left unexplained
+# (debian/velorin.lintian-overrides says why each overridden one applies) ---
+echo "lintian --pedantic -I $(basename "$changes"):"
+lintian --pedantic -I --fail-on error,warning,info,pedantic "$changes" >"$scratch/lintian.log" 2>&1
+status=$?
+sed 's/^/  /' "$scratch/lintian.log"
+[ $status -eq 0 ] || fault "lintian reports tags on $(basename "$changes") (status $status)"
+
+# --- Installed: hardened, runs, and goes away again ---
+if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1; then
+  echo "hardening-check -v /usr/bin/velorin:"
+  hardening-check -v /usr/bin/velorin >"$scratch/hardening.log" 2>&1
+  sed 's/^/  /' "$scratch/hardening.log"
+  for protection in "Position Independent Executable" "Stack protected" "Read-only relocations" \
+                    "Immediate binding"; do
+    grep -q "^ $protection: yes" "$scratch/hardening.log" || fault "hardening-check: $protection is not yes"
+  done
+  # hardening-check sees fortify only through __*_chk calls, and the compiler leaves
+  # none when each call it covers is proven safe or has a buffer of unknown size
+  # (debian/velorin.lintian-overrides says which). Then every compile line of the
+  # build must show that fortify was on.
+  if ! grep -q "^ Fortify Source functions: yes" "$scratch/hardening.log"; then
+    grep -q "^ Fortify Source functions: no, only unprotected functions found!" "$scratch/hardening.log" ||
+      fault "hardening-check: $(grep '^ Fortify Source functions:' "$scratch/hardening.log")"
+    compiles=$(grep -E ' -c [^ ]+\.cpp$' "$scratch/build.log")
+    unfortified=$(grep -vE -- ' -O2 .*-D_FORTIFY_SOURCE=2 ' <<<"$compiles")
+    [ -n "$compiles" ] && [ -z "$unfortified" ] ||
+      fault "compiled without -O2 -D_FORTIFY_SOURCE=2: $(head -c 300 <<<"${unfortified:-no compile line in the log}")"
+    echo "  (fortify: no __*_chk call, but all $(wc -l <<<"$compiles") compile lines have -O2 -D_FORTIFY_SOURCE=2)"
+  fi
+  answer=$(/usr/bin/velorin --version 2>&1)
+  [ "$answer" = "velorin ${version%-*}" ] || fault "installed velorin --version says '$answer'"
+  [ "$(man -w velorin 2>/dev/null)" = /usr/share/man/man1/velorin.1.gz ] || fault "man does not find velorin(1)"
+  # The autopkgtest of debian/tests, as autopkgtest runs it on the installed package.
+  mkdir -p "$scratch/autopkgtest"
+  (cd "$tree" && AUTOPKGTEST_TMP=$scratch/autopkgtest debian/tests/smoke) >"$scratch/smoke.log" 2>&1 ||
+    { cat "$scratch/smoke.log"; fault "debian/tests/smoke fails on the installed package"; }
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq velorin >>"$scratch/apt.log" 2>&1 || fault "apt-get remove velorin failed"
+  [ ! -e /usr/bin/velorin ] || fault "/usr/bin/velorin is still there after apt-get remove"
+else
+  cat "$scratch/apt.log"; fault "apt-get install $(basename "$deb") failed"
+fi
+
+[ $faults -eq 0 ] && { echo "package: all checks pass"; rm -rf "$scratch"; }
+exit $((faults > 0))
