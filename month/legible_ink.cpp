@@ -43,6 +43,10 @@ QPalette::ColorRole TextRoleOn(QPalette::ColorRole ground) {
 
 QColor LegibleInk(const QColor& ink, const QPalette& palette, QPalette::ColorRole ground,
                   QPalette::ColorGroup group) {
+    // A colour the user chose is theirs to see, even where it reads badly: only the
+    // design's black gives way.
+    if (ink != QColor(Qt::black))
+        return ink;
     const QColor background = palette.color(group, ground);
     const double inkContrast = ContrastRatio(ink, background);
     if (inkContrast >= kLegibleContrast)

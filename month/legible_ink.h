@@ -1,6 +1,5 @@
-// Lettering in a colour the program fixes (the design's black, or the grid font's
-// colour the user chose against the grid's own background) on a ground that is the
-// desktop's: under a dark palette black on the button face or the window reads as
+// Lettering in the design's black (the grid font's default colour, fixed labels) on
+// a ground that is the desktop's: under a dark palette black on the button face or the window reads as
 // nothing. There the lettering takes the palette's text colour for that ground;
 // where it already stands out, every pixel stays as it was.
 #pragma once
@@ -22,9 +21,10 @@ inline constexpr double kLegibleContrast = 3.0;
 // tooltip base, window text on the window and on any other role.
 QPalette::ColorRole TextRoleOn(QPalette::ColorRole ground);
 
-// `ink` on the palette's `ground`, if it stands out from it by kLegibleContrast or
-// more; otherwise the palette's text colour for that ground, where that stands out
-// more than `ink` does (a palette with unreadable text of its own changes nothing).
+// `ink` on the palette's `ground`, unless `ink` is the design's black standing out
+// from it by less than kLegibleContrast: then the palette's text colour for that
+// ground, where that stands out more (a palette with unreadable text of its own
+// changes nothing). Any other colour is the user's choice and stays as it is.
 QColor LegibleInk(const QColor& ink, const QPalette& palette, QPalette::ColorRole ground,
                   QPalette::ColorGroup group = QPalette::Active);
 

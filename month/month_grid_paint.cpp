@@ -149,9 +149,9 @@ void MonthGrid::PaintCell(QPainter& painter, const GridPixels& device, GridCell 
                                  : ToQColor(color_);
     QColor ink =
         current ? pal.color(QPalette::Active, QPalette::HighlightedText) : ToQColor(fontColor_);
-    // The font's colour is chosen against the grid's own background; on a ground
-    // the desktop's palette gives (the header's button face, a system colour as the
-    // background) it must still be read.
+    // The font's default black is chosen against the grid's own background; on a
+    // ground the desktop's palette gives (the header's button face, a system colour
+    // as the background) it must still be read.
     if (header)
         ink = LegibleInk(ink, pal, QPalette::Button);
     else if (const auto ground = SystemColorRole(color_); ground && !current)

@@ -207,6 +207,22 @@ private slots:
         QCOMPARE(LegibleInk(Qt::black, palette, QPalette::Window), expected);
     }
 
+    // A colour the user chose stays, even where it reads badly, under any palette.
+    void chosenColourStays_data() {
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<QColor>("chosen");
+        QTest::newRow("yellow on a light face") << QColor(0xef, 0xef, 0xef) << QColor(Qt::yellow);
+        QTest::newRow("white on a light face") << QColor(0xef, 0xef, 0xef) << QColor(Qt::white);
+        QTest::newRow("navy on a dark face") << QColor(0x42, 0x42, 0x45) << QColor(0, 0, 0x80);
+    }
+    void chosenColourStays() {
+        QFETCH(QColor, ground);
+        QFETCH(QColor, chosen);
+        const QPalette palette = Scheme(ground, QColor(Qt::black), ground, QColor(Qt::black));
+        QCOMPARE(LegibleInk(chosen, palette, QPalette::Button), chosen);
+        QCOMPARE(LegibleInk(chosen, palette, QPalette::Window), chosen);
+    }
+
     // Each place under each palette: the lettering's ink as found in the picture, and
     // how far it stands out from its ground.
     void lettering_data() {

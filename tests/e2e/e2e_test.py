@@ -131,7 +131,10 @@ class Session(desktop.Desktop):
         self.x("xdotool", "type", "--delay", "30", text)
 
     def click(self, x, y, button=1):
-        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+        # From a pixel beside it: a move --sync to where the pointer already is can
+        # wait for a motion that never comes (the middle click after the context menu).
+        self.x("xdotool", "mousemove", str(x + 1), str(y), "mousemove", "--sync", str(x), str(y),
+               "click", str(button))
 
     def offer(self, selection, text):
         """Offers `text` as the X selection `selection` ("clipboard" or "primary")."""
