@@ -1,7 +1,7 @@
 // Every text box of the program asked, through QAccessibleTextInterface as a screen
 // reader asks it, for the character, word, sentence, line and paragraph at, before
 // and after every offset of short texts, and for the whole text. The answers are
-// checked against pieces worked out here by plain rules; each query has a second
+// checked against pieces worked out here by plain rules; each query has ten seconds
 // to answer, so a query that never returns (Qt's own line edit loops for ever on
 // the word at the end of its text) fails the test instead of hanging it: the
 // queries run in a child process, this very binary started with --answer BOX,
@@ -40,7 +40,9 @@ const std::vector<Boundary> kBoundaries{
     {QAccessible::ParagraphBoundary, "paragraph"}, {QAccessible::NoBoundary, "whole"}};
 const char* const kSides[] = {"before", "at", "after"};
 
-constexpr int kAnswerMilliseconds = 1000;
+// A query that loops for ever, not a slow one: a loaded build machine answers far
+// within this.
+constexpr int kAnswerMilliseconds = 10000;
 // The child's start (a QApplication and three dialogs, sanitized, on a busy machine)
 // is no query: it has longer.
 constexpr int kStartMilliseconds = 60000;
