@@ -125,23 +125,6 @@ def outside(program):
 
 # ---- inside the session ----
 
-def descendants(root):
-    """The processes under `root`, by generation: [children, grandchildren, ...]."""
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    # "pid (name) state ppid ...": the name may hold spaces.
-                    parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                continue
-    levels, current = [], [root]
-    while current:
-        current = [pid for pid, parent in parents.items() if parent in current]
-        if current:
-            levels.append(current)
-    return levels
 
 
 class Session:
@@ -212,7 +195,7 @@ class Session:
         if self.launcher and self.launcher.poll() is None:
             # The accessibility bus and the registry it started go first, children
             # before parents, so that each is reaped by its parent.
-            for level in reversed(descendants(self.launcher.pid)):
+            for level in reversed(desktop.descendants(self.launcher.pid)):
                 for pid in level:
                     try:
                         os.kill(pid, signal.SIGTERM)

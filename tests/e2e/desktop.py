@@ -72,6 +72,25 @@ def wait_until(what, probe, timeout=20.0, process=None):
         time.sleep(0.05)
 
 
+def descendants(root):
+    """The processes under `root`, by generation: [children, grandchildren, ...]."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    # "pid (name) state ppid ...": the name may hold spaces.
+                    parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+    levels, current = [], [root]
+    while current:
+        current = [pid for pid, parent in parents.items() if parent in current]
+        if current:
+            levels.append(current)
+    return levels
+
+
 class Desktop:
     def __init__(self, scratch=None):
         self.own_scratch = scratch is None

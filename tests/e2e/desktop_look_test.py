@@ -161,22 +161,6 @@ def start_desktop(argv):
         return result.returncode
 
 
-def descendants(root):
-    """The processes under `root`, by generation."""
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                continue
-    levels, current = [], [root]
-    while current:
-        current = [pid for pid, parent in parents.items() if parent in current]
-        if current:
-            levels.append(current)
-    return levels
 
 
 class Session:
@@ -292,7 +276,7 @@ class Session:
     def stop(self):
         self.stop_velorin()
         if self.launcher and self.launcher.poll() is None:
-            for level in reversed(descendants(self.launcher.pid)):
+            for level in reversed(desktop.descendants(self.launcher.pid)):
                 for pid in level:
                     try:
                         os.kill(pid, signal.SIGTERM)

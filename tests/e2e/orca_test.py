@@ -106,29 +106,13 @@ def wait_for(what, probe, timeout=30.0):
         time.sleep(0.05)
 
 
-def descendants(root):
-    """The processes under `root`, by generation: [children, grandchildren, ...]."""
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                continue
-    levels, current = [], [root]
-    while current:
-        current = [pid for pid, parent in parents.items() if parent in current]
-        if current:
-            levels.append(current)
-    return levels
 
 
 def end(process, grace=5):
     """Ends a child and what it started, children before parents."""
     if process is None or process.poll() is not None:
         return
-    for level in reversed(descendants(process.pid)):
+    for level in reversed(desktop.descendants(process.pid)):
         for pid in level:
             try:
                 os.kill(pid, signal.SIGTERM)
