@@ -17,7 +17,7 @@
 
 namespace velorin::testing {
 
-// Runs `step` on the first visible modal widget named `objectName`. Whatever
+// Runs `step` on the first visible, active modal widget named `objectName`. Whatever
 // happens, the widget is closed afterwards if the step left it open, and after
 // about five seconds without it any modal widget is closed, so a failing test
 // never hangs in a modal loop.
@@ -26,7 +26,10 @@ inline void WhenModal(const QString& objectName, std::function<void(QWidget*)> s
     auto ticks = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, objectName, step] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal->objectName() == objectName && modal->isVisible()) {
+        // Active, not only shown: a busy machine can run a tick between the show
+        // and the focus moving into the window.
+        if (modal != nullptr && modal->objectName() == objectName && modal->isVisible() &&
+            modal->isActiveWindow()) {
             timer->stop();
             timer->deleteLater();
             QPointer<QWidget> guard(modal);
