@@ -41,6 +41,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QWidget;
 
 namespace velorin {
@@ -179,6 +180,8 @@ private:
     void TakeFrame(const QMargins& frame);
     // Gives the client what the frame leaves of the outer rectangle `outer`.
     void FitOuter(const QRect& outer);
+    // Asks again for the size last asked for, where the window was given another.
+    void HoldAskedSize();
     void FitWhenExposed();
 
     static constexpr int kBottomPanelHeight = 49;
@@ -197,8 +200,10 @@ private:
     // resize the window is the user's.
     QSize askedSize_;
     bool userResized_ = false;
-    // How often a fixed window given another size than it asked for asks again.
-    int sizeReasks_ = 0;
+    // While it runs, a fixed window given another size than it asked for asks
+    // again, at most this many more times.
+    QTimer* sizeHold_ = nullptr;
+    int sizeReasksLeft_ = 0;
     // Waits for the first expose to fit the window to its first frame.
     QObject* fitOnExpose_ = nullptr;
     bool shownOnce_ = false;

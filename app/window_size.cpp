@@ -27,6 +27,10 @@ constexpr QSize kMinimumOuterSize{160, 120};
 // show placed the window for. A window manager slower than this (or one started
 // later) frames a window the user may have moved since: it keeps where it stands.
 constexpr std::chrono::seconds kFirstFrameWait{5};
+// How long after a frame change, and how often at most, a fixed window given
+// another size than its own asks for its own again.
+constexpr std::chrono::milliseconds kSizeHoldTime{1000};
+constexpr int kMostSizeReasks = 5;
 
 } // namespace
 
@@ -143,9 +147,39 @@ void TFicha::FitOuter(const QRect& outer) {
     const QRect client = outer.marginsRemoved(frame_.value_or(QMargins()));
     ApplyWindowSize(client.size());
     setGeometry(client);
-    // A window manager that has just taken the window (started, or replacing
-    // another) may still give it the size it had before; that is asked again.
-    sizeReasks_ = 1;
+    sizeReasksLeft_ = kMostSizeReasks;
+    if (sizeHold_ == nullptr) {
+        sizeHold_ = new QTimer(this);
+        sizeHold_->setSingleShot(true);
+        connect(sizeHold_, &QTimer::timeout, this, [this] {
+            HoldAskedSize();
+            sizeReasksLeft_ = 0;
+        });
+    }
+    sizeHold_->start(kSizeHoldTime);
+}
+
+// A window manager that has just taken the window (started, or replacing another)
+// can give it the size it had before, even after it has told the new frame and the
+// window has asked for its size: it may have read the size limits before the
+// window changed them, or hold the window's requests unanswered until something
+// else wakes it (Openbox on a busy machine). For a while after a frame change a
+// fixed window asks again for its own size each time it is told or shown at
+// another, and once more at the end of that while if it still has another; a few
+// times at most, so as not to fight a window manager that insists on its own.
+void TFicha::HoldAskedSize() {
+    QWindow* window = windowHandle();
+    if (ResizeAllowed || window == nullptr || sizeReasksLeft_ == 0)
+        return;
+    if (frameWatch_->ToldSize().value_or(window->size()) == askedSize_ && size() == askedSize_)
+        return;
+    --sizeReasksLeft_;
+    // Where Qt has not told the widget of the size given, the widget still has the
+    // size it asked for, and only its window can ask again.
+    if (size() != askedSize_)
+        resize(askedSize_);
+    else
+        window->resize(askedSize_);
 }
 
 // Once the window is first on screen, the rectangle the first show meant.
@@ -184,6 +218,7 @@ void TFicha::FitWhenExposed() {
 void TFicha::FollowFrame() {
     frameWatch_ = new WindowFrame(*this, this);
     connect(frameWatch_, &WindowFrame::Changed, this, &TFicha::TakeFrame);
+    connect(frameWatch_, &WindowFrame::Configured, this, &TFicha::HoldAskedSize);
     // Destroyed by another client (a task manager's close, say): the close's save,
     // then the program ends, as it would with no window left.
     connect(frameWatch_, &WindowFrame::Destroyed, this, &TFicha::close);
@@ -200,19 +235,10 @@ bool TFicha::event(QEvent* event) {
         }
         break;
     case QEvent::Resize:
-        if (shownOnce_ && static_cast<QResizeEvent*>(event)->size() != askedSize_) {
-            // A size this window did not ask for, while the user may resize it: the
-            // user's, which the close saves. A fixed window asks for its size again.
-            if (ResizeAllowed) {
-                userResized_ = true;
-            } else if (sizeReasks_ > 0) {
-                --sizeReasks_;
-                QTimer::singleShot(0, this, [this] {
-                    if (!ResizeAllowed && size() != askedSize_)
-                        resize(askedSize_);
-                });
-            }
-        }
+        // A size this window did not ask for, while the user may resize it: the
+        // user's, which the close saves.
+        if (shownOnce_ && ResizeAllowed && static_cast<QResizeEvent*>(event)->size() != askedSize_)
+            userResized_ = true;
         break;
     default:
         break;

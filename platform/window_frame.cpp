@@ -79,11 +79,21 @@ void WindowFrame::TakeQtFrame() {
                   outer.right() - inner.right(), outer.bottom() - inner.bottom()));
 }
 
+// Qt takes the event in after the native event filters and the resize event's
+// own filters have run: the signal waits for the next turn of the event loop.
+void WindowFrame::TellConfigured() {
+    QMetaObject::invokeMethod(this, &WindowFrame::Configured, Qt::QueuedConnection);
+}
+
 bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         switch (event->type()) {
-        case QEvent::Move:
         case QEvent::Resize:
+            if (event->spontaneous())
+                TellConfigured();
+            TakeQtFrame();
+            break;
+        case QEvent::Move:
         case QEvent::WindowActivate:
             TakeQtFrame();
             break;
@@ -97,10 +107,17 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
 bool WindowFrame::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
     if (type != "xcb_generic_event_t")
         return false;
-    if (reports_->IsFrameChange(message))
+    if (reports_->IsFrameChange(message)) {
         TakeReported();
-    else if (reports_->IsDestruction(message) && window_.isVisible())
+    } else if (const std::optional<QSize> device = reports_->ToldSize(message)) {
+        const qreal ratio = window_.devicePixelRatioF();
+        toldSize_ = QSize(qRound(device->width() / ratio), qRound(device->height() / ratio));
+        TellConfigured();
+    } else if (reports_->IsExposure(message)) {
+        TellConfigured();
+    } else if (reports_->IsDestruction(message) && window_.isVisible()) {
         emit Destroyed();
+    }
     return false;
 }
 

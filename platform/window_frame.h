@@ -46,9 +46,19 @@ public:
     // event loop, and Changed tells of it.
     void LearnBeforeMap();
 
+    // The window's size as the window system last told it, where Qt's own may be
+    // another: on X11 the window's size in Qt is the one last asked for until the
+    // window manager answers, and one that does not answer (Openbox as it takes
+    // the window at its start) leaves it there. Nothing where only Qt tells it.
+    std::optional<QSize> ToldSize() const { return toldSize_; }
+
 signals:
     // A frame that can be true, other than the one known before.
     void Changed(const QMargins& frame);
+    // The window system told the window's size (X11: a ConfigureNotify; elsewhere a
+    // resize Qt reports) or showed the window (X11: an Expose). Emitted once Qt has
+    // taken the event in.
+    void Configured();
     // The window's native window was destroyed by another client (on X11, a task
     // manager's close, say): nothing will show it again.
     void Destroyed();
@@ -62,10 +72,12 @@ private:
     // The frame the window manager reports now, read once.
     void TakeReported();
     void TakeQtFrame();
+    void TellConfigured();
 
     QWidget& window_;
     std::optional<x11::FrameReports> reports_;
     std::optional<QMargins> known_;
+    std::optional<QSize> toldSize_;
 };
 
 // The width and height a frame adds to the window it holds.

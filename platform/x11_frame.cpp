@@ -107,6 +107,25 @@ bool FrameReports::IsFrameChange(const void* event) const {
     return change->window == window_ && change->atom == extentsAtom_;
 }
 
+std::optional<QSize> FrameReports::ToldSize(const void* event) const {
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
+        return std::nullopt;
+    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(event);
+    if (configure->window != window_)
+        return std::nullopt;
+    return QSize(configure->width, configure->height);
+}
+
+bool FrameReports::IsExposure(const void* event) const {
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7f) != XCB_EXPOSE)
+        return false;
+    // The last of a run of rectangles drawn at once.
+    const auto* exposure = static_cast<const xcb_expose_event_t*>(event);
+    return exposure->window == window_ && exposure->count == 0;
+}
+
 bool FrameReports::IsDestruction(const void* event) const {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
     if ((generic->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
@@ -128,6 +147,12 @@ std::optional<QMargins> FrameReports::Read() const {
     return std::nullopt;
 }
 bool FrameReports::IsFrameChange(const void*) const {
+    return false;
+}
+std::optional<QSize> FrameReports::ToldSize(const void*) const {
+    return std::nullopt;
+}
+bool FrameReports::IsExposure(const void*) const {
     return false;
 }
 bool FrameReports::IsDestruction(const void*) const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QSize>
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,14 @@ public:
     // `event` (an xcb event, as Qt hands it to native event filters) tells of a new
     // frame on this window.
     bool IsFrameChange(const void* event) const;
+
+    // The window's size in device pixels, where `event` tells it (a ConfigureNotify
+    // on the window, from the X server or the window manager).
+    std::optional<QSize> ToldSize(const void* event) const;
+
+    // `event` tells that the window is to be drawn, as it is shown (the last of the
+    // Expose events of one showing).
+    bool IsExposure(const void* event) const;
 
     // `event` tells that the window was destroyed (by another client: the program
     // itself destroys its windows only as it ends).

@@ -258,7 +258,15 @@ def scale(program, faults):
 
 
 def consistent(run, what, faults):
-    """The outer size is the design's and the size hints hold the client's size."""
+    """The outer size becomes the design's and stays so, and the size hints hold the
+    client's size. A window manager that has just started may answer the window's
+    requests late, or hold them until something else happens, so the design's size
+    has a few seconds to come; nothing but the program acts meanwhile."""
+    try:
+        desktop.wait_until(f"{what}: the outer size {DESIGN}", lambda: (run.outer() or ())[2:] == DESIGN,
+                           timeout=10, process=run.process)
+    except desktop.Failure:
+        pass  # reported below with what it is
     outer = run.settled(run.outer, quiet=1.0)
     client = run.client()
     minimum, maximum = run.hints()
