@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -64,6 +65,21 @@ QRect MovedInto(QRect outer, const QRect& area) {
     return outer;
 }
 
+// Follows the frame of `dialog`, a top-level widget made but not yet mapped, whose
+// native window is first given the size the dialog will show at. Qt gives it that
+// size only as it maps the window, and the question of the frame reaches the window
+// manager before: Openbox answers it by pretending to take the window, which gives
+// the window the size it then has, brought within the size limits (a dialog made
+// 100 x 30 goes to its minimum size). Sent to a window of the right size, the
+// question changes nothing; otherwise which size stays depends on which request
+// the busy window manager handles last, and the dialog could first show at its
+// minimum size.
+WindowFrame* FollowFrame(QWidget& dialog, QObject* parent) {
+    if (QWindow* window = dialog.windowHandle())
+        window->resize(dialog.size());
+    return new WindowFrame(dialog, parent);
+}
+
 // A dialog's first placement, by its outer size. The frame is learnt before the
 // dialog is mapped where the window manager tells it then; where it comes only
 // later (from a slow window manager, or drawn by Qt once the dialog is shown), the
@@ -79,7 +95,7 @@ public:
                    std::optional<QSize> outer)
         : QObject(&dialog), dialog_(dialog), rule_(rule), area_(area), available_(available),
           outer_(outer),
-          client_(dialog.size()), frame_(new WindowFrame(dialog, this)) {
+          client_(dialog.size()), frame_(FollowFrame(dialog, this)) {
         frame_->LearnBeforeMap();
         Place(frame_->Known().value_or(QMargins()));
         connect(frame_, &WindowFrame::Changed, this, [this](const QMargins& frame) {

@@ -29,6 +29,7 @@ import argparse
 import ctypes
 import ctypes.util
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -466,7 +467,27 @@ def dialogs(program):
             time.sleep(0.05)
 
     for title, (expected, frame) in DIALOGS.items():
+        # The dialogs sized by their layout: every size the dialog's window takes
+        # before the window manager frames it, read from the root's structure
+        # events, is the one it shows at, or the one Qt made it at (the answer to the
+        # question of its frame gave the window its minimum size, which it once kept
+        # as it was mapped).
+        watch = title in ("Font", "Color") and subprocess.Popen(
+            ["xev", "-root", "-event", "substructure"], env=desktop.env, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True)
+        if watch:
+            time.sleep(0.5)  # xev listening
         window, first = open_dialog(title)
+        if watch:
+            watch.terminate()
+            seen = lambda kind, log: {tuple(map(int, size)) for size in re.findall(
+                rf"{kind} event.*\n.*window {hex(window)}, \(-?\d+,-?\d+\), width (\d+), height (\d+)", log)}
+            log = watch.communicate()[0]
+            client = x.client_rect(window)[2:]
+            # Qt makes the window at a size of its own, before the dialog has one.
+            other = seen("ConfigureNotify", log) - seen("CreateNotify", log) - {client}
+            if other:
+                faults.append(f"{title}: before it was framed its window was also {sorted(other)}, not only {client}")
         wm_frame = x.frame_window_rect(window)
         if x.extents(window) != frame:
             faults.append(f"{title}: Openbox's frame is {x.extents(window)}, not {frame}")
@@ -499,7 +520,7 @@ def main():
     parser.add_argument("--only", action="append", choices=["starts", "slow", "dialogs"])
     args = parser.parse_args()
     parts = args.only or ["starts", "slow", "dialogs"]
-    desktop.require("Xvfb", "openbox", "strace", "xdotool", "xprop", "xmessage")
+    desktop.require("Xvfb", "openbox", "strace", "xdotool", "xprop", "xmessage", "xev")
     cases = [("no settings file", None, MAIN_DEFAULT), ("a saved size", SAVED_SIZE, MAIN_SAVED)]
     faults = []
     session = program = None
