@@ -211,7 +211,11 @@ def run(session):
     today_cell = grid.getAccessibleAt(4, 4)
     check(today_cell.name == long_date(TODAY), f"week 5, column 5 is {today_cell.name!r}")
     check(session.has_state(today_cell, pyatspi.STATE_FOCUSED), "today's cell is not focused")
-    wait_for("no later focus", lambda: True, timeout=0.5, pump=session.pump)
+    # Half a second of the events that follow: none may take the focus on elsewhere.
+    listened = time.monotonic() + 0.5
+    while time.monotonic() < listened:
+        session.pump()
+        time.sleep(0.05)
     gains = [event for event in session.events if event[0].startswith("object:state-changed:focused")
              and event[3] == 1]
     check(gains[-1][1:3] == ("table cell", long_date(TODAY)),
