@@ -117,20 +117,7 @@ class Session:
                 return app
         return None
 
-    def find(self, root, predicate):
-        """The first accessible under root (root included), depth first, that matches."""
-        stack = [root]
-        while stack:
-            node = stack.pop()
-            if node is None:
-                continue
-            try:
-                if predicate(node):
-                    return node
-                stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
-            except Exception:  # a node that went away while walking
-                continue
-        return None
+    find = staticmethod(desktop.find_accessible)
 
     def has_state(self, node, state):
         return node.getState().contains(state)

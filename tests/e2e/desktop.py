@@ -174,6 +174,22 @@ class Picture:
         return tuple(self.data[i:i + 3])
 
 
+def find_accessible(root, predicate):
+    """The first accessible under `root` (itself included), depth first, that matches."""
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        if node is None:
+            continue
+        try:
+            if predicate(node):
+                return node
+            stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
+        except Exception:  # a node that went away while walking
+            continue
+    return None
+
+
 class Desktop:
     def __init__(self, scratch=None):
         self.own_scratch = scratch is None
