@@ -111,6 +111,16 @@ def wait_for(what, probe, timeout=30.0, pump=None, process=None):
         time.sleep(0.05)
 
 
+def report(faults):
+    """Prints each fault, or PASS when there is none; returns the exit status."""
+    for fault in faults:
+        print("FAIL:", fault, file=sys.stderr)
+    if faults:
+        return 1
+    print("PASS")
+    return 0
+
+
 # The name the scripts used before wait_for took their own copies' place.
 wait_until = wait_for
 
