@@ -315,9 +315,8 @@ def main():
         return 2
     program = os.path.abspath(sys.argv[1])
     desktop.require_pyatspi()
-    desktop.require("Xvfb", "xdotool", "dbus-daemon", "dbus-send")
-    if not desktop.ACCESSIBILITY_BUS_LAUNCHER:
-        skip("at-spi-bus-launcher (at-spi2-core) is not installed")
+    desktop.require("Xvfb", "xdotool")
+    desktop.require_accessibility_bus()
     if not desktop.FAKETIME_LIBRARY:
         skip("libfaketime is not installed")
     with desktop.Desktop() as desk:

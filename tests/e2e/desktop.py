@@ -26,9 +26,11 @@ fixed today through libfaketime (`FAKETIME_LIBRARY`; None when it is not install
 with the session; `session.x(*argv)` runs an X client such as xprop and returns its
 output. Give `Desktop(scratch)` a folder to keep; otherwise it makes one and removes it.
 
-The scripts' own checks: `check(condition, message)` raises `Failure`, `skip(reason)`
-exits 77, `wait_for(what, probe)` polls; `long_date(day)` is a date as the program
-writes it in the session's locale; `Picture` is a photograph's pixels.
+What every script needs besides: `check(condition, message)` raises `Failure`,
+`skip(reason)` exits 77, `wait_for(what, probe)` polls, `report(faults)` prints them
+and returns the exit status; `end(process)` ends a process with what it started;
+`long_date(day)` is a date as the program writes it in the session's locale;
+`Picture` is a photograph's pixels, `find_accessible` searches an AT-SPI tree.
 """
 
 import datetime
@@ -84,6 +86,13 @@ def require(*tools):
             skip(f"{tool} is not installed")
 
 
+def require_accessibility_bus():
+    """Exits 77 (skipped) when this machine cannot start the accessibility bus."""
+    require("dbus-daemon", "dbus-send")
+    if not ACCESSIBILITY_BUS_LAUNCHER:
+        skip("at-spi-bus-launcher (at-spi2-core) is not installed")
+
+
 def require_pyatspi():
     """Exits 77 (skipped) when pyatspi is missing. Debian's is for Debian's interpreter,
     and another python3 may come first in PATH: the script is then run again by that one."""
@@ -111,6 +120,10 @@ def wait_for(what, probe, timeout=30.0, pump=None, process=None):
         time.sleep(0.05)
 
 
+# The name the scripts used before wait_for took their own copies' place.
+wait_until = wait_for
+
+
 def report(faults):
     """Prints each fault, or PASS when there is none; returns the exit status."""
     for fault in faults:
@@ -119,10 +132,6 @@ def report(faults):
         return 1
     print("PASS")
     return 0
-
-
-# The name the scripts used before wait_for took their own copies' place.
-wait_until = wait_for
 
 
 def long_date(day):
@@ -349,10 +358,10 @@ class Desktop:
         return address
 
     def start_accessibility_bus(self):
-        """at-spi-bus-launcher on the session's bus (start_dbus first), where the program
-        and pyatspi find it; it, the accessibility bus and the registry it starts end
-        with the session. Skips (77) when the bus does not come up, with the launcher's
-        log. Returns the launcher."""
+        """at-spi-bus-launcher on the session's bus (require_accessibility_bus and
+        start_dbus first), where the program and pyatspi find it; it, the accessibility
+        bus and the registry it starts end with the session. Skips (77) when the bus
+        does not come up, with the launcher's log. Returns the launcher."""
         log = open(os.path.join(self.scratch, "at-spi-bus-launcher.log"), "w+")
         # Started here rather than by the session bus on the first request for the
         # address, which would leave that one orphaned when the test ends.

@@ -349,9 +349,8 @@ def main():
         else:
             raise SystemExit(__doc__)
     desktop.require_pyatspi()
-    desktop.require("Xvfb", "xdotool", "dbus-daemon", "dbus-send", "import", "convert", "identify")
-    if not desktop.ACCESSIBILITY_BUS_LAUNCHER:
-        skip("at-spi-bus-launcher (at-spi2-core) is not installed")
+    desktop.require("Xvfb", "xdotool", "import", "convert", "identify")
+    desktop.require_accessibility_bus()
     if not desktop.FAKETIME_LIBRARY:
         skip("libfaketime is not installed")
     if not glob.glob(f"/usr/lib/*/qt6/plugins/{QT6CT_PLUGIN}"):

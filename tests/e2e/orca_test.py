@@ -250,13 +250,10 @@ def run(session, record, failures):
 
 
 def listen(program, transcript):
-    for tool in ("orca", "speech-dispatcher", "Xvfb", "xdotool", "dbus-daemon", "dbus-send"):
-        if shutil.which(tool) is None:
-            skip(f"{tool} is not installed")
+    desktop.require("orca", "speech-dispatcher", "Xvfb", "xdotool")
+    desktop.require_accessibility_bus()
     if not DUMMY_MODULES:
         skip("speech-dispatcher's dummy module is not installed")
-    if not desktop.ACCESSIBILITY_BUS_LAUNCHER:
-        skip("at-spi-bus-launcher (at-spi2-core) is not installed")
     if not desktop.FAKETIME_LIBRARY:
         skip("libfaketime is not installed")
     check(os.access(program, os.X_OK), f"no program at {program}")
