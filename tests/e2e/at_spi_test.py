@@ -110,12 +110,7 @@ class Session:
                                                     "object:property-change:accessible-name")
 
     def application(self):
-        desktop = self.pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.name == "Velorin":
-                return app
-        return None
+        return desktop.accessible_application(self.pyatspi, self.velorin.pid)
 
     find = staticmethod(desktop.find_accessible)
 

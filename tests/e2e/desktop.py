@@ -30,7 +30,8 @@ What every script needs besides: `check(condition, message)` raises `Failure`,
 `skip(reason)` exits 77, `wait_for(what, probe)` polls, `report(faults)` prints them
 and returns the exit status; `end(process)` ends a process with what it started;
 `long_date(day)` is a date as the program writes it in the session's locale;
-`Picture` is a photograph's pixels, `find_accessible` searches an AT-SPI tree.
+`Picture` is a photograph's pixels; `accessible_application` and `find_accessible`
+find the program and its parts through AT-SPI.
 """
 
 import datetime
@@ -191,6 +192,17 @@ class Picture:
     def at(self, x, y):
         i = 3 * (y * self.width + x)
         return tuple(self.data[i:i + 3])
+
+
+def accessible_application(pyatspi, pid):
+    """The program's application on the accessibility bus, that of process `pid`; None
+    until it is there."""
+    top = pyatspi.Registry.getDesktop(0)  # AT-SPI's root: its children are the applications
+    for index in range(top.childCount):
+        app = top.getChildAtIndex(index)
+        if app is not None and app.name == "Velorin" and app.get_process_id() == pid:
+            return app
+    return None
 
 
 def find_accessible(root, predicate):

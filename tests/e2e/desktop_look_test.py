@@ -183,12 +183,7 @@ class Session:
         return self.desk.x(*args, timeout=30)
 
     def application(self):
-        desktop = self.pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.name == "Velorin" and app.get_process_id() == self.velorin.pid:
-                return app
-        return None
+        return desktop.accessible_application(self.pyatspi, self.velorin.pid)
 
     find = staticmethod(desktop.find_accessible)
 
