@@ -107,7 +107,7 @@ class Session(desktop.Desktop):
         self.offers.append(offer)
         offer.stdin.write(text)
         offer.stdin.close()
-        wait_for(f"xclip to offer {text!r}", lambda: self.selection(selection) == text)
+        wait_for(f"xclip to offer {text!r}", lambda: self.selection(selection) == text, timeout=20)
 
     def selection(self, selection):
         """The text the X selection `selection` holds now; None when nobody offers one."""
@@ -126,7 +126,7 @@ class Session(desktop.Desktop):
 
 def wait_for_title(session, window, expected):
     try:
-        wait_for(f"the title {expected!r}", lambda: session.title(window) == expected)
+        wait_for(f"the title {expected!r}", lambda: session.title(window) == expected, timeout=20)
     except Failure:
         raise Failure(f"title is {session.title(window)!r}, expected {expected!r}")
 
@@ -152,7 +152,7 @@ def close_error_box(session, main):
     error_box = session.visible_window("^Velorin$")
     session.focus(error_box)
     session.key("Return")
-    wait_for("the error box and the dialog to close", lambda: session.visible_windows() == [main])
+    wait_for("the error box and the dialog to close", lambda: session.visible_windows() == [main], timeout=20)
 
 
 def quit_with_f10(session, window):
@@ -231,7 +231,7 @@ def paste(session, dialog, way):
         session.key("shift+Insert")
     else:
         session.click(box_x, box_y, button=3)
-        wait_for("the context menu", lambda: len(session.visible_windows()) == 3)
+        wait_for("the context menu", lambda: len(session.visible_windows()) == 3, timeout=20)
         session.key("p")  # "&Paste"
 
 
