@@ -99,7 +99,7 @@ export -f say record run start
 
 configure() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DVELORIN_SANITIZE=ON -DVELORIN_FUZZ=ON -DVELORIN_WERROR=ON -DVELORIN_UNITY=OFF \
+    -DVELORIN_SANITIZE=ON -DVELORIN_FUZZ=ON -DVELORIN_WERROR=ON -DVELORIN_UNITY=OFF -DVELORIN_CCACHE=OFF \
     -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 }
 # GCC's chain: the package, then what runs on its program and the package's checks.

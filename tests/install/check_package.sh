@@ -15,10 +15,10 @@
 # when the packaging tools are missing or it may not install packages.
 #
 # The test suite runs beside this, so the package is built with
-# DEB_BUILD_OPTIONS="nocheck parallel=2" (no tests, two jobs), through ccache when
-# it is installed (VELORIN_CCACHE=1; debian/rules never uses it otherwise). Flags
-# of the caller's own reach the compiler the packager's way (DEB_CXXFLAGS_APPEND:
-# scripts/test.sh makes GCC's warnings errors so).
+# DEB_BUILD_OPTIONS="nocheck parallel=2" (no tests, two jobs). Flags of the caller's
+# own reach the compiler the packager's way (DEB_CXXFLAGS_APPEND: scripts/test.sh
+# makes GCC's warnings errors so). A tree built before with the same flags and
+# tools is not built again: its .deb is checked once more.
 set -uo pipefail
 steps=(build check)
 case ${1:-} in build | check) steps=("$1"); shift ;; esac
@@ -40,40 +40,47 @@ fi
 
 tree=$scratch/velorin
 if [ "${steps[0]}" = build ]; then
-  rm -rf "$scratch" && mkdir -p "$tree"
-  scratch=$(realpath "$scratch") tree=$(realpath "$tree")
-  # The tree, as a commit of it would be: a repository of its own, so that the
-  # clean below can be checked against it.
+  mkdir -p "$scratch" && scratch=$(realpath "$scratch")
+  # The tree, as a commit of it would be, in a repository of its own: the clean
+  # below is checked against it, and its tree id tells whether it was built before.
+  next=$scratch/next
+  rm -rf "$next" && mkdir -p "$next"
   (cd "$source" && git ls-files -z --cached --others --exclude-standard |
      while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-     tar --null -T - -cf -) | tar -xf - -C "$tree" || { echo "FAULT: copying $source failed"; exit 1; }
-  git -C "$tree" init --quiet && git -C "$tree" add --all &&
-    git -C "$tree" -c user.name=velorin -c user.email=velorin@localhost commit --quiet -m tree ||
+     tar --null -T - -cf -) | tar -xf - -C "$next" || { echo "FAULT: copying $source failed"; exit 1; }
+  git -C "$next" init --quiet && git -C "$next" add --all &&
+    git -C "$next" -c user.name=velorin -c user.email=velorin@localhost commit --quiet -m tree ||
     { echo "FAULT: git could not record the copied tree"; exit 1; }
   echo "package of $(git -C "$source" log -1 --format='%h %s' | cut -c1-72)"
   [ -z "$(git -C "$source" status --porcelain 2>/dev/null)" ] ||
     echo "NOTE: $source has changes not committed; the package is built with them"
 
   # --- Build: the .deb, .buildinfo and .changes land in SCRATCH_DIR ---
-  # debhelper gives the build a HOME of its own, where ccache would start an empty
-  # cache: it is told where the user's cache and settings are.
+  # The same tree built with the same flags and tools before is not built again.
   build_env=(DEB_BUILD_OPTIONS="nocheck parallel=2")
-  if command -v ccache >/dev/null; then
-    build_env+=(VELORIN_CCACHE=1 CCACHE_BASEDIR="$scratch" CCACHE_DIR="$(ccache -k cache_dir)")
-    config=$(ccache -p | sed -n 's/^(\(\/[^)]*\)) .*/\1/p' | grep -v '^/etc/' | head -1)
-    [ -z "$config" ] || build_env+=(CCACHE_CONFIGPATH="$config")
-  fi
-  start=$SECONDS
-  if ! (cd "$tree" && env "${build_env[@]}" dpkg-buildpackage -us -uc -b) >"$scratch/build.log" 2>&1; then
-    tail -40 "$scratch/build.log"
-    echo "FAULT: dpkg-buildpackage -us -uc -b failed (log: $scratch/build.log)"
-    exit 1
-  fi
-  echo "dpkg-buildpackage: $((SECONDS - start)) s"
-  (cd "$tree" && debian/rules clean >>"$scratch/build.log" 2>&1) || fault "debian/rules clean failed"
-  [ -z "$(git -C "$tree" status --porcelain --ignored)" ] ||
-    fault "debian/rules clean leaves files in the source tree:
+  stamp=$(git -C "$next" rev-parse 'HEAD^{tree}'
+          env | grep -E '^DEB_[A-Z_]*(FLAGS|OPTIONS)' | sort
+          printf '%s\n' "${build_env[@]}"
+          dpkg-query -W -f='${Package} ${Version}\n' debhelper dpkg-dev g++ cmake qt6-base-dev 2>/dev/null)
+  if [ -f "$scratch/built" ] && [ "$(cat "$scratch/built")" = "$stamp" ] && [ -d "$tree" ]; then
+    rm -rf "$next"
+    echo "dpkg-buildpackage: not run: the same tree was built with the same flags before"
+  else
+    find "$scratch" -mindepth 1 -maxdepth 1 ! -name next -exec rm -rf {} +
+    mv "$next" "$tree"
+    start=$SECONDS
+    if ! (cd "$tree" && env "${build_env[@]}" dpkg-buildpackage -us -uc -b) >"$scratch/build.log" 2>&1; then
+      tail -40 "$scratch/build.log"
+      echo "FAULT: dpkg-buildpackage -us -uc -b failed (log: $scratch/build.log)"
+      exit 1
+    fi
+    echo "dpkg-buildpackage: $((SECONDS - start)) s"
+    (cd "$tree" && debian/rules clean >>"$scratch/build.log" 2>&1) || fault "debian/rules clean failed"
+    [ -z "$(git -C "$tree" status --porcelain --ignored)" ] ||
+      fault "debian/rules clean leaves files in the source tree:
 $(git -C "$tree" status --porcelain --ignored | head)"
+    [ $faults -eq 0 ] && printf '%s\n' "$stamp" >"$scratch/built"
+  fi
 fi
 scratch=$(realpath "$scratch") tree=$(realpath "$tree")
 version=$(cd "$tree" && dpkg-parsechangelog -S Version)
