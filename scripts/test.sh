@@ -12,7 +12,8 @@
 #     Tests start as soon as what they need is built: those that need only the
 #     program (label "program") once it is linked, the longest ones (label "long")
 #     once they are, the rest at the end;
-#   libFuzzer fuzzes the settings reader for FUZZ_SECONDS (60).
+#   libFuzzer fuzzes the settings reader for FUZZ_SECONDS (60) once its target is
+#     built, while the tests compile.
 # What mostly waits (real windows, the fuzzer's one core) runs beside what computes.
 # One line a stage as it ends, with the time since the start; the logs are in
 # build-asan/logs. Ends with a summary and a last line "N passed, N failed"; the
@@ -128,13 +129,14 @@ ctest_run() { # NAME CTEST-ARGUMENTS...
 if run clang-program cmake --build build-asan -j "$jobs" --target velorin; then
   ctest_run ctest-program -L program
 fi
-# The longest tests' executables are named as the tests are.
+# The longest tests (their executables are named as the tests are) and the fuzzer's
+# minute, beside the rest of the build.
 long=$(ctest --test-dir build-asan -N -L long | sed -n 's/^ *Test *#[0-9]*: //p')
-if [ -n "$long" ] && run clang-long cmake --build build-asan -j "$jobs" --target $long; then
+if run clang-long cmake --build build-asan -j "$jobs" --target fuzz_profile $long; then
   ctest_run ctest-long -L long
+  start fuzz env VELORIN_FUZZ_BUILD="$root/build-asan" FUZZ_BUILT=1 tests/settings/run_fuzz.sh
 fi
 if run clang-build cmake --build build-asan -j "$jobs"; then
-  start fuzz env VELORIN_FUZZ_BUILD="$root/build-asan" tests/settings/run_fuzz.sh
   ctest_run ctest -LE 'program|long'
 fi
 wait
