@@ -6,7 +6,6 @@
 #   widgets       libraries on Qt Widgets
 #   test_core     tests on Qt Core (QTEST_MAIN then makes a QCoreApplication)
 #   test_widgets  tests on Qt Widgets (a QApplication)
-# and for the tests, one a folder.
 # Off (VELORIN_PCH=OFF), every source includes what it names, as always.
 set(velorin_pch_core
   <algorithm> <functional> <memory> <optional> <string> <vector>
@@ -25,17 +24,12 @@ if(VELORIN_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 function(velorin_precompile target kind)
-  if(NOT VELORIN_PCH)
+  # A unity build reads the headers once a batch already.
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(NOT VELORIN_PCH OR unity)
     return()
   endif()
   set(donor velorin_pch_${kind})
-  if(kind MATCHES "^test_")
-    # Qt's test module defines the test's own folders for the compiler: one for the
-    # tests of one folder.
-    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    string(MAKE_C_IDENTIFIER "${folder}" folder)
-    set(donor ${donor}_${folder})
-  endif()
   if(NOT TARGET ${donor})
     set(source ${PROJECT_BINARY_DIR}/precompiled/${donor}.cpp)
     if(kind MATCHES "^test_")

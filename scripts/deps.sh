@@ -9,7 +9,7 @@ VELORIN_RUN_PACKAGES=(
 # fuzzer, the display servers, window manager and X tools of the end-to-end tests,
 # the fonts the tests use, the packaging and licence checkers, the benchmarks' tools.
 VELORIN_TEST_PACKAGES=(
-  clang libclang-rt-14-dev lld ccache
+  clang libclang-rt-14-dev lld
   fonts-dejavu-extra fonts-urw-base35 fontconfig fonts-noto-core qt6ct
   xvfb xdotool xclip x11-utils xauth faketime imagemagick weston openbox strace
   qt6-base-private-dev python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin

@@ -53,7 +53,7 @@ void EndLastLine(QByteArray& text, QByteArrayView eol) {
 }
 
 // Where `key` of `section` is, or where it would go.
-struct Place {
+struct KeyPlace {
     bool sectionFound = false;
     bool keyFound = false;
     Line keyLine;      // keyFound: the key's line
@@ -61,8 +61,8 @@ struct Place {
     Entry entry{};     // keyFound: the key's line split
 };
 
-Place Locate(QByteArrayView text, QByteArrayView section, QByteArrayView key) {
-    Place place;
+KeyPlace Locate(QByteArrayView text, QByteArrayView section, QByteArrayView key) {
+    KeyPlace place;
     Scanner scanner(text);
     Line line;
     bool inSection = false;
@@ -88,7 +88,7 @@ Place Locate(QByteArrayView text, QByteArrayView section, QByteArrayView key) {
 }
 
 // The key's value replaced; the key keeps its spelling and the line its ending.
-QByteArray ReplaceValue(QByteArrayView text, const Place& place, QByteArrayView encoded) {
+QByteArray ReplaceValue(QByteArrayView text, const KeyPlace& place, QByteArrayView encoded) {
     QByteArray out;
     out.reserve(text.size() + encoded.size() + 1);
     if (place.entry.hasEquals) {
@@ -105,7 +105,7 @@ QByteArray ReplaceValue(QByteArrayView text, const Place& place, QByteArrayView 
 
 // A line added after the section's last entry, before the blank lines and
 // comments that usually lead into the next section.
-QByteArray AddToSection(QByteArrayView text, const Place& place, QByteArrayView entryLine,
+QByteArray AddToSection(QByteArrayView text, const KeyPlace& place, QByteArrayView entryLine,
                         QByteArrayView eol) {
     QByteArray out;
     out.reserve(text.size() + entryLine.size() + eol.size());
@@ -156,7 +156,7 @@ bool NamesMatch(QByteArrayView a, QByteArrayView b) {
 
 std::optional<QByteArrayView> FindValue(QByteArrayView text, QByteArrayView section,
                                         QByteArrayView key) {
-    const Place place = Locate(text, Trimmed(section), Trimmed(key));
+    const KeyPlace place = Locate(text, Trimmed(section), Trimmed(key));
     if (!place.keyFound)
         return std::nullopt;
     return place.entry.value;
@@ -176,7 +176,7 @@ std::optional<QByteArray> SetValue(QByteArrayView text, QByteArrayView section,
         return std::nullopt;
     const QByteArrayView eol = LineEnding(text);
     const QByteArray encoded = EncodedValue(value);
-    const Place place = Locate(text, section, key);
+    const KeyPlace place = Locate(text, section, key);
     if (place.keyFound)
         return ReplaceValue(text, place, encoded);
     const QByteArray entryLine = key.toByteArray() + '=' + encoded + eol.toByteArray();

@@ -3,10 +3,10 @@
 
     at_spi_test.py VELORIN
 
-Xvfb, a private D-Bus session (dbus-run-session) with the accessibility bus
-(at-spi-bus-launcher), and the program with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 in
-the tests' own environment (desktop.py); this script then reads it through pyatspi
-as a screen reader does. Today is fixed at 30 December 9999 through libfaketime,
+Xvfb, a private D-Bus session with the accessibility bus (at-spi-bus-launcher),
+and the program with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, all in the tests' own
+environment (desktop.py); this script then reads it through pyatspi as a screen
+reader does. Today is fixed at 30 December 9999 through libfaketime,
 the locale is C.
 
 Checked: the frame's name is the title, today's long date; the table "Calendar,
@@ -21,37 +21,25 @@ offset (the word at the end of "9999" hung Qt's own line edit) and the program
 stays responsive. F10 quits with status 0.
 
 Exits 77 (skipped) only when this machine lacks what an AT-SPI session needs
-(pyatspi, the bus launcher, dbus-run-session, Xvfb, xdotool, libfaketime) or the
+(pyatspi, the bus launcher, dbus, Xvfb, xdotool, libfaketime) or the
 accessibility bus does not come up.
 """
 
 import calendar
 import datetime
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import time
 
 import desktop
+from desktop import Failure, check, long_date, skip, wait_for
 
-SKIP = 77
-BUS_LAUNCHERS = ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"]
-SYSTEM_PYTHON = "/usr/bin/python3"
 TODAY = datetime.date(9999, 12, 30)
-INSIDE = "--inside-session"
 
-# Qt's C locale: "dddd, d MMMM yyyy" in English; short day names "Sun".."Sat".
-WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
-MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
-          "September", "October", "November", "December"]
+# Qt's C locale: short day names "Sun".."Sat".
 HEADERS = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"]
 ERROR_TEXT = "Invalid argument to date encode."
-
-
-def long_date(day):
-    return f"{WEEKDAYS[day.weekday()]}, {day.day} {MONTHS[day.month - 1]} {day.year}"
 
 
 def expected_cells(year, month):
@@ -68,152 +56,29 @@ def expected_cells(year, month):
     return names
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def skip(reason):
-    print(f"skipped: {reason}")
-    sys.exit(SKIP)
-
-
-def wait_for(what, probe, timeout=30.0, pump=None):
-    deadline = time.monotonic() + timeout
-    while True:
-        if pump:
-            pump()
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.05)
-
-
-# ---- outside the session: tools, Xvfb, then this script again in a D-Bus session ----
-
-def outside(program):
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
-        # Debian's pyatspi is for Debian's interpreter; another python3 may come first in PATH.
-        if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON):
-            os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, os.path.abspath(__file__), program])
-        skip("python3-pyatspi is not installed")
-    for tool in ("Xvfb", "xdotool", "dbus-run-session", "dbus-send"):
-        if shutil.which(tool) is None:
-            skip(f"{tool} is not installed")
-    if not any(os.access(path, os.X_OK) for path in BUS_LAUNCHERS):
-        skip("at-spi-bus-launcher (at-spi2-core) is not installed")
-    if not desktop.FAKETIME_LIBRARY:
-        skip("libfaketime is not installed")
-    check(os.access(program, os.X_OK), f"no program at {program}")
-
-    with desktop.Desktop() as session:
-        session.start_xvfb((1024, 768))
-        # The session bus ends with its child; the daemons it started go with it.
-        result = subprocess.run(
-            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), INSIDE, program],
-            env=dict(session.env, VELORIN_A11Y_SCRATCH=session.scratch), stdin=subprocess.DEVNULL, timeout=280)
-        return result.returncode
-
-
-# ---- inside the session ----
-
-
-
 class Session:
-    def __init__(self, program):
+    """The program on the tests' desktop, and what pyatspi hears of it."""
+
+    def __init__(self, program, desk):
         self.program = program
-        self.scratch = os.environ["VELORIN_A11Y_SCRATCH"]
-        self.output = open(os.path.join(self.scratch, "output"), "w+")
-        self.launcher = None
+        self.desk = desk
+        self.output = open(os.path.join(desk.scratch, "output"), "w+")
         self.velorin = None
         self.pyatspi = None
         self.events = []
 
-    def start_bus(self):
-        """The launcher as a child of this script, so that it and the bus it starts
-        end with the test; the session bus would start one of its own, orphaned, on
-        the first request for the bus address."""
-        launcher = next(path for path in BUS_LAUNCHERS if os.access(path, os.X_OK))
-        self.launcher = subprocess.Popen([launcher, "--launch-immediately"], stdin=subprocess.DEVNULL,
-                                         stdout=self.output, stderr=subprocess.STDOUT)
-
-        def launcher_on_bus():
-            result = subprocess.run(
-                ["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
-                capture_output=True, text=True, timeout=10)
-            return result.returncode == 0 and "true" in result.stdout
-
-        def bus_address():
-            result = subprocess.run(
-                ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                 "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=10)
-            return result.returncode == 0 and result.stdout.strip()
-
-        try:
-            wait_for("the accessibility bus launcher", lambda: launcher_on_bus() or self.launcher.poll() is not None,
-                     timeout=20)
-            check(self.launcher.poll() is None, "at-spi-bus-launcher ended")
-            wait_for("the accessibility bus", bus_address, timeout=20)
-        except Failure:
-            self.output.seek(0)
-            print(self.output.read(), file=sys.stderr)
-            skip("the AT-SPI accessibility bus did not start in this environment")
-        import pyatspi  # connects to the bus just started
-        self.pyatspi = pyatspi
-
     def start_velorin(self, today):
-        env = dict(os.environ)
-        env.update({
-            "QT_QPA_PLATFORM": "xcb",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "LD_PRELOAD": desktop.FAKETIME_LIBRARY,
-            "FAKETIME": today.strftime("@%Y-%m-%d 10:00:00"),
-            "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-            # Real file times: with faked ones fontconfig takes every cache for stale
-            # and, as root, rewrites the system's, slowing every other program's start.
-            "NO_FAKE_STAT": "1",
-            # A sanitized build wants its runtime first among the loaded libraries.
-            "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"])),
-        })
-        env.pop("VELORIN_A11Y_SCRATCH", None)
-        self.velorin = subprocess.Popen([self.program], env=env, stdin=subprocess.DEVNULL,
-                                        stdout=self.output, stderr=subprocess.STDOUT)
+        env = self.desk.program_env("xcb", today, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.velorin = self.desk.start([self.program], env=env, stdout=self.output, stderr=subprocess.STDOUT)
 
     def stop(self):
         if self.velorin and self.velorin.poll() is None:
             self.velorin.kill()
             self.velorin.wait()
-        if self.launcher and self.launcher.poll() is None:
-            # The accessibility bus and the registry it started go first, children
-            # before parents, so that each is reaped by its parent.
-            for level in reversed(desktop.descendants(self.launcher.pid)):
-                for pid in level:
-                    try:
-                        os.kill(pid, signal.SIGTERM)
-                    except ProcessLookupError:
-                        pass
-                time.sleep(0.2)
-            self.launcher.terminate()
-            try:
-                self.launcher.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.launcher.kill()
-                self.launcher.wait()
 
     # X input
     def x(self, *args):
-        result = subprocess.run(args, capture_output=True, text=True, timeout=30)
-        check(result.returncode == 0, f"{' '.join(args)} failed: {result.stderr.strip()}")
-        return result.stdout
+        return self.desk.x(*args, timeout=30)
 
     def main_window(self):
         out = self.x("xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.velorin.pid),
@@ -245,27 +110,9 @@ class Session:
                                                     "object:property-change:accessible-name")
 
     def application(self):
-        desktop = self.pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.name == "Velorin":
-                return app
-        return None
+        return desktop.accessible_application(self.pyatspi, self.velorin.pid)
 
-    def find(self, root, predicate):
-        """The first accessible under root (root included), depth first, that matches."""
-        stack = [root]
-        while stack:
-            node = stack.pop()
-            if node is None:
-                continue
-            try:
-                if predicate(node):
-                    return node
-                stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
-            except Exception:  # a node that went away while walking
-                continue
-        return None
+    find = staticmethod(desktop.find_accessible)
 
     def has_state(self, node, state):
         return node.getState().contains(state)
@@ -346,7 +193,11 @@ def run(session):
     today_cell = grid.getAccessibleAt(4, 4)
     check(today_cell.name == long_date(TODAY), f"week 5, column 5 is {today_cell.name!r}")
     check(session.has_state(today_cell, pyatspi.STATE_FOCUSED), "today's cell is not focused")
-    wait_for("no later focus", lambda: True, timeout=0.5, pump=session.pump)
+    # Half a second of the events that follow: none may take the focus on elsewhere.
+    listened = time.monotonic() + 0.5
+    while time.monotonic() < listened:
+        session.pump()
+        time.sleep(0.05)
     gains = [event for event in session.events if event[0].startswith("object:state-changed:focused")
              and event[3] == 1]
     check(gains[-1][1:3] == ("table cell", long_date(TODAY)),
@@ -441,7 +292,8 @@ def check_year_box_text_queries(session, app, window):
     def dialog_windows():
         """The dialog's X windows (the main window matches the search too)."""
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(session.velorin.pid),
-                                 "--name", "Change year"], capture_output=True, text=True, timeout=30)
+                                 "--name", "Change year"], env=session.desk.env, capture_output=True, text=True,
+                                timeout=30)
         return [found for found in result.stdout.split() if found != window]
 
     session.key(wait_for("the dialog's window", dialog_windows)[0], "Escape")
@@ -452,33 +304,34 @@ def check_year_box_text_queries(session, app, window):
     wait_for("the change-year dialog to close", lambda: not dialog_shown())
 
 
-def inside(program):
-    session = Session(program)
-    try:
-        session.start_bus()
-        run(session)
-    except (Failure, subprocess.TimeoutExpired) as error:
-        session.stop()
-        session.output.seek(0)
-        print(f"FAIL: {error}\nprogram output:\n{session.output.read()}", file=sys.stderr)
-        return 1
-    finally:
-        session.stop()
-    print("PASS")
-    return 0
-
-
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == INSIDE:
-        return inside(os.path.abspath(sys.argv[2]))
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    try:
-        return outside(os.path.abspath(sys.argv[1]))
-    except Failure as error:
-        print(f"FAIL: {error}", file=sys.stderr)
-        return 1
+    program = os.path.abspath(sys.argv[1])
+    desktop.require_pyatspi()
+    desktop.require("Xvfb", "xdotool")
+    desktop.require_accessibility_bus()
+    if not desktop.FAKETIME_LIBRARY:
+        skip("libfaketime is not installed")
+    with desktop.Desktop() as desk:
+        session = Session(program, desk)
+        try:
+            check(os.access(program, os.X_OK), f"no program at {program}")
+            desk.start_xvfb((1024, 768))
+            desk.start_dbus()
+            desk.start_accessibility_bus()
+            session.pyatspi = desk.pyatspi()
+            run(session)
+        except (Failure, subprocess.TimeoutExpired) as error:
+            session.stop()
+            session.output.seek(0)
+            print(f"FAIL: {error}\nprogram output:\n{session.output.read()}", file=sys.stderr)
+            return 1
+        finally:
+            session.stop()
+    print("PASS")
+    return 0
 
 
 if __name__ == "__main__":

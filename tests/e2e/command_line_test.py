@@ -20,6 +20,7 @@ import sys
 import time
 
 import desktop
+from desktop import Failure, check
 
 HELP_START = "Usage: velorin [--help | --version]\n"
 REFUSED = "velorin: unknown argument '{}'\nTry 'velorin --help'.\n"
@@ -54,15 +55,6 @@ CASES = [
     ("Qt's style", ["-style=fusion"], 2, "", REFUSED.format("-style=fusion")),
     ("session with no id", ["-session"], 2, "", REFUSED.format("-session")),
 ]
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def run_case(program, env, case):
@@ -148,7 +140,7 @@ def main():
         try:
             without_display(program, session)
             with_display(program, session)
-        except (Failure, desktop.Failure, subprocess.TimeoutExpired) as error:
+        except (Failure, subprocess.TimeoutExpired) as error:
             print(f"FAIL: {error}", file=sys.stderr)
             return 1
     print("PASS")

@@ -8,6 +8,8 @@ session of the test's own, and the environment the program runs in, set in one p
         session.start_openbox()               # the tests' own rc.xml and theme; back once it frames
         session.start_weston()                # a headless Weston; sets WAYLAND_DISPLAY
         session.start_dbus()                  # a private bus; sets DBUS_SESSION_BUS_ADDRESS
+        session.start_accessibility_bus()     # AT-SPI's bus on it; skips (77) when it does not come up
+        pyatspi = session.pyatspi()           # read through that bus, in the session's environment
         env = session.program_env(platform="xcb", today=datetime.date(2015, 8, 31))
         velorin = session.start([program], env=env, stdout=log, stderr=subprocess.STDOUT)
 
@@ -23,13 +25,22 @@ fixed today through libfaketime (`FAKETIME_LIBRARY`; None when it is not install
 `session.start` starts any process with `session.env` (or the env given) and stops it
 with the session; `session.x(*argv)` runs an X client such as xprop and returns its
 output. Give `Desktop(scratch)` a folder to keep; otherwise it makes one and removes it.
+
+What every script needs besides: `check(condition, message)` raises `Failure`,
+`skip(reason)` exits 77, `wait_for(what, probe)` polls, `report(faults)` prints them
+and returns the exit status; `end(process)` ends a process with what it started;
+`long_date(day)` is a date as the program writes it in the session's locale;
+`Picture` is a photograph's pixels; `accessible_application` and `find_accessible`
+find the program and its parts through AT-SPI.
 """
 
 import datetime
 import glob
+import importlib.util
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -43,25 +54,63 @@ OPENBOX_CONFIG = os.path.join(HERE, "openbox", "rc.xml")
 OPENBOX_DATA = os.path.join(HERE, "openbox")  # holds themes/Velorin-Test
 FAKETIME_LIBRARY = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))), None)
 PASSED_ON = ("PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+ACCESSIBILITY_BUS_LAUNCHER = next((path for path in ("/usr/libexec/at-spi-bus-launcher",
+                                                     "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+                                   if os.access(path, os.X_OK)), None)
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+# Qt's C locale writes the long date as "dddd, d MMMM yyyy", in English.
+WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
+          "September", "October", "November", "December"]
 
 
 class Failure(Exception):
     """A server that would not start, or a test's own check that failed."""
 
 
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def skip(reason):
+    """Says why and exits 77 (skipped)."""
+    print(f"skipped: {reason}", flush=True)
+    sys.exit(SKIP)
+
+
 def require(*tools):
     """Exits 77 (skipped) when one of `tools` is not on PATH."""
     for tool in tools:
         if shutil.which(tool) is None:
-            print(f"skipped: {tool} is not installed", flush=True)
-            sys.exit(SKIP)
+            skip(f"{tool} is not installed")
 
 
-def wait_until(what, probe, timeout=20.0, process=None):
+def require_accessibility_bus():
+    """Exits 77 (skipped) when this machine cannot start the accessibility bus."""
+    require("dbus-daemon", "dbus-send")
+    if not ACCESSIBILITY_BUS_LAUNCHER:
+        skip("at-spi-bus-launcher (at-spi2-core) is not installed")
+
+
+def require_pyatspi():
+    """Exits 77 (skipped) when pyatspi is missing. Debian's is for Debian's interpreter,
+    and another python3 may come first in PATH: the script is then run again by that one."""
+    if importlib.util.find_spec("pyatspi") is None:
+        if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON):
+            os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, os.path.abspath(sys.argv[0]), *sys.argv[1:]])
+        skip("python3-pyatspi is not installed")
+
+
+def wait_for(what, probe, timeout=30.0, pump=None, process=None):
     """Polls `probe` until it returns something true, and returns that; fails after
-    `timeout` seconds or once `process` has ended."""
+    `timeout` seconds or once `process` has ended. `pump`, when given, is called before
+    each probe (to deliver the events that arrived)."""
     deadline = time.monotonic() + timeout
     while True:
+        if pump:
+            pump()
         value = probe()
         if value:
             return value
@@ -70,6 +119,24 @@ def wait_until(what, probe, timeout=20.0, process=None):
         if time.monotonic() > deadline:
             raise Failure(f"timed out waiting for {what}")
         time.sleep(0.05)
+
+
+# The name the scripts used before wait_for took their own copies' place.
+wait_until = wait_for
+
+
+def report(faults):
+    """Prints each fault, or PASS when there is none; returns the exit status."""
+    for fault in faults:
+        print("FAIL:", fault, file=sys.stderr)
+    if faults:
+        return 1
+    print("PASS")
+    return 0
+
+
+def long_date(day):
+    return f"{WEEKDAYS[day.weekday()]}, {day.day} {MONTHS[day.month - 1]} {day.year}"
 
 
 def descendants(root):
@@ -89,6 +156,69 @@ def descendants(root):
         if current:
             levels.append(current)
     return levels
+
+
+def end(process, grace=5):
+    """Ends `process` and what it started: the descendants first, deepest first, with
+    a moment between generations so that each is reaped by its parent; then `process`
+    itself, by SIGTERM and after `grace` seconds by SIGKILL."""
+    if process is None or process.poll() is not None:
+        return
+    for level in reversed(descendants(process.pid)):
+        for pid in level:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        time.sleep(0.2)
+    process.terminate()
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+class Picture:
+    """The RGB pixels of a photograph (a PNG from ImageMagick's import)."""
+
+    def __init__(self, path):
+        size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
+        self.width, self.height = map(int, size.stdout.split())
+        self.data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
+                                   check=True).stdout
+        check(len(self.data) == 3 * self.width * self.height, f"{path}: short pixel data")
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+
+def accessible_application(pyatspi, pid):
+    """The program's application on the accessibility bus, that of process `pid`; None
+    until it is there."""
+    top = pyatspi.Registry.getDesktop(0)  # AT-SPI's root: its children are the applications
+    for index in range(top.childCount):
+        app = top.getChildAtIndex(index)
+        if app is not None and app.name == "Velorin" and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def find_accessible(root, predicate):
+    """The first accessible under `root` (itself included), depth first, that matches."""
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        if node is None:
+            continue
+        try:
+            if predicate(node):
+                return node
+            stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
+        except Exception:  # a node that went away while walking
+            continue
+    return None
 
 
 class Desktop:
@@ -182,8 +312,9 @@ class Desktop:
                              stderr=subprocess.STDOUT)
         log.close()
         try:
-            wait_until("Openbox to name itself", lambda: self._root("_NET_SUPPORTING_WM_CHECK"), process=openbox)
-            wait_until("Openbox to frame a window", lambda: self._probe_framed(openbox), timeout=30)
+            wait_for("Openbox to name itself", lambda: self._root("_NET_SUPPORTING_WM_CHECK"), timeout=20,
+                     process=openbox)
+            wait_for("Openbox to frame a window", lambda: self._probe_framed(openbox), timeout=30)
         except Failure as error:
             raise Failure(f"{error}\n{open(os.path.join(self.scratch, 'openbox.log')).read()}")
         return openbox
@@ -193,7 +324,7 @@ class Desktop:
         probe = subprocess.Popen(["xmessage", "-timeout", "30", "-name", "velorin-probe", "probe"],
                                  env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            wait_until("the probe", lambda: self._root("_NET_CLIENT_LIST"), timeout=1, process=openbox)
+            wait_for("the probe", lambda: self._root("_NET_CLIENT_LIST"), timeout=1, process=openbox)
             return True
         except Failure:
             if openbox.poll() is not None:
@@ -202,7 +333,7 @@ class Desktop:
         finally:
             probe.kill()
             probe.wait()
-            wait_until("Openbox to let the probe go", lambda: not self._root("_NET_CLIENT_LIST"), timeout=10)
+            wait_for("Openbox to let the probe go", lambda: not self._root("_NET_CLIENT_LIST"), timeout=10)
 
     def _root(self, name):
         """The windows a property of the root window lists."""
@@ -219,7 +350,7 @@ class Desktop:
         log.close()
         path = os.path.join(self.env["XDG_RUNTIME_DIR"], socket)
         try:
-            wait_until("Weston's socket", lambda: os.path.exists(path), timeout=10, process=weston)
+            wait_for("Weston's socket", lambda: os.path.exists(path), timeout=10, process=weston)
         except Failure as error:
             raise Failure(f"{error}\n{open(os.path.join(self.scratch, 'weston.log')).read()}")
         self.env["WAYLAND_DISPLAY"] = socket
@@ -237,6 +368,48 @@ class Desktop:
             raise Failure("dbus-daemon did not start")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         return address
+
+    def start_accessibility_bus(self):
+        """at-spi-bus-launcher on the session's bus (require_accessibility_bus and
+        start_dbus first), where the program and pyatspi find it; it, the accessibility
+        bus and the registry it starts end with the session. Skips (77) when the bus
+        does not come up, with the launcher's log. Returns the launcher."""
+        log = open(os.path.join(self.scratch, "at-spi-bus-launcher.log"), "w+")
+        # Started here rather than by the session bus on the first request for the
+        # address, which would leave that one orphaned when the test ends.
+        launcher = self.start([ACCESSIBILITY_BUS_LAUNCHER, "--launch-immediately"], stdout=log,
+                              stderr=subprocess.STDOUT)
+
+        def ask(*argv):
+            done = subprocess.run(["dbus-send", "--session", "--print-reply=literal", *argv], env=self.env,
+                                  capture_output=True, text=True, timeout=10)
+            return done.stdout.strip() if done.returncode == 0 else ""
+
+        try:
+            # Its name before its address: asked for the address before the launcher
+            # owns the name, the session bus would start a second launcher of its own.
+            wait_for("the accessibility bus launcher", lambda: launcher.poll() is not None or "true" in ask(
+                "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                "string:org.a11y.Bus"), timeout=20)
+            check(launcher.poll() is None, "at-spi-bus-launcher ended")
+            wait_for("the accessibility bus", lambda: ask("--dest=org.a11y.Bus", "/org/a11y/bus",
+                                                          "org.a11y.Bus.GetAddress"), timeout=20)
+        except Failure:
+            log.seek(0)
+            print(log.read(), file=sys.stderr)
+            skip("the AT-SPI accessibility bus did not start in this environment")
+        finally:
+            log.close()
+        return launcher
+
+    def pyatspi(self):
+        """pyatspi, reading the session's accessibility bus. This process takes the
+        session's environment first: the library finds the bus through DISPLAY and
+        DBUS_SESSION_BUS_ADDRESS, and must not find the user's own desktop."""
+        os.environ.clear()
+        os.environ.update(self.env)
+        import pyatspi
+        return pyatspi
 
     def program_env(self, platform=None, today=None, **extra):
         """`session.env` with Qt's platform ("xcb", "wayland", "offscreen"; by default
@@ -259,10 +432,15 @@ class Desktop:
         return env
 
     def stop(self):
-        """Kills what the session started, last first, and removes its own scratch folder."""
+        """Kills what the session started, last first, and removes its own scratch folder.
+        A process that has started others (a bus and the services it started) is ended
+        with them, children first."""
         for process in reversed(self.processes):
             if process.poll() is None:
-                process.kill()
+                if descendants(process.pid):
+                    end(process)
+                else:
+                    process.kill()
             process.wait()
         self.processes = []
         if self.own_scratch:

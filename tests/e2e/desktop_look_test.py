@@ -29,21 +29,18 @@ at-spi2-core, dbus, qt6ct, the fonts) or the accessibility bus does not come up.
 """
 
 import collections
+import datetime
 import glob
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import time
 
 import desktop
+from desktop import Failure, check, skip, wait_for
 
-SKIP = 77
 QT6CT_PLUGIN = "platformthemes/libqt6ct.so"
-BUS_LAUNCHERS = ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"]
-SYSTEM_PYTHON = "/usr/bin/python3"
-INSIDE = "--inside-session"
+TODAY = datetime.date(2015, 8, 31)
 
 FONT_FAMILIES = ["DejaVu Sans", "Noto Sans"]
 NOTO_FOLDER = "/usr/share/fonts/truetype/noto"  # fonts-noto-core
@@ -61,31 +58,6 @@ DARKER_DISABLED = DARKER.replace("#ffffffff, #ff424245", "#ff808080, #ff424245",
 
 BLACK = (0, 0, 0)
 LEGIBLE = 3.0
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def skip(reason):
-    print(f"skipped: {reason}")
-    sys.exit(SKIP)
-
-
-def wait_for(what, probe, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.1)
 
 
 # ---- WCAG 2 contrast ----
@@ -107,18 +79,8 @@ def hex_colour(pixel):
     return "#%02x%02x%02x" % pixel
 
 
-class Picture:
+class Picture(desktop.Picture):
     """An RGB photograph of the screen."""
-
-    def __init__(self, path):
-        size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
-        self.width, self.height = map(int, size.stdout.split())
-        self.data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
-                                   check=True).stdout
-
-    def at(self, x, y):
-        i = 3 * (y * self.width + x)
-        return tuple(self.data[i:i + 3])
 
     def crop(self, box):
         x, y, width, height = box
@@ -147,62 +109,19 @@ def lettering(picture, box):
     return ink, ground, contrast(ink, ground)
 
 
-# ---- the desktop: Xvfb and a D-Bus session with the accessibility bus ----
-
-def start_desktop(argv):
-    """The tests' desktop with an Xvfb server, then this script again inside a D-Bus
-    session of its own; returns its status."""
-    with desktop.Desktop() as session:
-        session.start_xvfb((1024, 768))
-        # The session bus ends with its child; the daemons it started go with it.
-        result = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), INSIDE]
-                                + argv, env=dict(session.env, VELORIN_LOOK_SCRATCH=session.scratch),
-                                stdin=subprocess.DEVNULL, timeout=560)
-        return result.returncode
-
-
-
+# ---- the program on the tests' desktop ----
 
 class Session:
-    """Inside the D-Bus session: the accessibility bus, and runs of the program."""
+    """The tests' desktop with the accessibility bus, and runs of the program on it."""
 
-    def __init__(self):
-        self.scratch = os.environ["VELORIN_LOOK_SCRATCH"]
+    def __init__(self, desk):
+        self.desk = desk
+        self.scratch = desk.scratch
         self.output = open(os.path.join(self.scratch, "output"), "w+")
-        self.launcher = None
         self.velorin = None
         self.runs = 0
         self.shots = 0
-
-    def start_bus(self):
-        launcher = next(path for path in BUS_LAUNCHERS if os.access(path, os.X_OK))
-        self.launcher = subprocess.Popen([launcher, "--launch-immediately"], stdin=subprocess.DEVNULL,
-                                         stdout=self.output, stderr=subprocess.STDOUT)
-
-        def launcher_on_bus():
-            # Asked before the address: a request for it would start a launcher of
-            # the bus's own, orphaned, while this one still starts.
-            result = subprocess.run(
-                ["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
-                capture_output=True, text=True, timeout=10)
-            return result.returncode == 0 and "true" in result.stdout
-
-        def bus_address():
-            result = subprocess.run(
-                ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                 "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=10)
-            return result.returncode == 0 and result.stdout.strip()
-
-        try:
-            wait_for("the accessibility bus launcher", lambda: self.launcher.poll() is not None or launcher_on_bus(),
-                     20)
-            check(self.launcher.poll() is None, "at-spi-bus-launcher ended")
-            wait_for("the accessibility bus", bus_address, 20)
-        except Failure:
-            skip("the AT-SPI accessibility bus did not start in this environment")
-        import pyatspi  # connects to the bus just started
-        self.pyatspi = pyatspi
+        self.pyatspi = None
 
     def write_qt6ct(self, config, font, scheme):
         """qt6ct.conf in `config`: the general font (family, points) and, when
@@ -235,7 +154,7 @@ class Session:
         if not os.path.exists(path):
             with open(path, "w") as out:
                 out.write(f'<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
-                          f'<fontconfig>\n  <include>{os.environ["FONTCONFIG_FILE"]}</include>\n'
+                          f'<fontconfig>\n  <include>{self.desk.env["FONTCONFIG_FILE"]}</include>\n'
                           f'  <dir>{NOTO_FOLDER}</dir>\n</fontconfig>\n')
         return path
 
@@ -245,22 +164,9 @@ class Session:
         config = os.path.join(self.scratch, f"run{self.runs}")
         os.makedirs(config)
         self.write_qt6ct(config, font, scheme)
-        env = dict(os.environ)
-        env.pop("VELORIN_LOOK_SCRATCH", None)
-        env.update({
-            "XDG_CONFIG_HOME": config,
-            "FONTCONFIG_FILE": self.fonts_conf(),
-            "QT_QPA_PLATFORM": "xcb",
-            "QT_QPA_PLATFORMTHEME": "qt6ct",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "LD_PRELOAD": desktop.FAKETIME_LIBRARY,
-            "FAKETIME": "@2015-08-31 10:00:00",
-            "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-            "NO_FAKE_STAT": "1",
-            "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"])),
-        })
-        self.velorin = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
-                                        stdout=self.output, stderr=subprocess.STDOUT)
+        env = self.desk.program_env("xcb", TODAY, XDG_CONFIG_HOME=config, FONTCONFIG_FILE=self.fonts_conf(),
+                                    QT_QPA_PLATFORMTHEME="qt6ct", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.velorin = self.desk.start([program], env=env, stdout=self.output, stderr=subprocess.STDOUT)
         self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.velorin.pid),
                              "--name", "2015").split()[0]
         self.app = wait_for("Velorin on the accessibility bus", self.application)
@@ -273,49 +179,13 @@ class Session:
             self.velorin.wait()
         self.velorin = None
 
-    def stop(self):
-        self.stop_velorin()
-        if self.launcher and self.launcher.poll() is None:
-            for level in reversed(desktop.descendants(self.launcher.pid)):
-                for pid in level:
-                    try:
-                        os.kill(pid, signal.SIGTERM)
-                    except ProcessLookupError:
-                        pass
-                time.sleep(0.2)
-            self.launcher.terminate()
-            try:
-                self.launcher.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.launcher.kill()
-                self.launcher.wait()
-
     def x(self, *args):
-        result = subprocess.run(args, capture_output=True, text=True, timeout=30)
-        check(result.returncode == 0, f"{' '.join(args)} failed: {result.stderr.strip()}")
-        return result.stdout
+        return self.desk.x(*args, timeout=30)
 
     def application(self):
-        desktop = self.pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.name == "Velorin" and app.get_process_id() == self.velorin.pid:
-                return app
-        return None
+        return desktop.accessible_application(self.pyatspi, self.velorin.pid)
 
-    def find(self, root, predicate):
-        stack = [root]
-        while stack:
-            node = stack.pop()
-            if node is None:
-                continue
-            try:
-                if predicate(node):
-                    return node
-                stack.extend(node.getChildAtIndex(i) for i in reversed(range(node.childCount)))
-            except Exception:  # a node that went away while walking
-                continue
-        return None
+    find = staticmethod(desktop.find_accessible)
 
     def extents(self, node):
         """(x, y, width, height) on the screen."""
@@ -422,7 +292,8 @@ def photographs(session, program, scheme):
     session.x("xdotool", "windowfocus", "--sync", about)
     session.x("xdotool", "key", "--clearmodifiers", "Return")  # OK
     wait_for("the About box to close", lambda: subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", "^About"], capture_output=True).returncode != 0)
+        ["xdotool", "search", "--onlyvisible", "--name", "^About"], env=session.desk.env,
+        capture_output=True).returncode != 0)
     found["font sample"] = (open_font_dialog(session), session.photograph())
     session.x("xdotool", "key", "--clearmodifiers", "Escape")
     session.stop_velorin()
@@ -458,63 +329,50 @@ def colours(session, program, reference):
             print(f"light: {place}: the same pixels as the reference, on the whole screen")
 
 
-def inside(argv):
-    program, reference, only = argv[0], None, None
-    rest = argv[1:]
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    # The programs by absolute paths, as the rest of the test knows them.
+    program, reference, only = os.path.abspath(sys.argv[1]), None, None
+    rest = sys.argv[2:]
     while rest:
         if rest[0] == "--reference" and len(rest) > 1:
-            reference, rest = rest[1], rest[2:]
+            reference, rest = os.path.abspath(rest[1]), rest[2:]
         elif rest[0] == "--only" and len(rest) > 1:
             only, rest = rest[1], rest[2:]
         else:
             raise SystemExit(__doc__)
-    session = Session()
-    try:
-        session.start_bus()
-        if only in (None, "fonts"):
-            fonts(session, program)
-        if only in (None, "colours"):
-            colours(session, program, reference)
-    except (Failure, subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
-        session.stop()
-        session.output.seek(0)
-        print(f"FAIL: {error}\nprogram output:\n{session.output.read()[-4000:]}", file=sys.stderr)
-        return 1
-    finally:
-        session.stop()
-    print("PASS")
-    return 0
-
-
-def outside(argv):
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
-        # Debian's pyatspi is for Debian's interpreter; another python3 may come first in PATH.
-        if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON):
-            os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, os.path.abspath(__file__)] + argv)
-        skip("python3-pyatspi is not installed")
-    for tool in ("Xvfb", "xdotool", "dbus-run-session", "dbus-send", "import", "convert", "identify"):
-        if shutil.which(tool) is None:
-            skip(f"{tool} is not installed")
-    if not any(os.access(path, os.X_OK) for path in BUS_LAUNCHERS):
-        skip("at-spi-bus-launcher (at-spi2-core) is not installed")
+    desktop.require_pyatspi()
+    desktop.require("Xvfb", "xdotool", "import", "convert", "identify")
+    desktop.require_accessibility_bus()
     if not desktop.FAKETIME_LIBRARY:
         skip("libfaketime is not installed")
     if not glob.glob(f"/usr/lib/*/qt6/plugins/{QT6CT_PLUGIN}"):
         skip("qt6ct is not installed")
     if not os.path.exists(os.path.join(NOTO_FOLDER, "NotoSans-Regular.ttf")):
         skip("Noto Sans (fonts-noto-core) is not installed")
-    # The programs by absolute paths: the session runs elsewhere.
-    argv = [os.path.abspath(arg) if i == 0 or argv[i - 1] == "--reference" else arg
-            for i, arg in enumerate(argv)]
-    return start_desktop(argv)
+    with desktop.Desktop() as desk:
+        session = Session(desk)
+        try:
+            desk.start_xvfb((1024, 768))
+            desk.start_dbus()
+            desk.start_accessibility_bus()
+            session.pyatspi = desk.pyatspi()
+            if only in (None, "fonts"):
+                fonts(session, program)
+            if only in (None, "colours"):
+                colours(session, program, reference)
+        except (Failure, subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
+            session.stop_velorin()
+            session.output.seek(0)
+            print(f"FAIL: {error}\nprogram output:\n{session.output.read()[-4000:]}", file=sys.stderr)
+            return 1
+        finally:
+            session.stop_velorin()
+    print("PASS")
+    return 0
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and sys.argv[1] == INSIDE:
-        sys.exit(inside(sys.argv[2:]))
-    if len(sys.argv) < 2:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    sys.exit(outside(sys.argv[1:]))
+    sys.exit(main())

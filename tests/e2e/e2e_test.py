@@ -22,16 +22,11 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 import desktop
+from desktop import Failure, check, long_date, wait_for
 
 FAKE_TODAY = datetime.date(2015, 8, 31)
-
-# Qt's C locale writes the long date as "dddd, d MMMM yyyy", in English.
-WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
-MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
-          "September", "October", "November", "December"]
 
 # The main window's design: the bottom panel's height and " Month" within it.
 BOTTOM_PANEL_HEIGHT = 49
@@ -41,35 +36,10 @@ DEFAULT_OUTER_SIZE = (482, 399)
 YEAR_BOX_CENTRE = (204 + 147 // 2, 39 + 38 // 2)
 
 
-def long_date(day):
-    return f"{WEEKDAYS[day.weekday()]}, {day.day} {MONTHS[day.month - 1]} {day.year}"
-
-
 def month_forward(day):
     """The date after " Month": the same day, or the last day of a shorter month."""
     year, month = (day.year + 1, 1) if day.month == 12 else (day.year, day.month + 1)
     return datetime.date(year, month, min(day.day, calendar.monthrange(year, month)[1]))
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_for(what, probe, timeout=20.0):
-    """Polls `probe` until it returns something true; returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.05)
 
 
 class Session(desktop.Desktop):
@@ -91,12 +61,6 @@ class Session(desktop.Desktop):
             self.output = open(os.path.join(self.scratch, "output"), "w+")
         self.velorin = self.start([self.program], env=self.program_env("xcb", today), stdout=self.output,
                                   stderr=subprocess.STDOUT)
-
-    def x(self, *args, timeout=20):
-        """Runs an X client (xdotool, xprop) on the session's display; returns its output."""
-        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=timeout)
-        check(result.returncode == 0, f"{' '.join(args)} failed: {result.stderr.strip()}")
-        return result.stdout
 
     def visible_window(self, name_pattern):
         """The id of the program's visible window whose name matches, waiting for it."""
@@ -143,7 +107,7 @@ class Session(desktop.Desktop):
         self.offers.append(offer)
         offer.stdin.write(text)
         offer.stdin.close()
-        wait_for(f"xclip to offer {text!r}", lambda: self.selection(selection) == text)
+        wait_for(f"xclip to offer {text!r}", lambda: self.selection(selection) == text, timeout=20)
 
     def selection(self, selection):
         """The text the X selection `selection` holds now; None when nobody offers one."""
@@ -162,7 +126,7 @@ class Session(desktop.Desktop):
 
 def wait_for_title(session, window, expected):
     try:
-        wait_for(f"the title {expected!r}", lambda: session.title(window) == expected)
+        wait_for(f"the title {expected!r}", lambda: session.title(window) == expected, timeout=20)
     except Failure:
         raise Failure(f"title is {session.title(window)!r}, expected {expected!r}")
 
@@ -172,6 +136,23 @@ def read_ini(session):
     check(os.path.exists(path), "Velorin.ini was not written")
     with open(path, encoding="latin-1") as ini:
         return ini.read().splitlines()
+
+
+def open_year_dialog(session, main):
+    """F2 on the main window: the change-year dialog, with the focus in it."""
+    session.focus(main)
+    session.key("F2")
+    dialog = session.visible_window(r"^Change year\.\.\.$")
+    session.focus(dialog)
+    return dialog
+
+
+def close_error_box(session, main):
+    """OK on the error box: it and the dialog under it close."""
+    error_box = session.visible_window("^Velorin$")
+    session.focus(error_box)
+    session.key("Return")
+    wait_for("the error box and the dialog to close", lambda: session.visible_windows() == [main], timeout=20)
 
 
 def quit_with_f10(session, window):
@@ -203,23 +184,14 @@ def run(session, today):
     wait_for_title(session, main, long_date(shown))
 
     # F2: the year dialog. A year that is no number is reported and changes nothing.
-    session.focus(main)
-    session.key("F2")
-    dialog = session.visible_window(r"^Change year\.\.\.$")
-    session.focus(dialog)
+    open_year_dialog(session, main)
     session.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
     session.type("12 ")
     session.key("Return")
-    error_box = session.visible_window("^Velorin$")
-    session.focus(error_box)
-    session.key("Return")
-    wait_for("the error box and the dialog to close", lambda: session.visible_windows() == [main])
+    close_error_box(session, main)
     check(session.title(main) == long_date(shown), "a rejected year changed the date")
 
-    session.focus(main)
-    session.key("F2")
-    dialog = session.visible_window(r"^Change year\.\.\.$")
-    session.focus(dialog)
+    open_year_dialog(session, main)
     session.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
     session.type("1992")
     session.key("Return")
@@ -259,7 +231,7 @@ def paste(session, dialog, way):
         session.key("shift+Insert")
     else:
         session.click(box_x, box_y, button=3)
-        wait_for("the context menu", lambda: len(session.visible_windows()) == 3)
+        wait_for("the context menu", lambda: len(session.visible_windows()) == 3, timeout=20)
         session.key("p")  # "&Paste"
 
 
@@ -267,10 +239,7 @@ def run_paste_cases(session, main, shown):
     """Each way of pasting into the year box keeps to four characters, in lower case."""
     for way, selection, offered, held, year in PASTE_CASES:
         session.offer(selection, offered)
-        session.focus(main)
-        session.key("F2")
-        dialog = session.visible_window(r"^Change year\.\.\.$")
-        session.focus(dialog)
+        dialog = open_year_dialog(session, main)
         paste(session, dialog, way)
         # The box's text, read back through the clipboard.
         session.key("ctrl+a", "ctrl+c")
@@ -280,10 +249,7 @@ def run_paste_cases(session, main, shown):
             raise Failure(f"{way}: the box holds {session.selection('clipboard')!r}, expected {held!r}")
         session.key("Return")
         if year is None:
-            error_box = session.visible_window("^Velorin$")
-            session.focus(error_box)
-            session.key("Return")
-            wait_for("the error box and the dialog to close", lambda: session.visible_windows() == [main])
+            close_error_box(session, main)
             check(session.title(main) == long_date(shown), f"{way}: a rejected year changed the date")
         else:
             shown = shown.replace(year=year)
@@ -325,7 +291,7 @@ def main():
         session.start_x()
         run(session, FAKE_TODAY)
         run_with_saved_size(session)
-    except (Failure, desktop.Failure, subprocess.TimeoutExpired) as error:
+    except (Failure, subprocess.TimeoutExpired) as error:
         output = ""
         if session.output:
             session.output.seek(0)

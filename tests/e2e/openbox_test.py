@@ -36,6 +36,7 @@ import sys
 import time
 
 import desktop
+from desktop import Failure, check
 
 SCREEN = (1280, 1024)
 
@@ -70,15 +71,6 @@ DIALOGS = {
 }
 # Where the user drags each dialog by its title bar before its second showing.
 DRAG = (-200, 120)
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def deadline(seconds):
@@ -536,7 +528,7 @@ def main():
             session.slow(args.slow_delay)
             faults += [f"{args.slow_delay} us, {fault}" for fault in dialogs(program)]
             session.slow(0)
-    except (Failure, desktop.Failure, subprocess.SubprocessError) as error:
+    except (Failure, subprocess.SubprocessError) as error:
         faults.append(str(error))
         if program:
             faults.append("program output:\n" + program.log())
@@ -545,12 +537,7 @@ def main():
             program.stop()
         if session:
             session.stop()
-    for fault in faults:
-        print("FAIL:", fault, file=sys.stderr)
-    if faults:
-        return 1
-    print("PASS")
-    return 0
+    return desktop.report(faults)
 
 
 if __name__ == "__main__":

@@ -37,24 +37,20 @@ import glob
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import time
 
 import desktop
+from desktop import Failure, check, long_date, skip, wait_for
 
-SKIP = 77
-BUS_LAUNCHERS = ["/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"]
 DUMMY_MODULES = glob.glob("/usr/lib/*/speech-dispatcher-modules/sd_dummy") + \
     glob.glob("/usr/lib/speech-dispatcher-modules/sd_dummy")
 TODAY = datetime.date(2026, 8, 10)
 
-WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
-MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
-          "September", "October", "November", "December"]
 # Any long date, as Qt's C locale writes it.
-LONG_DATE = re.compile(r"\b(?:%s), \d{1,2} (?:%s) \d{1,4}\b" % ("|".join(WEEKDAYS), "|".join(MONTHS)))
+LONG_DATE = re.compile(r"\b(?:%s), \d{1,2} (?:%s) \d{1,4}\b" % ("|".join(desktop.WEEKDAYS),
+                                                                  "|".join(desktop.MONTHS)))
 # "SPEECH OUTPUT: 'text'", then an optional voice and the voice's settings in braces.
 SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{.*\})?$")
 
@@ -75,55 +71,6 @@ ASOUNDRC = """\
 pcm.!default { type null }
 ctl.!default { type hw card 0 }
 """
-
-
-def long_date(day):
-    return f"{WEEKDAYS[day.weekday()]}, {day.day} {MONTHS[day.month - 1]} {day.year}"
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def skip(reason):
-    print(f"skipped: {reason}")
-    sys.exit(SKIP)
-
-
-def wait_for(what, probe, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.05)
-
-
-
-
-def end(process, grace=5):
-    """Ends a child and what it started, children before parents."""
-    if process is None or process.poll() is not None:
-        return
-    for level in reversed(desktop.descendants(process.pid)):
-        for pid in level:
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-    process.terminate()
-    try:
-        process.wait(timeout=grace)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 class Speech:
@@ -189,44 +136,11 @@ class Session:
     def __init__(self, program, desk):
         self.program = program
         self.desk = desk
-        self.env = desk.env
         self.output = open(os.path.join(desk.scratch, "output"), "w+")
-        self.launcher = None
         self.speechd = None
         self.orca = None
         self.velorin = None
         self.speech = Speech(os.path.join(desk.scratch, "orca-debug.log"))
-
-    def dbus_send(self, *args):
-        return subprocess.run(["dbus-send", "--session", "--print-reply=literal", *args], env=self.env,
-                              capture_output=True, text=True, timeout=10)
-
-    def start_bus(self):
-        """The accessibility bus's launcher, on the session's own bus."""
-        launcher = next(path for path in BUS_LAUNCHERS if os.access(path, os.X_OK))
-        self.launcher = subprocess.Popen([launcher, "--launch-immediately"], env=self.env, stdin=subprocess.DEVNULL,
-                                         stdout=self.output, stderr=subprocess.STDOUT)
-
-        def launcher_on_bus():
-            result = self.dbus_send("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                    "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
-            return result.returncode == 0 and "true" in result.stdout
-
-        def bus_address():
-            result = self.dbus_send("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
-            return result.returncode == 0 and result.stdout.strip()
-
-        try:
-            # Asked for its address before it owns its name, the session bus would
-            # start a second launcher of its own.
-            wait_for("the accessibility bus launcher", lambda: launcher_on_bus() or self.launcher.poll() is not None,
-                     20)
-            check(self.launcher.poll() is None, "at-spi-bus-launcher ended")
-            wait_for("the accessibility bus", bus_address, 20)
-        except Failure:
-            self.output.seek(0)
-            print(self.output.read(), file=sys.stderr)
-            skip("the AT-SPI accessibility bus did not start in this environment")
 
     def start_speech(self):
         """speech-dispatcher in the foreground, on the socket Orca looks for, speaking
@@ -237,11 +151,11 @@ class Session:
         os.makedirs(os.path.join(config, "modules"), exist_ok=True)
         with open(os.path.join(config, "speechd.conf"), "w") as conf:
             conf.write(SPEECHD_CONFIG)
-        self.speechd = subprocess.Popen(
+        self.speechd = self.desk.start(
             ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
              "--log-dir", self.desk.scratch, "--communication-method", "unix_socket", "--socket-path", "default"],
-            env=self.env, stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT)
-        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+            stdout=self.output, stderr=subprocess.STDOUT)
+        socket = os.path.join(self.desk.env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
         wait_for("speech-dispatcher's socket", lambda: os.path.exists(socket) or self.speechd.poll() is not None, 20)
         check(self.speechd.poll() is None, "speech-dispatcher ended")
 
@@ -255,9 +169,8 @@ class Session:
         deadline = time.monotonic() + 120
         while True:
             mark = self.speech.mark()
-            self.orca = subprocess.Popen(["orca", "--user-prefs", prefs, "--debug-file", self.speech.path],
-                                         env=self.env, stdin=subprocess.DEVNULL, stdout=self.output,
-                                         stderr=subprocess.STDOUT)
+            self.orca = self.desk.start(["orca", "--user-prefs", prefs, "--debug-file", self.speech.path],
+                                        stdout=self.output, stderr=subprocess.STDOUT)
             wait_for("Orca to start speaking",
                      lambda: self.orca.poll() is not None or self.speech.since(mark), 60)
             if self.orca.poll() is None:
@@ -267,13 +180,13 @@ class Session:
 
     def start_velorin(self):
         env = self.desk.program_env(platform="xcb", today=TODAY)
-        self.velorin = subprocess.Popen([self.program], env=env, stdin=subprocess.DEVNULL,
-                                        stdout=self.output, stderr=subprocess.STDOUT)
+        self.velorin = self.desk.start([self.program], env=env, stdout=self.output, stderr=subprocess.STDOUT)
 
     def stop(self):
-        # Each with what it started (the accessibility bus, the registry, Orca's helpers).
-        for process in (self.velorin, self.orca, self.speechd, self.launcher):
-            end(process)
+        # Each with what it started (Orca's helpers, speech-dispatcher's modules); the
+        # accessibility bus goes with the desktop.
+        for process in (self.velorin, self.orca, self.speechd):
+            desktop.end(process)
 
     def x(self, *args):
         return self.desk.x(*args, timeout=30)
@@ -287,7 +200,6 @@ def dates_in(lines):
 
 
 def run(session, record, failures):
-    session.start_bus()
     session.start_speech()
     session.start_orca()
     mark = session.speech.mark()
@@ -338,13 +250,10 @@ def run(session, record, failures):
 
 
 def listen(program, transcript):
-    for tool in ("orca", "speech-dispatcher", "Xvfb", "xdotool", "dbus-daemon", "dbus-send"):
-        if shutil.which(tool) is None:
-            skip(f"{tool} is not installed")
+    desktop.require("orca", "speech-dispatcher", "Xvfb", "xdotool")
+    desktop.require_accessibility_bus()
     if not DUMMY_MODULES:
         skip("speech-dispatcher's dummy module is not installed")
-    if not any(os.access(path, os.X_OK) for path in BUS_LAUNCHERS):
-        skip("at-spi-bus-launcher (at-spi2-core) is not installed")
     if not desktop.FAKETIME_LIBRARY:
         skip("libfaketime is not installed")
     check(os.access(program, os.X_OK), f"no program at {program}")
@@ -356,12 +265,13 @@ def listen(program, transcript):
 
     with desktop.Desktop() as desk:
         desk.start_xvfb((1024, 768))
-        desk.start_dbus()
         session = Session(program, desk)
         try:
+            desk.start_dbus()
+            desk.start_accessibility_bus()
             run(session, record, failures)
             check(not failures, "\n".join(failures))
-        except (Failure, desktop.Failure, subprocess.TimeoutExpired) as error:
+        except (Failure, subprocess.TimeoutExpired) as error:
             session.stop()
             session.output.seek(0)
             print(f"FAIL: {error}\nprogram output:\n{session.output.read()[-4000:]}", file=sys.stderr)

@@ -28,6 +28,7 @@ import tempfile
 import time
 
 import desktop
+from desktop import Failure, check
 
 TODAY = datetime.date(2015, 8, 31)
 
@@ -51,28 +52,8 @@ YEAR_BUTTONS = ((22, 7, 75, 36), (369, 8, 75, 34))
 TODAY_CELL = (1, 6)
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-class Picture:
+class Picture(desktop.Picture):
     """An RGB photograph of a window."""
-
-    def __init__(self, path):
-        size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
-        self.width, self.height = map(int, size.stdout.split())
-        self.data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
-                                   check=True).stdout
-        check(len(self.data) == 3 * self.width * self.height, f"{path}: short pixel data")
-
-    def at(self, x, y):
-        i = 3 * (y * self.width + x)
-        return tuple(self.data[i:i + 3])
 
     def row(self, y, x0=0, x1=None):
         return [self.at(x, y) for x in range(x0, self.width if x1 is None else x1)]
@@ -228,11 +209,6 @@ class Session(desktop.Desktop):
                      "--name", ".", timeout=30)
         self.window = out.split()[0]
 
-    def x(self, *args, timeout=20):
-        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=timeout)
-        check(result.returncode == 0, f"{' '.join(args)} failed: {result.stderr.strip()}")
-        return result.stdout
-
     def photograph(self):
         """The window once two photographs in a row agree (the paint has landed)."""
         previous = None
@@ -344,13 +320,12 @@ def main():
         return 2
     desktop.require("Xvfb", "xdotool", "import", "convert", "identify")
     if not desktop.FAKETIME_LIBRARY:
-        print("skipped: libfaketime is not installed")
-        return desktop.SKIP
+        desktop.skip("libfaketime is not installed")
     session = Session(os.path.abspath(args[0]))
     try:
         session.start_x()
         run(session, save)
-    except (Failure, desktop.Failure, subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
+    except (Failure, subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
         session.stop_velorin()
         session.output.seek(0)
         print(f"FAIL: {error}\nprogram output:\n{session.output.read()}", file=sys.stderr)

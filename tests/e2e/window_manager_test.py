@@ -37,17 +37,9 @@ import sys
 import time
 
 import desktop
+from desktop import Failure, check
 
 DESIGN = (482, 399)
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 class Run:
@@ -69,7 +61,7 @@ class Run:
                 argv += ["--name", "^" + re.escape(name) + "$"]
             done = subprocess.run(argv, env=self.session.env, capture_output=True, text=True)
             return done.stdout.split()[0] if done.stdout.split() else None
-        return desktop.wait_until(f"the window {name or ''}", probe, process=self.process)
+        return desktop.wait_for(f"the window {name or ''}", probe, timeout=20, process=self.process)
 
     def client(self, window=None):
         """Client rectangle (x, y, width, height) in device pixels."""
@@ -87,7 +79,7 @@ class Run:
         """False too once the window is gone."""
         try:
             return "IsViewable" in self.session.x("xwininfo", "-id", window)
-        except desktop.Failure:
+        except Failure:
             return False
 
     def outer(self, window=None):
@@ -185,7 +177,7 @@ def resize(program, faults):
         run = Run(session, program)
         run.settled(run.outer)
         run.key("ctrl+v")
-        desktop.wait_until("the resizable border's size hints", lambda: run.hints()[1] is None)
+        desktop.wait_for("the resizable border's size hints", lambda: run.hints()[1] is None, timeout=20)
         before = run.settled(run.client)
         wanted = (before[2] + 2, 300)
         session.x("xdotool", "windowsize", run.window, *map(str, wanted))
@@ -231,7 +223,7 @@ def dialog_fit(program, faults):
             if hints and (hints[0] > client[2] + 1 or hints[1] > client[3] + 1):
                 faults.append(f"dialog-fit: the {title} dialog is {client[2:]} on screen, laid out for at least {hints}")
             run.key(close, window=dialog)
-            desktop.wait_until(f"the {title} dialog to close", lambda: not run.mapped(dialog))
+            desktop.wait_for(f"the {title} dialog to close", lambda: not run.mapped(dialog), timeout=20)
         run.end()
 
 
@@ -290,7 +282,8 @@ def replace(program, faults):
         env = dict(session.env, XDG_DATA_DIRS=desktop.OPENBOX_DATA + ":" + session.env["XDG_DATA_DIRS"])
         session.start(["openbox", "--replace", "--config-file", desktop.OPENBOX_CONFIG], env=env,
                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        desktop.wait_until("the new Openbox", lambda: wm_check(session) != first and "window id" in wm_check(session))
+        desktop.wait_for("the new Openbox", lambda: wm_check(session) != first and "window id" in wm_check(session),
+                         timeout=20)
         consistent(run, "replace", faults)
         run.end()
     with desktop.Desktop() as session:
@@ -300,7 +293,7 @@ def replace(program, faults):
         env = dict(session.env, XDG_DATA_DIRS=desktop.OPENBOX_DATA + ":" + session.env["XDG_DATA_DIRS"])
         session.start(["openbox", "--config-file", desktop.OPENBOX_CONFIG], env=env,
                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        desktop.wait_until("Openbox to frame the window", run.extents)
+        desktop.wait_for("Openbox to frame the window", run.extents, timeout=20)
         consistent(run, "openbox started after", faults)
         run.end()
 
@@ -334,15 +327,10 @@ def main():
     for name in args.only or PARTS:
         try:
             PARTS[name](program, faults)
-        except (Failure, desktop.Failure, subprocess.SubprocessError) as error:
+        except (Failure, subprocess.SubprocessError) as error:
             faults.append(f"{name}: {error}")
         print(f"{name}: done", flush=True)
-    for fault in faults:
-        print("FAIL:", fault, file=sys.stderr)
-    if faults:
-        return 1
-    print("PASS")
-    return 0
+    return desktop.report(faults)
 
 
 if __name__ == "__main__":

@@ -21,10 +21,7 @@ import sys
 import time
 
 import desktop
-
-
-class Failure(Exception):
-    pass
+from desktop import Failure
 
 
 def framed(session, mode, velorin, errors):
@@ -54,9 +51,9 @@ def run_once(session, mode, env):
     with open(errors, "w") as err:
         velorin = session.start([session.program], env=env, stdout=subprocess.DEVNULL, stderr=err)
     try:
-        desktop.wait_until("the window to be framed", lambda: framed(session, mode, velorin, errors), timeout=30,
-                           process=velorin)
-    except desktop.Failure as error:
+        desktop.wait_for("the window to be framed", lambda: framed(session, mode, velorin, errors), timeout=30,
+                         process=velorin)
+    except Failure as error:
         velorin.kill()
         velorin.wait()
         raise Failure(f"the window was never framed ({error}):\n{last_lines(errors)}")
@@ -84,8 +81,7 @@ def main():
     if mode == "wayland":
         desktop.require("weston")
         if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"):
-            print("skipped: no Qt Wayland platform (qt6-wayland)")
-            return desktop.SKIP
+            desktop.skip("no Qt Wayland platform (qt6-wayland)")
     else:
         desktop.require("Xvfb", "openbox", "xprop", "xdotool", "xmessage")
     faults = []
@@ -113,14 +109,9 @@ def main():
                             faults.append(f"{case}, run {run}: saved {size}, wanted {asked}")
                     except (Failure, OSError, subprocess.TimeoutExpired) as error:
                         faults.append(f"{case}, run {run}: {error}")
-        except desktop.Failure as error:
+        except Failure as error:
             faults.append(str(error))
-    for fault in faults:
-        print("FAIL:", fault)
-    if faults:
-        return 1
-    print("PASS")
-    return 0
+    return desktop.report(faults)
 
 
 if __name__ == "__main__":

@@ -12,8 +12,8 @@ faults=0
 fault() { echo "FAULT: $*"; faults=$((faults + 1)); }
 rm -rf "$scratch" && mkdir -p "$scratch"
 
-# configure NAME CXXFLAGS LDFLAGS CMAKE_ARGS...: the program's main.cpp compile
-# command and its link command, on one line each, in $scratch/NAME.flags.
+# configure NAME CXXFLAGS LDFLAGS CMAKE_ARGS...: the program's compile command (for
+# main.cpp) and its link command, on one line each, in $scratch/NAME.flags.
 configure() {
   local name=$1 cxxflags=$2 ldflags=$3
   shift 3
@@ -22,7 +22,8 @@ configure() {
        -DVELORIN_TESTS=OFF -DVELORIN_BENCH=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@" >"$dir.log" 2>&1; then
     cat "$dir.log"; fault "$name: cmake failed"; return
   fi
-  { grep -o '"command": "[^"]*app/main.cpp"' "$dir/compile_commands.json"
+  # main.cpp, alone or in its unity batch.
+  { grep -m1 -oE '"command": "[^"]*(app/main\.cpp|/velorin\.dir/Unity/unity_[^"]*)"' "$dir/compile_commands.json"
     cat "$dir/app/CMakeFiles/velorin.dir/link.txt"; } >"$dir.flags"
 }
 has() { grep -qE -- "$3" "$scratch/$1.flags" || fault "$1: no $2"; }

@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# check_package.sh SOURCE_DIR SCRATCH_DIR
+# check_package.sh [build|check] SOURCE_DIR SCRATCH_DIR
 #
-# The Debian package as a packager makes it: clones SOURCE_DIR's committed HEAD
-# into SCRATCH_DIR, builds it there with 'dpkg-buildpackage -us -uc -b', checks the
-# .deb's control data and files, runs lintian (--pedantic -I) on the .changes, then
-# installs the .deb with apt-get, checks the installed /usr/bin/velorin with
-# hardening-check, runs it and the autopkgtest smoke test (debian/tests), and
-# removes the package again. Prints every fault,
-# fails if any; exits 77 (skipped) when the packaging tools are missing or it may
-# not install packages.
+# The Debian package as a packager makes it, in two steps that may run apart:
+#   build  copies SOURCE_DIR's tree as it would be committed (its tracked files as
+#          they are now, and new files git does not ignore) into SCRATCH_DIR, builds
+#          it there with 'dpkg-buildpackage -us -uc -b', and unpacks the packaged
+#          program into SCRATCH_DIR/root (scripts/test.sh runs its real-window tests
+#          on it);
+#   check  checks the .deb's control data and files, runs lintian (--pedantic -I) on
+#          the .changes, then installs the .deb with apt-get, checks the installed
+#          /usr/bin/velorin with hardening-check, runs it and the autopkgtest smoke
+#          test (debian/tests), and removes the package again.
+# With no step named, both. Prints every fault, fails if any; exits 77 (skipped)
+# when the packaging tools are missing or it may not install packages.
 #
-# The test suite has run before this, so the package is built with
-# DEB_BUILD_OPTIONS="nocheck parallel=2" (no tests, two jobs), through ccache when
-# it is installed (VELORIN_CCACHE=1; debian/rules never uses it otherwise).
+# The test suite runs beside this, so the package is built with
+# DEB_BUILD_OPTIONS="nocheck parallel=2" (no tests, two jobs). Flags of the caller's
+# own reach the compiler the packager's way (DEB_CXXFLAGS_APPEND: scripts/test.sh
+# makes GCC's warnings errors so). A tree built before with the same flags and
+# tools is not built again: its .deb is checked once more.
 set -uo pipefail
+steps=(build check)
+case ${1:-} in build | check) steps=("$1"); shift ;; esac
 source=$(realpath "$1") scratch=$2
 faults=0
 fault() { echo "FAULT: $*"; faults=$((faults + 1)); }
@@ -30,39 +38,63 @@ if dpkg-query -W -f='${Status}' velorin 2>/dev/null | grep -q 'install ok instal
   echo "SKIP: a velorin package is installed already; this check would replace and remove it"; exit $SKIP
 fi
 
-rm -rf "$scratch" && mkdir -p "$scratch"
-scratch=$(realpath "$scratch")
 tree=$scratch/velorin
-git clone --quiet --no-hardlinks "$source" "$tree" || { echo "FAULT: git clone $source failed"; exit 1; }
-echo "package of $(git -C "$tree" log -1 --format='%h %s' | cut -c1-72)"
-[ -z "$(git -C "$source" status --porcelain --untracked-files=no 2>/dev/null)" ] ||
-  echo "NOTE: $source has uncommitted changes; the package is built from its last commit"
+if [ "${steps[0]}" = build ]; then
+  mkdir -p "$scratch" && scratch=$(realpath "$scratch")
+  # The tree, as a commit of it would be, in a repository of its own: the clean
+  # below is checked against it, and its tree id tells whether it was built before.
+  next=$scratch/next
+  rm -rf "$next" && mkdir -p "$next"
+  (cd "$source" && git ls-files -z --cached --others --exclude-standard |
+     while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+     tar --null -T - -cf -) | tar -xf - -C "$next" || { echo "FAULT: copying $source failed"; exit 1; }
+  git -C "$next" init --quiet && git -C "$next" add --all &&
+    git -C "$next" -c user.name=velorin -c user.email=velorin@localhost commit --quiet -m tree ||
+    { echo "FAULT: git could not record the copied tree"; exit 1; }
+  echo "package of $(git -C "$source" log -1 --format='%h %s' | cut -c1-72)"
+  [ -z "$(git -C "$source" status --porcelain 2>/dev/null)" ] ||
+    echo "NOTE: $source has changes not committed; the package is built with them"
 
-# --- Build: the .deb, .buildinfo and .changes land in SCRATCH_DIR ---
-# debhelper gives the build a HOME of its own, where ccache would start an empty
-# cache: it is told where the user's cache and settings are.
-build_env=(DEB_BUILD_OPTIONS="nocheck parallel=2")
-if command -v ccache >/dev/null; then
-  build_env+=(VELORIN_CCACHE=1 CCACHE_BASEDIR="$scratch" CCACHE_DIR="$(ccache -k cache_dir)")
-  config=$(ccache -p | sed -n 's/^(\(\/[^)]*\)) .*/\1/p' | grep -v '^/etc/' | head -1)
-  [ -z "$config" ] || build_env+=(CCACHE_CONFIGPATH="$config")
+  # --- Build: the .deb, .buildinfo and .changes land in SCRATCH_DIR ---
+  # The same tree built with the same flags and tools before is not built again.
+  build_env=(DEB_BUILD_OPTIONS="nocheck parallel=2")
+  stamp=$(git -C "$next" rev-parse 'HEAD^{tree}'
+          env | grep -E '^DEB_[A-Z_]*(FLAGS|OPTIONS)' | sort
+          printf '%s\n' "${build_env[@]}"
+          dpkg-query -W -f='${Package} ${Version}\n' debhelper dpkg-dev g++ cmake qt6-base-dev 2>/dev/null)
+  if [ -f "$scratch/built" ] && [ "$(cat "$scratch/built")" = "$stamp" ] && [ -d "$tree" ]; then
+    rm -rf "$next"
+    echo "dpkg-buildpackage: not run: the same tree was built with the same flags before"
+  else
+    find "$scratch" -mindepth 1 -maxdepth 1 ! -name next -exec rm -rf {} +
+    mv "$next" "$tree"
+    start=$SECONDS
+    if ! (cd "$tree" && env "${build_env[@]}" dpkg-buildpackage -us -uc -b) >"$scratch/build.log" 2>&1; then
+      tail -40 "$scratch/build.log"
+      echo "FAULT: dpkg-buildpackage -us -uc -b failed (log: $scratch/build.log)"
+      exit 1
+    fi
+    echo "dpkg-buildpackage: $((SECONDS - start)) s"
+    (cd "$tree" && debian/rules clean >>"$scratch/build.log" 2>&1) || fault "debian/rules clean failed"
+    [ -z "$(git -C "$tree" status --porcelain --ignored)" ] ||
+      fault "debian/rules clean leaves files in the source tree:
+$(git -C "$tree" status --porcelain --ignored | head)"
+    [ $faults -eq 0 ] && printf '%s\n' "$stamp" >"$scratch/built"
+  fi
 fi
-start=$SECONDS
-if ! (cd "$tree" && env "${build_env[@]}" dpkg-buildpackage -us -uc -b) >"$scratch/build.log" 2>&1; then
-  tail -40 "$scratch/build.log"
-  echo "FAULT: dpkg-buildpackage -us -uc -b failed (log: $scratch/build.log)"
-  exit 1
-fi
-echo "dpkg-buildpackage: $((SECONDS - start)) s"
+scratch=$(realpath "$scratch") tree=$(realpath "$tree")
 version=$(cd "$tree" && dpkg-parsechangelog -S Version)
 arch=$(dpkg --print-architecture)
 deb=$scratch/velorin_${version}_${arch}.deb
 changes=$scratch/velorin_${version}_${arch}.changes
 [ -f "$deb" ] && [ -f "$changes" ] || { ls "$scratch"; echo "FAULT: no $(basename "$deb") and $(basename "$changes")"; exit 1; }
-(cd "$tree" && debian/rules clean >>"$scratch/build.log" 2>&1) || fault "debian/rules clean failed"
-[ -z "$(git -C "$tree" status --porcelain --ignored)" ] ||
-  fault "debian/rules clean leaves files in the source tree:
-$(git -C "$tree" status --porcelain --ignored | head)"
+if [ "${steps[0]}" = build ]; then
+  rm -rf "$scratch/root" && dpkg-deb -x "$deb" "$scratch/root" || fault "dpkg-deb -x $(basename "$deb") failed"
+fi
+if [ "${steps[-1]}" = build ]; then
+  [ $faults -eq 0 ] && echo "package: built"
+  exit $((faults > 0))
+fi
 
 # --- The .deb: control data and files ---
 [ "$(dpkg-deb -f "$deb" Package)" = velorin ] || fault "package name $(dpkg-deb -f "$deb" Package)"
@@ -110,7 +142,7 @@ if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends
   if ! grep -q "^ Fortify Source functions: yes" "$scratch/hardening.log"; then
     grep -q "^ Fortify Source functions: no, only unprotected functions found!" "$scratch/hardening.log" ||
       fault "hardening-check: $(grep '^ Fortify Source functions:' "$scratch/hardening.log")"
-    compiles=$(grep -E ' -c [^ ]+\.cpp$' "$scratch/build.log")
+    compiles=$(grep -E ' -c [^ ]+\.(cpp|cxx)$' "$scratch/build.log")
     unfortified=$(grep -vE -- ' -O2 .*-D_FORTIFY_SOURCE=2 ' <<<"$compiles")
     [ -n "$compiles" ] && [ -z "$unfortified" ] ||
       fault "compiled without -O2 -D_FORTIFY_SOURCE=2: $(head -c 300 <<<"${unfortified:-no compile line in the log}")"
@@ -129,5 +161,5 @@ else
   cat "$scratch/apt.log"; fault "apt-get install $(basename "$deb") failed"
 fi
 
-[ $faults -eq 0 ] && { echo "package: all checks pass"; rm -rf "$scratch"; }
+[ $faults -eq 0 ] && echo "package: all checks pass"
 exit $((faults > 0))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the settings reader, writer and integer rule for a bounded time under
 # AddressSanitizer and UBSan (clang's libFuzzer). FUZZ_SECONDS sets the time (60),
-# VELORIN_FUZZ_BUILD the build folder (build-fuzz).
+# VELORIN_FUZZ_BUILD the build folder (build-fuzz). FUZZ_BUILT=1 says the caller has
+# built the target and may be building others there: the build tool is not run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELORIN_FUZZ_BUILD:-$root/build-fuzz}
@@ -9,11 +10,13 @@ seconds=${FUZZ_SECONDS:-60}
 
 # A build folder made with the fuzz target (scripts/test.sh's build-asan) is used as
 # it is; any other is configured for it.
-if ! grep -qs '^VELORIN_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DVELORIN_FUZZ=ON -DVELORIN_SANITIZE=ON -DVELORIN_WERROR=ON >/dev/null
+if [ "${FUZZ_BUILT:-}" != 1 ]; then
+  if ! grep -qs '^VELORIN_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+      -DVELORIN_FUZZ=ON -DVELORIN_SANITIZE=ON -DVELORIN_WERROR=ON >/dev/null
+  fi
+  cmake --build "$build" --target fuzz_profile
 fi
-cmake --build "$build" --target fuzz_profile
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
