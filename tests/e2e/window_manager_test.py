@@ -255,8 +255,8 @@ def consistent(run, what, faults):
     requests late, or hold them until something else happens, so the design's size
     has a few seconds to come; nothing but the program acts meanwhile."""
     try:
-        desktop.wait_until(f"{what}: the outer size {DESIGN}", lambda: (run.outer() or ())[2:] == DESIGN,
-                           timeout=10, process=run.process)
+        desktop.wait_for(f"{what}: the outer size {DESIGN}", lambda: (run.outer() or ())[2:] == DESIGN,
+                         timeout=10, process=run.process)
     except desktop.Failure:
         pass  # reported below with what it is
     outer = run.settled(run.outer, quiet=1.0)
