@@ -121,9 +121,6 @@ def wait_for(what, probe, timeout=30.0, pump=None, process=None):
         time.sleep(0.05)
 
 
-# The name the scripts used before wait_for took their own copies' place.
-wait_until = wait_for
-
 
 def report(faults):
     """Prints each fault, or PASS when there is none; returns the exit status."""
