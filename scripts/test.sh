@@ -14,7 +14,9 @@
 #     once they are, the rest at the end;
 #   libFuzzer fuzzes the settings reader for FUZZ_SECONDS (60) once its target is
 #     built, while the tests compile.
-# What mostly waits (real windows, the fuzzer's one core) runs beside what computes.
+# What mostly waits (real windows, the fuzzer's one core) runs beside what computes,
+# and before it: the builds run at a lower priority (nice), so that a window's
+# events and the fuzzer's minute are not starved by the compilers.
 # One line a stage as it ends, with the time since the start; the logs are in
 # build-asan/logs. Ends with a summary and a last line "N passed, N failed"; the
 # status is 0 only if every stage passed.
@@ -105,7 +107,7 @@ configure() {
 }
 # GCC's chain: the package, then what runs on its program and the package's checks.
 gcc_chain() {
-  run gcc-package env DEB_CXXFLAGS_APPEND=-Werror bash tests/install/check_package.sh build . build-package ||
+  run gcc-package nice -n 10 env DEB_CXXFLAGS_APPEND=-Werror bash tests/install/check_package.sh build . build-package ||
     return
   local program=$root/build-package/root/usr/bin/velorin
   start release-e2e python3 tests/e2e/e2e_test.py "$program"
@@ -126,17 +128,17 @@ ctest_run() { # NAME CTEST-ARGUMENTS...
   shift
   start "$name" env VELORIN_TEST_RUN="$name" ctest --test-dir build-asan -j "$((jobs + 1))" --output-on-failure "$@"
 }
-if run clang-program cmake --build build-asan -j "$jobs" --target velorin; then
+if run clang-program nice -n 10 cmake --build build-asan -j "$jobs" --target velorin; then
   ctest_run ctest-program -L program
 fi
 # The longest tests (their executables are named as the tests are) and the fuzzer's
 # minute, beside the rest of the build.
 long=$(ctest --test-dir build-asan -N -L long | sed -n 's/^ *Test *#[0-9]*: //p')
-if run clang-long cmake --build build-asan -j "$jobs" --target fuzz_profile $long; then
+if run clang-long nice -n 10 cmake --build build-asan -j "$jobs" --target fuzz_profile $long; then
   ctest_run ctest-long -L long
   start fuzz env VELORIN_FUZZ_BUILD="$root/build-asan" FUZZ_BUILT=1 tests/settings/run_fuzz.sh
 fi
-if run clang-build cmake --build build-asan -j "$jobs"; then
+if run clang-build nice -n 10 cmake --build build-asan -j "$jobs"; then
   ctest_run ctest -LE 'program|long'
 fi
 wait

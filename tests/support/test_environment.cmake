@@ -18,6 +18,15 @@ foreach(name
     LC_IDENTIFICATION XCURSOR_THEME XCURSOR_SIZE XKB_DEFAULT_LAYOUT LD_PRELOAD FAKETIME)
   unset(ENV{${name}})
 endforeach()
+# The sanitized build's options as scripts/test.sh sets them, unless the caller chose
+# others: no leak search (the system's libraries, D-Bus's among them, keep some to
+# the end), and the first fault ends the test.
+if(NOT DEFINED ENV{ASAN_OPTIONS})
+  set(ENV{ASAN_OPTIONS} detect_leaks=0:abort_on_error=1)
+endif()
+if(NOT DEFINED ENV{UBSAN_OPTIONS})
+  set(ENV{UBSAN_OPTIONS} print_stacktrace=1:halt_on_error=1)
+endif()
 set(ENV{QT_QPA_PLATFORM} offscreen)
 set(ENV{LANG} C.UTF-8)
 set(ENV{LC_ALL} C.UTF-8)
