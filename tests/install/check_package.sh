@@ -27,15 +27,20 @@ faults=0
 fault() { echo "FAULT: $*"; faults=$((faults + 1)); }
 SKIP=77
 
-for tool in dpkg-buildpackage dh fakeroot lintian hardening-check git; do
+tools=(dpkg-buildpackage dh fakeroot git)
+[ "${steps[-1]}" = build ] || tools+=(lintian hardening-check)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh installs it)"; exit $SKIP; }
 done
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP: not root: the package cannot be installed"; exit $SKIP
-fi
-# A velorin installed before is not ours to replace, except on a CI machine.
-if dpkg-query -W -f='${Status}' velorin 2>/dev/null | grep -q 'install ok installed' && [ "${CI:-}" != true ]; then
-  echo "SKIP: a velorin package is installed already; this check would replace and remove it"; exit $SKIP
+# Any user may build the package (fakeroot); installing it takes root.
+if [ "${steps[-1]}" = check ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: not root: the package cannot be installed"; exit $SKIP
+  fi
+  # A velorin installed before is not ours to replace, except on a CI machine.
+  if dpkg-query -W -f='${Status}' velorin 2>/dev/null | grep -q 'install ok installed' && [ "${CI:-}" != true ]; then
+    echo "SKIP: a velorin package is installed already; this check would replace and remove it"; exit $SKIP
+  fi
 fi
 
 tree=$scratch/velorin
