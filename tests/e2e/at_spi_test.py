@@ -325,9 +325,7 @@ def main():
             run(session)
         except (Failure, subprocess.TimeoutExpired) as error:
             session.stop()
-            session.output.seek(0)
-            print(f"FAIL: {error}\nprogram output:\n{session.output.read()}", file=sys.stderr)
-            return 1
+            return desktop.report_failure(error, session.output)
         finally:
             session.stop()
     print("PASS")

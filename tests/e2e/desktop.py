@@ -132,6 +132,17 @@ def report(faults):
     return 0
 
 
+def report_failure(error, output, last=None):
+    """Prints a failure and what the program wrote to OUTPUT (a file, or None), its
+    last LAST characters if given; returns the exit status."""
+    text = ""
+    if output:
+        output.seek(0)
+        text = output.read()[-last:] if last else output.read()
+    print(f"FAIL: {error}\nprogram output:\n{text}", file=sys.stderr)
+    return 1
+
+
 def long_date(day):
     return f"{WEEKDAYS[day.weekday()]}, {day.day} {MONTHS[day.month - 1]} {day.year}"
 

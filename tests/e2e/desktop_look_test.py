@@ -365,9 +365,7 @@ def main():
                 colours(session, program, reference)
         except (Failure, subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
             session.stop_velorin()
-            session.output.seek(0)
-            print(f"FAIL: {error}\nprogram output:\n{session.output.read()[-4000:]}", file=sys.stderr)
-            return 1
+            return desktop.report_failure(error, session.output, last=4000)
         finally:
             session.stop_velorin()
     print("PASS")

@@ -292,12 +292,7 @@ def main():
         run(session, FAKE_TODAY)
         run_with_saved_size(session)
     except (Failure, subprocess.TimeoutExpired) as error:
-        output = ""
-        if session.output:
-            session.output.seek(0)
-            output = session.output.read()
-        print(f"FAIL: {error}\nprogram output:\n{output}", file=sys.stderr)
-        return 1
+        return desktop.report_failure(error, session.output)
     finally:
         if session.output:
             session.output.close()

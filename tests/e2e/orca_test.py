@@ -273,9 +273,7 @@ def listen(program, transcript):
             check(not failures, "\n".join(failures))
         except (Failure, subprocess.TimeoutExpired) as error:
             session.stop()
-            session.output.seek(0)
-            print(f"FAIL: {error}\nprogram output:\n{session.output.read()[-4000:]}", file=sys.stderr)
-            status = 1
+            status = desktop.report_failure(error, session.output, last=4000)
         else:
             status = 0
         finally:

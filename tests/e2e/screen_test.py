@@ -327,9 +327,7 @@ def main():
         run(session, save)
     except (Failure, subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
         session.stop_velorin()
-        session.output.seek(0)
-        print(f"FAIL: {error}\nprogram output:\n{session.output.read()}", file=sys.stderr)
-        return 1
+        return desktop.report_failure(error, session.output)
     finally:
         session.stop()
     print("PASS")
