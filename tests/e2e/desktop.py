@@ -314,11 +314,7 @@ class Desktop:
         """Openbox on the session's display with the tests' rc.xml and theme (a fixed
         title font). Returns once it has framed a probe window: it names itself on the
         root early in its start and can lose a window mapped before it has finished."""
-        env = dict(self.env, XDG_DATA_DIRS=OPENBOX_DATA + ":" + self.env["XDG_DATA_DIRS"])
-        log = open(os.path.join(self.scratch, "openbox.log"), "w")
-        openbox = self.start(["openbox", "--config-file", OPENBOX_CONFIG], env=env, stdout=log,
-                             stderr=subprocess.STDOUT)
-        log.close()
+        openbox = self.launch_openbox()
         try:
             wait_for("Openbox to name itself", lambda: self._root("_NET_SUPPORTING_WM_CHECK"), timeout=20,
                      process=openbox)
@@ -326,6 +322,14 @@ class Desktop:
         except Failure as error:
             raise Failure(f"{error}\n{open(os.path.join(self.scratch, 'openbox.log')).read()}")
         return openbox
+
+    def launch_openbox(self, *options, log="openbox.log"):
+        """Starts Openbox with the tests' rc.xml and theme and OPTIONS (--replace), its
+        output in LOG in the scratch folder, and returns at once."""
+        env = dict(self.env, XDG_DATA_DIRS=OPENBOX_DATA + ":" + self.env["XDG_DATA_DIRS"])
+        with open(os.path.join(self.scratch, log), "w") as output:
+            return self.start(["openbox", *options, "--config-file", OPENBOX_CONFIG], env=env, stdout=output,
+                              stderr=subprocess.STDOUT)
 
     def _probe_framed(self, openbox):
         """Maps a probe window and waits a second for Openbox to take it."""

@@ -279,9 +279,7 @@ def replace(program, faults):
         run = Run(session, program)
         run.settled(run.outer)
         first = wm_check(session)
-        env = dict(session.env, XDG_DATA_DIRS=desktop.OPENBOX_DATA + ":" + session.env["XDG_DATA_DIRS"])
-        session.start(["openbox", "--replace", "--config-file", desktop.OPENBOX_CONFIG], env=env,
-                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        session.launch_openbox("--replace", log="openbox-replace.log")
         desktop.wait_for("the new Openbox", lambda: wm_check(session) != first and "window id" in wm_check(session),
                          timeout=20)
         consistent(run, "replace", faults)
@@ -290,9 +288,7 @@ def replace(program, faults):
         session.start_xvfb((1280, 1024))
         run = Run(session, program)
         run.settled(run.client)
-        env = dict(session.env, XDG_DATA_DIRS=desktop.OPENBOX_DATA + ":" + session.env["XDG_DATA_DIRS"])
-        session.start(["openbox", "--config-file", desktop.OPENBOX_CONFIG], env=env,
-                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        session.launch_openbox()
         desktop.wait_for("Openbox to frame the window", run.extents, timeout=20)
         consistent(run, "openbox started after", faults)
         run.end()
