@@ -2,6 +2,7 @@
 // it leaves alone, and the files it leaves behind.
 #include "settings/profile_file.h"
 #include "settings/profile_text.h"
+#include "tests/settings/file_text.h"
 #include "tests/settings/settings_writes.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 using namespace velorin;
+using namespace velorin::testing;
 
 namespace {
 
@@ -23,11 +25,6 @@ constexpr char kMissing[] = "<missing>";
 QByteArray Found(QByteArrayView text, QByteArrayView section, QByteArrayView key) {
     const auto value = profile::FindValue(text, section, key);
     return value ? value->toByteArray() : QByteArray(kMissing);
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(kMissing);
 }
 
 // The lines of a text, each with its ending.
@@ -377,7 +374,7 @@ void TestProfile::fileRoundTripCreatesFolderAndLeavesNoStrayFiles() {
              QStringLiteral(" quoted "));
     QCOMPARE(testing::ReadProfileString(path, QStringLiteral("Opciones"), QStringLiteral("Logotipo")),
              QStringLiteral("0"));
-    QCOMPARE(ReadAll(path), QByteArray("[Fuentes]\nFuente=\" quoted \"\n\n[Opciones]\nLogotipo=0\n"));
+    QCOMPARE(ReadAll(path, kMissing), QByteArray("[Fuentes]\nFuente=\" quoted \"\n\n[Opciones]\nLogotipo=0\n"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("Velorin.ini")});
 }
@@ -433,7 +430,7 @@ void TestProfile::writeKeepsPermissionsAndSymbolicLinks() {
 
     QVERIFY(testing::WriteProfileString(link, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(ReadAll(real), QByteArray("[S]\nk=2\n"));
+    QCOMPARE(ReadAll(real, kMissing), QByteArray("[S]\nk=2\n"));
     QCOMPARE(QFile::permissions(real), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                            QFileDevice::WriteUser);
     QCOMPARE(QDir(root.filePath(QStringLiteral("dotfiles"))).entryList(QDir::Files | QDir::Hidden),

@@ -3,6 +3,7 @@
 // removed under its waiter, and two writers at once, through one name or two
 // links. The other processes are settings_fault_helper.
 #include "settings/settings_store.h"
+#include "tests/settings/file_text.h"
 #include "tests/settings/settings_writes.h"
 
 #include <QDir>
@@ -30,17 +31,6 @@ namespace {
 
 const QString kHelper = QStringLiteral(VELORIN_FAULT_HELPER);
 constexpr uid_t kNobody = 65534;
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-void WriteFile(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(text), text.size());
-}
 
 QStringList Entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

@@ -5,6 +5,7 @@
 // per load, and a folder name that is not UTF-8.
 #include "settings/settings_store.h"
 #include "settings/window_settings.h"
+#include "tests/settings/file_text.h"
 #include "tests/settings/settings_writes.h"
 #include "tests/settings/watched_files.h"
 
@@ -34,17 +35,6 @@ using namespace velorin::testing;
 namespace {
 
 const QString kHelper = QStringLiteral(VELORIN_FAULT_HELPER);
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-void WriteFile(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(text), text.size());
-}
 
 QByteArray Bytes(const QString& path) { return QFile::encodeName(path); }
 

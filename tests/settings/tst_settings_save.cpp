@@ -4,6 +4,7 @@
 // fails leaves the file as it was, byte for byte. Also what a save makes of
 // modes, folders and links. Watched through the settings object's file layer.
 #include "settings/settings_store.h"
+#include "tests/settings/file_text.h"
 #include "tests/settings/settings_writes.h"
 #include "settings/window_settings.h"
 #include "tests/settings/watched_files.h"
@@ -30,17 +31,6 @@ enum class Save { Font, Color, Close };
 // A hand-edited file that every save changes.
 const QByteArray kHandEdited = "\xEF\xBB\xBF; mine\r\n[Fuentes]\r\n  Fuente = 'Parade'\r\nColor=0\r\n"
                                "; end of fonts\r\n\r\n[Opciones]\r\nAltoVentana=399\r\n[Other]\r\nx=\xFF\r\n";
-
-void WriteFile(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(text), text.size());
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
 
 QStringList Entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

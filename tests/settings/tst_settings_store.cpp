@@ -2,6 +2,7 @@
 // what the writes put in the file, and that nothing is cached.
 #include "settings/font_points.h"
 #include "settings/settings_store.h"
+#include "tests/settings/file_text.h"
 #include "tests/settings/settings_writes.h"
 
 #include <QDir>
@@ -22,17 +23,6 @@ using namespace velorin::testing;
 namespace {
 
 constexpr qint64 kFails = std::numeric_limits<qint64>::min();
-
-void WriteFile(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(text), text.size());
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
