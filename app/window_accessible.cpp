@@ -104,13 +104,8 @@ QAccessibleInterface* WindowInterfaceFactory(const QString& className, QObject* 
 
 } // namespace
 
-void InstallWindowAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&WindowInterfaceFactory);
-        return true;
-    }();
-    (void)installed;
-}
+// Qt keeps a factory once however often it is installed.
+void InstallWindowAccessibility() { QAccessible::installFactory(&WindowInterfaceFactory); }
 
 void Announce(QWidget& window, const QString& message) {
     if (!QAccessible::isActive())

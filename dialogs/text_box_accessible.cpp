@@ -46,13 +46,8 @@ int ResolvedOffset(int offset, int caret, int length) {
 
 } // namespace
 
-void InstallWidgetAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&WidgetInterfaceFactory);
-        return true;
-    }();
-    (void)installed;
-}
+// Qt keeps a factory once however often it is installed.
+void InstallWidgetAccessibility() { QAccessible::installFactory(&WidgetInterfaceFactory); }
 
 // ---- TextBoxAccessible ----
 

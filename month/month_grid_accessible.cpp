@@ -29,13 +29,8 @@ bool IsCellOfGrid(GridCell cell) {
 
 } // namespace
 
-void InstallMonthGridAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&GridInterfaceFactory);
-        return true;
-    }();
-    (void)installed;
-}
+// Qt keeps a factory once however often it is installed.
+void InstallMonthGridAccessibility() { QAccessible::installFactory(&GridInterfaceFactory); }
 
 void AnnounceGridChange(MonthGrid& grid) {
     if (MonthGridAccessible* table = ListenedInterface(grid))
