@@ -41,7 +41,6 @@ mkdir -p "$logs"
 rm -f "$logs/results"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export started logs
 
 # A stage's end, recorded in $logs/results as "NAME PASSED FAILED SKIPPED SUMMARY"
 # (ctest's tests count one by one), and its line printed at once: stages end in
@@ -50,9 +49,9 @@ record() { # NAME STATUS SECONDS
   local name=$1 status=$2 took=$3 log=$logs/$1.log
   local cpu=""
   [ -s "$logs/$name.cpu" ] && cpu=$(awk 'END { printf ", %d s of processor", $1 + $2 }' "$logs/$name.cpu")
-  local total
-  total=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -n1)
   if [ "${name#ctest}" != "$name" ]; then
+    local total
+    total=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -n1)
     if [ -z "$total" ]; then
       echo "$name 0 1 0 $name (FAILED: ctest ran nothing)" >>"$logs/results"
       say "$name: FAILED in $took s: ctest ran nothing; log: $log"
@@ -98,7 +97,6 @@ run() {
 }
 # start NAME COMMAND...: the same in the background; the end waits for all.
 start() { run "$@" & }
-export -f say record run start
 
 configure() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
@@ -116,7 +114,7 @@ gcc_chain() {
   start package-check bash tests/install/check_package.sh check . build-package
   wait
 }
-export -f configure gcc_chain
+export -f configure # run starts it in a shell of its own
 
 run configure configure || { echo "0 passed, 1 failed"; exit 1; }
 gcc_chain &
