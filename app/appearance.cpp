@@ -2,6 +2,7 @@
 // and background colour, recorded on OK; the logo toggle; the resizable border.
 #include "app/main_window.h"
 
+#include "app/window_accessible.h"
 #include "dialogs/color_dialog.h"
 #include "platform/error_display.h"
 #include "dialogs/font_dialog.h"
@@ -9,6 +10,7 @@
 #include "settings/window_settings.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -47,6 +49,15 @@ void MainWindow::onChangeFont() {
 void MainWindow::onFontApplied() {
     grid_->setFont(fontDialog_->chosenFont());
     grid_->setFontColor(fontDialog_->color());
+    // The focus stays in the dialog: the grid's new font is heard only if told.
+    const QFont font = grid_->font();
+    QString style = font.weight() > QFont::Normal ? QStringLiteral(", bold") : QString();
+    if (font.italic())
+        style += QStringLiteral(", italic");
+    announce(*this, QStringLiteral("Font applied: %1, %2 points%3, %4")
+                        .arg(font.family())
+                        .arg(recordedPoints(font))
+                        .arg(style, fontDialog_->colorList()->currentText()));
 }
 
 void MainWindow::onChangeColor() {
@@ -66,6 +77,7 @@ void MainWindow::onToggleLogo() {
     logoFrame_->setVisible(!shown);
     hideLogoAction_->setText(shown ? QStringLiteral("Mostrar logotipo")
                                    : QStringLiteral("Ocultar logotipo"));
+    announce(*this, shown ? QStringLiteral("Logo hidden") : QStringLiteral("Logo shown"));
 }
 
 void MainWindow::onToggleResize() {
@@ -75,6 +87,8 @@ void MainWindow::onToggleResize() {
     // its flags (no maximize button); the client takes what the window manager's new
     // frame leaves. Below the bottom panel's height the client area scrolls.
     applySizeLimits();
+    announce(*this, resizeAllowed_ ? QStringLiteral("Window can be resized")
+                                   : QStringLiteral("Window size fixed"));
 }
 
 FontDialog* MainWindow::fontDialog() {

@@ -2,6 +2,7 @@
 
 #include "app/bevel_panel.h"
 #include "app/spaced_menu_bar.h"
+#include "app/menu_item_accessible.h"
 #include "app/window_accessible.h"
 #include "dialogs/about_box.h"
 #include "platform/error_display.h"
@@ -89,6 +90,7 @@ struct ButtonDesign {
 MainWindow::MainWindow(QWidget* parent, host::Clock today)
     : QMainWindow(parent), today_(std::move(today)) {
     installWindowAccessibility();
+    installMenuItemAccessibility();
     setObjectName(QStringLiteral("Ficha"));
     setWindowTitle(QStringLiteral("Velorin"));
     // What a taskbar shows for the window minimised, as the application's title.
@@ -253,6 +255,10 @@ void MainWindow::buildMenu() {
 
     helpMenu_ = named(bar->addMenu(QStringLiteral("&Help")), "Ayuda1");
     aboutAction_ = item(helpMenu_, "Acercade1", "About...", QKeySequence(), &MainWindow::onAbout);
+
+    // An open menu is named after its title, as a screen reader says where it is.
+    for (QMenu* menu : {almanacMenu_, optionsMenu_, helpMenu_})
+        menu->setAccessibleName(menu->title().remove(QLatin1Char('&')) + QStringLiteral(" menu"));
 }
 
 void MainWindow::loadOnCreate() {

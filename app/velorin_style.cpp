@@ -139,6 +139,10 @@ void VelorinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
 
 int VelorinStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                             QStyleHintReturn* returnData) const {
+    // A disabled menu item is reached by the arrows, so that a keyboard or screen
+    // reader user learns it is there and unavailable; it still does nothing.
+    if (hint == SH_Menu_AllowActiveAndDisabled)
+        return 1;
     // The logo's hint shows after the pointer has rested on it for 500 ms.
     if (hint == SH_ToolTip_WakeUpDelay)
         return 500;

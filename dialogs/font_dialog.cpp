@@ -1,10 +1,13 @@
 #include "dialogs/font_dialog.h"
 
+#include "dialogs/text_pieces.h"
 #include "platform/window_placement.h"
 #include "month/installed_face.h"
 #include "month/legible_ink.h"
 #include "settings/font_points.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,6 +27,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace velorin {
@@ -82,6 +86,130 @@ QIcon swatch(StoredColor color) {
     return QIcon(pixmap);
 }
 
+// A list kept in step with a text box. While the focus is elsewhere its selection
+// and current row change in silence: assistive tools take a list's selection or
+// current-item event for the focus moving into the list, away from the box being
+// typed in. With the focus in the list, a change is told as in any list.
+class FollowingList final : public QListWidget {
+protected:
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override {
+        if (hasFocus())
+            QListWidget::selectionChanged(selected, deselected);
+        else
+            QAbstractItemView::selectionChanged(selected, deselected);
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        if (hasFocus())
+            QListWidget::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+};
+
+// The colour box as a screen reader reads a combo box: its value is its text (the
+// colour's name), which is told as it changes. Qt's own box says its value only in
+// its name, which Orca does not read for a combo box with a label.
+class ColorBoxAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ColorBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text type) const override {
+        if (type == QAccessible::Value)
+            return box()->currentText();
+        return QAccessibleWidget::text(type);
+    }
+    // The drop-down list, where the colours are chosen while it is open.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override {
+        return {showMenuAction()};
+    }
+    void doAction(const QString& name) override {
+        if (name == showMenuAction())
+            box()->showPopup();
+    }
+
+    // QAccessibleTextInterface: the colour's name, read only.
+    void addSelection(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+    int cursorPosition() const override { return 0; }
+    QRect characterRect(int) const override { return {}; }
+    int selectionCount() const override { return 0; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    QString text(int startOffset, int endOffset) const override {
+        const QString shown = box()->currentText();
+        startOffset = std::clamp(startOffset, 0, int(shown.size()));
+        endOffset = endOffset < 0 ? int(shown.size())
+                                  : std::clamp(endOffset, startOffset, int(shown.size()));
+        return shown.mid(startOffset, endOffset - startOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override {
+        return piece(offset, type, PieceSide::Before, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override {
+        return piece(offset, type, PieceSide::After, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override {
+        return piece(offset, type, PieceSide::At, startOffset, endOffset);
+    }
+    void removeSelection(int) override {}
+    void setCursorPosition(int) override {}
+    void setSelection(int, int, int) override {}
+    int characterCount() const override { return int(box()->currentText().size()); }
+    void scrollToSubstring(int, int) override {}
+
+private:
+    QString piece(int offset, QAccessible::TextBoundaryType type, PieceSide side,
+                  int* startOffset, int* endOffset) const {
+        const QString shown = box()->currentText();
+        const TextPiece found =
+            pieceOfText(shown, offset < 0 ? int(shown.size()) : offset, type, side);
+        *startOffset = found.start;
+        *endOffset = found.end;
+        return found.text;
+    }
+};
+
+constexpr char kColorBoxProperty[] = "velorinColorBox";
+
+QAccessibleInterface* colorBoxFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QComboBox") && object &&
+        object->property(kColorBoxProperty).toBool())
+        return new ColorBoxAccessible(static_cast<QComboBox*>(object));
+    return nullptr;
+}
+
+// The colour's name replaces the old one, as a text box tells a new text.
+void tellColorChange(QComboBox* box, const QString& before) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent changed(box, 0, before, box->currentText());
+    QAccessible::updateAccessibility(&changed);
+}
+
 template <typename Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -133,7 +261,7 @@ void FontDialog::buildControls() {
 QGridLayout* FontDialog::buildChoice() {
     faceEdit_ = named(new QLineEdit, "FaceEdit");
     faceEdit_->setMaxLength(kMaxFaceLength);
-    faceList_ = named(new QListWidget, "FaceList");
+    faceList_ = named(new FollowingList, "FaceList");
     faceList_->setAccessibleName(QStringLiteral("Fonts"));
     faceList_->setMinimumWidth(180);
     styleList_ = named(new QListWidget, "StyleList");
@@ -144,7 +272,7 @@ QGridLayout* FontDialog::buildChoice() {
     sizeEdit_ = named(new QLineEdit, "SizeEdit");
     sizeEdit_->setValidator(new QIntValidator(0, 999, sizeEdit_));
     sizeEdit_->setFixedWidth(60);
-    sizeList_ = named(new QListWidget, "SizeList");
+    sizeList_ = named(new FollowingList, "SizeList");
     sizeList_->setAccessibleName(QStringLiteral("Sizes"));
     for (int size : kListedSizes)
         sizeList_->addItem(QString::number(size));
@@ -165,7 +293,9 @@ QGridLayout* FontDialog::buildChoice() {
 QGroupBox* FontDialog::buildEffects() {
     underline_ = named(new QCheckBox(QStringLiteral("&Underline")), "Underline");
     strikeOut_ = named(new QCheckBox(QStringLiteral("Stri&keout")), "StrikeOut");
+    QAccessible::installFactory(&colorBoxFactory);
     colorList_ = named(new QComboBox, "ColorList");
+    colorList_->setProperty(kColorBoxProperty, true);
     for (const NamedColor& entry : kStandardColors)
         colorList_->addItem(swatch(entry.color), QLatin1String(entry.name), entry.color);
     auto* effects = named(new QGroupBox(QStringLiteral("Effects")), "Effects");
@@ -213,7 +343,11 @@ void FontDialog::followSelection() {
     connect(styleList_, &QListWidget::currentRowChanged, this, [this] { updateSample(); });
     connect(underline_, &QCheckBox::toggled, this, [this] { updateSample(); });
     connect(strikeOut_, &QCheckBox::toggled, this, [this] { updateSample(); });
-    connect(colorList_, &QComboBox::currentIndexChanged, this, [this] { updateSample(); });
+    connect(colorList_, &QComboBox::currentIndexChanged, this, [this] {
+        tellColorChange(colorList_, shownColorName_);
+        shownColorName_ = colorList_->currentText();
+        updateSample();
+    });
 }
 
 void FontDialog::faceChosen() {
