@@ -256,9 +256,10 @@ void MainWindow::buildMenu() {
     helpMenu_ = named(bar->addMenu(QStringLiteral("&Help")), "Ayuda1");
     aboutAction_ = item(helpMenu_, "Acercade1", "About...", QKeySequence(), &MainWindow::onAbout);
 
-    // An open menu is named after its title, as a screen reader says where it is.
+    // An open menu is named after its title ("Almanac" menu), as a screen reader
+    // says where the focus went.
     for (QMenu* menu : {almanacMenu_, optionsMenu_, helpMenu_})
-        menu->setAccessibleName(menu->title().remove(QLatin1Char('&')) + QStringLiteral(" menu"));
+        menu->setAccessibleName(menu->title().remove(QLatin1Char('&')));
 }
 
 void MainWindow::loadOnCreate() {

@@ -151,10 +151,13 @@ public:
     }
     int cursorPosition() const override { return 0; }
     QRect characterRect(int) const override { return {}; }
-    int selectionCount() const override { return 0; }
+    // The whole name stands selected, as in a box whose text is chosen from a
+    // list: a screen reader speaks a new text that comes in selected.
+    int selectionCount() const override { return characterCount() > 0 ? 1 : 0; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
-    void selection(int, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = 0;
+    void selection(int index, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = index == 0 ? characterCount() : 0;
     }
     QString text(int startOffset, int endOffset) const override {
         const QString shown = box()->currentText();
