@@ -140,9 +140,10 @@ void VelorinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
 
 int VelorinStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                             QStyleHintReturn* returnData) const {
-    // A disabled menu item is reached by the arrows, so that a keyboard or screen
-    // reader user learns it is there and unavailable; it still does nothing.
-    if (hint == SH_Menu_AllowActiveAndDisabled)
+    // A disabled item of a menu is reached by the arrows, so that a keyboard or
+    // screen reader user learns it is there and unavailable; it still does nothing.
+    // The menu bar's blank spacer stays passed over.
+    if (hint == SH_Menu_AllowActiveAndDisabled && qobject_cast<const QMenu*>(widget) != nullptr)
         return 1;
     // Alt pressed in an open menu does not close it. A screen reader's bridge holds
     // each key until the reader has seen it, but a menu's access key opens the menu

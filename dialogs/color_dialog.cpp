@@ -41,8 +41,10 @@ QColor basicColor(int index) {
     const auto column = std::size_t(index % 8); // [0, 7]
     if (column == 7)
         return QColor(kGreys[row], kGreys[row], kGreys[row]);
-    // Lightness one half gives the pure colours, exactly.
-    return QColor::fromHslF(float(kHues[column]) / 360.0f, 1.0f, kLightness[row]).toRgb();
+    // Lightness one half gives the pure colours, exactly. Rounded to the 8-bit
+    // levels a colour is stored in, so that the colour read back matches its swatch.
+    return QColor::fromRgb(
+        QColor::fromHslF(float(kHues[column]) / 360.0f, 1.0f, kLightness[row]).rgb());
 }
 
 // What a screen reader says for a swatch: its place and the colour it holds.

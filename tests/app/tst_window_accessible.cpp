@@ -373,28 +373,37 @@ private slots:
 
     // The swatches are a group of radio buttons, the one holding the dialog's
     // colour selected; it has the focus, shown from the start.
+    void colorSwatchOfTheColorIsSelected_data() {
+        QTest::addColumn<StoredColor>("color"); // 0x00BBGGRR
+        QTest::addColumn<int>("swatch");
+        QTest::newRow("red") << StoredColor(0x0000FF) << 16;
+        // Made from hue and lightness: 255, 223, 191 once stored.
+        QTest::newRow("light orange") << StoredColor(0xBFDFFF) << 1;
+    }
     void colorSwatchOfTheColorIsSelected() {
+        QFETCH(StoredColor, color);
+        QFETCH(int, swatch);
         window_->hide(); // the dialog alone takes the keys
         ColorDialog colors(window_.get());
-        colors.setColor(0x0000FF); // red, basic colour 17
+        colors.setColor(color);
         colors.show();
         colors.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&colors));
-        QPushButton* red = colors.basicColors()[16];
-        QCOMPARE(red->property("swatchColor").value<QColor>(), QColor(Qt::red));
-        QAccessibleInterface* swatch = interface(red);
-        QCOMPARE(swatch->role(), QAccessible::RadioButton);
-        QVERIFY(swatch->state().checkable);
-        QVERIFY(swatch->state().checked);
-        QVERIFY(!interface(colors.basicColors()[17])->state().checked);
-        QCOMPARE(colors.focusWidget(), red);
+        QPushButton* chosen = colors.basicColors()[std::size_t(swatch)];
+        QCOMPARE(chosen->property("swatchColor").value<QColor>(), toQColor(color));
+        QAccessibleInterface* face = interface(chosen);
+        QCOMPARE(face->role(), QAccessible::RadioButton);
+        QVERIFY(face->state().checkable);
+        QVERIFY(face->state().checked);
+        QPushButton* other = colors.basicColors()[std::size_t(swatch) + 1];
+        QVERIFY(!interface(other)->state().checked);
+        QCOMPARE(colors.focusWidget(), chosen);
         QVERIFY(colors.testAttribute(Qt::WA_KeyboardFocusChange));
-        QVERIFY(swatch->actionInterface());
-        colors.basicColors()[17]->setFocus();
-        swatch = interface(colors.basicColors()[17]);
-        swatch->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(swatch->state().checked);
-        QVERIFY(!interface(red)->state().checked);
+        QVERIFY(face->actionInterface());
+        other->setFocus();
+        interface(other)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(interface(other)->state().checked);
+        QVERIFY(!face->state().checked);
     }
 
     // Menu items tell their shortcuts as AT-SPI screen readers read them,
