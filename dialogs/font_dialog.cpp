@@ -86,26 +86,21 @@ QIcon swatch(StoredColor color) {
     return QIcon(pixmap);
 }
 
-// A list kept in step with a text box. While the focus is elsewhere its selection
-// and current row change in silence: assistive tools take a list's selection or
-// current-item event for the focus moving into the list, away from the box being
-// typed in. With the focus in the list, a change is told as in any list.
-class FollowingList final : public QListWidget {
-protected:
-    void selectionChanged(const QItemSelection& selected,
-                          const QItemSelection& deselected) override {
-        if (hasFocus())
-            QListWidget::selectionChanged(selected, deselected);
-        else
-            QAbstractItemView::selectionChanged(selected, deselected);
+// Shows `item` (or none) as the list's chosen row, keeping it in step with a text
+// box, without a word to the dialog or to assistive tools: the list's selection
+// model is quiet meanwhile, so the view, which tells assistive tools of a new
+// selection as of the focus moving into the list, away from the box being typed
+// in, only repaints.
+void showInList(QListWidget* list, QListWidgetItem* item) {
+    {
+        const QSignalBlocker quiet(list->selectionModel());
+        const QSignalBlocker silent(list);
+        list->setCurrentItem(item);
     }
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
-        if (hasFocus())
-            QListWidget::currentChanged(current, previous);
-        else
-            QAbstractItemView::currentChanged(current, previous);
-    }
-};
+    list->viewport()->update();
+    if (item != nullptr)
+        list->scrollToItem(item);
+}
 
 // The colour box as a screen reader reads a combo box: its value is its text (the
 // colour's name), which is told as it changes. Qt's own box says its value only in
@@ -264,7 +259,7 @@ void FontDialog::buildControls() {
 QGridLayout* FontDialog::buildChoice() {
     faceEdit_ = named(new QLineEdit, "FaceEdit");
     faceEdit_->setMaxLength(kMaxFaceLength);
-    faceList_ = named(new FollowingList, "FaceList");
+    faceList_ = named(new QListWidget, "FaceList");
     faceList_->setAccessibleName(QStringLiteral("Fonts"));
     faceList_->setMinimumWidth(180);
     styleList_ = named(new QListWidget, "StyleList");
@@ -275,7 +270,7 @@ QGridLayout* FontDialog::buildChoice() {
     sizeEdit_ = named(new QLineEdit, "SizeEdit");
     sizeEdit_->setValidator(new QIntValidator(0, 999, sizeEdit_));
     sizeEdit_->setFixedWidth(60);
-    sizeList_ = named(new FollowingList, "SizeList");
+    sizeList_ = named(new QListWidget, "SizeList");
     sizeList_->setAccessibleName(QStringLiteral("Sizes"));
     for (int size : kListedSizes)
         sizeList_->addItem(QString::number(size));
@@ -366,13 +361,7 @@ void FontDialog::faceTyped(const QString& text) {
     const QList<QListWidgetItem*> matches = exact.isEmpty() && !text.isEmpty()
                                                 ? faceList_->findItems(text, Qt::MatchStartsWith)
                                                 : exact;
-    const QSignalBlocker block(faceList_);
-    if (matches.isEmpty()) {
-        faceList_->setCurrentItem(nullptr);
-    } else {
-        faceList_->setCurrentItem(matches.first());
-        faceList_->scrollToItem(matches.first());
-    }
+    showInList(faceList_, matches.isEmpty() ? nullptr : matches.first());
     updateSample();
 }
 
@@ -385,8 +374,7 @@ void FontDialog::sizeChosen() {
 
 void FontDialog::sizeTyped(const QString& text) {
     const QList<QListWidgetItem*> matches = sizeList_->findItems(text, Qt::MatchExactly);
-    const QSignalBlocker block(sizeList_);
-    sizeList_->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
+    showInList(sizeList_, matches.isEmpty() ? nullptr : matches.first());
     updateSample();
 }
 
@@ -412,12 +400,7 @@ void FontDialog::load(const QFont& font, StoredColor color) {
     const QString face = font.family().left(kMaxFaceLength);
     faceEdit_->setText(face);
     const QList<QListWidgetItem*> faces = faceList_->findItems(face, Qt::MatchFixedString);
-    {
-        const QSignalBlocker block(faceList_);
-        faceList_->setCurrentItem(faces.isEmpty() ? nullptr : faces.first());
-    }
-    if (!faces.isEmpty())
-        faceList_->scrollToItem(faces.first());
+    showInList(faceList_, faces.isEmpty() ? nullptr : faces.first());
 
     const bool bold = font.weight() > QFont::Normal;
     styleList_->setCurrentRow(bold ? (font.italic() ? BoldItalic : Bold)
@@ -427,10 +410,7 @@ void FontDialog::load(const QFont& font, StoredColor color) {
     const bool inRange = points >= kMinFontSize && points <= kMaxFontSize;
     sizeEdit_->setText(inRange ? QString::number(points) : QString());
     const QList<QListWidgetItem*> sizes = sizeList_->findItems(sizeEdit_->text(), Qt::MatchExactly);
-    {
-        const QSignalBlocker block(sizeList_);
-        sizeList_->setCurrentItem(sizes.isEmpty() ? nullptr : sizes.first());
-    }
+    showInList(sizeList_, sizes.isEmpty() ? nullptr : sizes.first());
 
     underline_->setChecked(font.underline());
     strikeOut_->setChecked(font.strikeOut());

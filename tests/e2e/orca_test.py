@@ -285,8 +285,9 @@ def walk_every_task(session, record, failures):
             session.key(key)
         heard = []
         try:
-            if said:
-                session.speech.wait_said(mark, said[0])
+            for text in said:
+                wait_for(f"Orca to say {text!r}",
+                         lambda text=text: text in " | ".join(session.speech.since(mark)), 15.0)
             heard = session.speech.settle(mark, quiet=settle)
         except Failure as error:
             heard = session.speech.since(mark)
