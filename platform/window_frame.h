@@ -43,7 +43,7 @@ public:
     // To be called from the window's first show event, before the window is mapped:
     // takes the frame if the window manager has told it by now, from one reading of
     // it. Nothing waits: a window manager that answers later is heard through the
-    // event loop, and Changed tells of it.
+    // event loop, and frameChanged tells of it.
     void learnBeforeMap();
 
     // The window's size as the window system last told it, where Qt's own may be
@@ -54,13 +54,14 @@ public:
 
 signals:
     // A frame that can be true, other than the one known before.
-    void Changed(const QMargins& frame);
+    void frameChanged(const QMargins& frame);
     // The window system told the window's size (X11: a ConfigureNotify; elsewhere a
     // resize Qt reports) or showed the window (X11: an Expose). Emitted once Qt has
     // taken the event in.
     void configured();
-    // The window's native window was destroyed by another client (on X11, a task
-    // manager's close, say): nothing will show it again.
+    // The window's native window was destroyed by another client (X11: a
+    // DestroyNotify, after a task manager's close, say): nothing will show it
+    // again. Emitted once the native event filter has returned.
     void nativeWindowDestroyed();
 
 protected:
