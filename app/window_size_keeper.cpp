@@ -168,13 +168,13 @@ void WindowSizeKeeper::fitOuter(const QRect& outer) {
 }
 
 // A window manager that has just taken the window (started, or replacing another)
-// can give it the size it had before, even after it has told the new frame and the
-// window has asked for its size: it may have read the size limits before the
-// window changed them, or hold the window's requests unanswered until something
-// else wakes it (Openbox on a busy machine). For a while after a frame change a
-// fixed window asks again for its own size each time it is told or shown at
-// another, and once more at the end of that while if it still has another; a few
-// times at most, so as not to fight a window manager that insists on its own.
+// can give it its old size even after setting _NET_FRAME_EXTENTS and receiving the
+// window's resize: it may have read WM_NORMAL_HINTS (the fixed size's limits)
+// before the window changed them, or leave the request unanswered until something
+// else wakes it (Openbox on a busy machine). So for kSizeHoldTime after a frame
+// change, a fixed window asks again whenever a ConfigureNotify or an Expose shows
+// it at another size, and once more when the time is up; at most kMostSizeReasks
+// times, so as not to fight a window manager that insists on its own size.
 void WindowSizeKeeper::holdAskedSize() {
     QWindow* window = window_.windowHandle();
     if (resizable_ || window == nullptr || sizeReasksLeft_ == 0)
@@ -220,9 +220,9 @@ void WindowSizeKeeper::fitWhenExposed() {
     });
 }
 
-// The frame is followed from here, once the window has the fixed size it is first
-// shown with: on X11 the window manager is asked for it now, so that it is known
-// before the map and the window need not change after it appears.
+// Started once the window has the fixed size it is first shown with: on X11 this
+// sends _NET_REQUEST_FRAME_EXTENTS now, so the frame is known before the map and
+// the window need not change after it appears.
 void WindowSizeKeeper::followFrame() {
     frameWatch_ = new WindowFrame(window_, this);
     connect(frameWatch_, &WindowFrame::frameChanged, this, &WindowSizeKeeper::takeFrame);
