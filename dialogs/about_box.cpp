@@ -4,6 +4,7 @@
 #include "month/legible_ink.h"
 #include "platform/host.h"
 #include "platform/window_placement.h"
+#include "platform/window_states.h"
 #include "resources/pictures.h"
 #include "ui_about_box.h"
 
@@ -41,6 +42,7 @@ TAcercaDE::TAcercaDE(QWidget* parent, host::Clock today)
     BOK = form.BOK;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    KeepToFlaggedStates(*this);
     SetFaces();
     Imagen->setPixmap(LogoPixmap(Imagen->size(), Imagen->devicePixelRatio()));
     connect(BOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,6 +1,7 @@
 #include "dialogs/change_year_dialog.h"
 
 #include "platform/window_placement.h"
+#include "platform/window_states.h"
 #include "platform/error_display.h"
 #include "month/date_core.h"
 #include "month/installed_face.h"
@@ -33,6 +34,7 @@ TFCambAnio::TFCambAnio(MonthGrid& grid, QWidget* parent) : QDialog(parent), grid
     // Sizeable, with the system menu and close box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    KeepToFlaggedStates(*this);
 
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
     EtAnio->setFont(PixelFont(QStringLiteral("Standout"), 27));
