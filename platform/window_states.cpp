@@ -71,8 +71,10 @@ void FlaggedStatesOnly::Follow(QWindow* window) {
 
 // Emitted as the request goes out, before the compositor's answer is read: the
 // limits are lifted in time for Qt to take the configured size unbounded. A
-// minimise is not confirmed on Wayland, and a compositor may ignore it (a modal
-// dialog's): the native window is simply told it is not minimised.
+// minimise is neither confirmed nor undone on Wayland: a client has no request to
+// bring a window back, and Weston hides even a modal dialog, leaving the window it
+// blocks dead to input. The window is closed as by its close box, after the title
+// bar's click.
 void FlaggedStatesOnly::TakeAsked(QWindow* window) {
     const Qt::WindowStates states = window->windowStates();
     const Qt::WindowStates refused = states & LeftOut(window->flags());
@@ -80,8 +82,10 @@ void FlaggedStatesOnly::TakeAsked(QWindow* window) {
         LiftLimits();
         confirmWait_->start(kConfirmWait);
     }
-    if (refused & Qt::WindowMinimized)
+    if (refused & Qt::WindowMinimized) {
         window->setWindowStates(states & ~Qt::WindowMinimized);
+        QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void FlaggedStatesOnly::TakeConfirmed() {

@@ -19,8 +19,9 @@ class QWidget;
 namespace velorin {
 
 // Brings `window` back from a state its flags leave out: maximised and full screen
-// without Qt::WindowMaximizeButtonHint, minimised without
-// Qt::WindowMinimizeButtonHint. From the moment such a state is asked for, the
+// without Qt::WindowMaximizeButtonHint; without Qt::WindowMinimizeButtonHint, a
+// minimise closes the window as its close box would. From the moment a maximise is
+// asked for, the
 // window's size limits are lifted so that it takes the size the compositor
 // configures with it; once the compositor has put it in that state, it is asked
 // for the normal one again, which gives the window back its size from before, and
