@@ -123,6 +123,15 @@ class Program:
             self.session.x("xdotool", "key", key)
             time.sleep(0.3)
 
+    def close(self, origin):
+        """Clicks the main window's close box: the program ends, with status 0."""
+        self.title_button(0, origin, CLOSE_FROM_RIGHT)
+        try:
+            status = self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure("the close box did not end the program")
+        check(status == 0, f"the close ended the program with status {status}")
+
     def settles_at(self, what, index, size, asks_before):
         """After a maximise: the request went out, the program runs on and the window
         is back at `size`."""
@@ -182,12 +191,7 @@ def main_window(session, env):
     program.title_button(0, origin, MAXIMISE_FROM_RIGHT)
     program.settles_at("maximise after the resize", 0, resized, asks)
 
-    program.title_button(0, origin, CLOSE_FROM_RIGHT)
-    try:
-        status = program.process.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("the close box did not end the program")
-    check(status == 0, f"the close ended the program with status {status}")
+    program.close(origin)
     values = ini_values(session)
     saved = (values.get("AnchoVentana"), values.get("AltoVentana"), values.get("Logotipo"))
     check(saved == (str(resized[0]), str(resized[1]), "0"),
@@ -226,12 +230,7 @@ def dialogs(session, env):
             program.keys("Right")
             desktop.wait_for("the main window to take a key after the dialog", lambda: program.title() != title,
                              timeout=10, process=program.process)
-    program.title_button(0, main_origin, CLOSE_FROM_RIGHT)
-    try:
-        status = program.process.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("the close box did not end the program")
-    check(status == 0, f"the close ended the program with status {status}")
+    program.close(main_origin)
 
 
 def x11_icon(session, ratio):
