@@ -24,10 +24,10 @@ constexpr int kMostNormalAsks = 25;
 
 FlaggedStatesOnly::FlaggedStatesOnly(QWidget& window) : QObject(&window), window_(window) {
     window.installEventFilter(this);
-    Follow(window.windowHandle());
+    follow(window.windowHandle());
 }
 
-Qt::WindowStates FlaggedStatesOnly::LeftOut(Qt::WindowFlags flags) {
+Qt::WindowStates FlaggedStatesOnly::leftOut(Qt::WindowFlags flags) {
     Qt::WindowStates states;
     if (!flags.testFlag(Qt::WindowMaximizeButtonHint))
         states |= kSized;
@@ -44,10 +44,10 @@ bool FlaggedStatesOnly::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::WinIdChange:
-            Follow(window_.windowHandle());
+            follow(window_.windowHandle());
             break;
         case QEvent::WindowStateChange:
-            TakeConfirmed();
+            takeConfirmed();
             break;
         default:
             break;
@@ -56,13 +56,13 @@ bool FlaggedStatesOnly::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void FlaggedStatesOnly::Follow(QWindow* window) {
+void FlaggedStatesOnly::follow(QWindow* window) {
     if (window == nullptr || window == followed_)
         return;
     if (followed_ != nullptr)
         disconnect(followed_, nullptr, this, nullptr);
     followed_ = window;
-    connect(window, &QWindow::windowStateChanged, this, [this, window] { TakeAsked(window); });
+    connect(window, &QWindow::windowStateChanged, this, [this, window] { takeAsked(window); });
     connect(window, &QObject::destroyed, this, [this, window] {
         if (followed_ == window)
             followed_ = nullptr;
@@ -75,11 +75,11 @@ void FlaggedStatesOnly::Follow(QWindow* window) {
 // bring a window back, and Weston hides even a modal dialog, leaving the window it
 // blocks dead to input. The window is closed as by its close box, after the title
 // bar's click.
-void FlaggedStatesOnly::TakeAsked(QWindow* window) {
+void FlaggedStatesOnly::takeAsked(QWindow* window) {
     const Qt::WindowStates states = window->windowStates();
-    const Qt::WindowStates refused = states & LeftOut(window->flags());
+    const Qt::WindowStates refused = states & leftOut(window->flags());
     if (refused & kSized) {
-        LiftLimits();
+        liftLimits();
         confirmWait_->start(kConfirmWait);
     }
     if (refused & Qt::WindowMinimized) {
@@ -88,22 +88,22 @@ void FlaggedStatesOnly::TakeAsked(QWindow* window) {
     }
 }
 
-void FlaggedStatesOnly::TakeConfirmed() {
+void FlaggedStatesOnly::takeConfirmed() {
     const Qt::WindowStates states = window_.windowState();
-    if ((states & kSized & LeftOut(window_.windowFlags())) != Qt::WindowNoState) {
+    if ((states & kSized & leftOut(window_.windowFlags())) != Qt::WindowNoState) {
         // The frame for this state is drawn at the configured size; the normal
         // state asked for now comes after it.
-        LiftLimits();
+        liftLimits();
         confirmWait_->stop();
         normalAsksLeft_ = kMostNormalAsks;
-        AskNormal();
+        askNormal();
     } else if (!(states & kSized)) {
         normalAsksLeft_ = 0;
-        RestoreLimits();
+        restoreLimits();
     }
 }
 
-void FlaggedStatesOnly::AskNormal() {
+void FlaggedStatesOnly::askNormal() {
     if (normalAsksLeft_ == 0 || !(window_.windowState() & kSized))
         return;
     --normalAsksLeft_;
@@ -113,18 +113,18 @@ void FlaggedStatesOnly::AskNormal() {
                        this, [this] {
                            if (QWindow* window = window_.windowHandle(); window && window_.windowState() & kSized)
                                window->setWindowStates(window->windowStates() & ~kSized);
-                           AskNormal();
+                           askNormal();
                        });
 }
 
-void FlaggedStatesOnly::LiftLimits() {
+void FlaggedStatesOnly::liftLimits() {
     if (confirmWait_ == nullptr) {
         confirmWait_ = new QTimer(this);
         confirmWait_->setSingleShot(true);
         connect(confirmWait_, &QTimer::timeout, this, [this] {
             if (window_.windowState() & kSized)
                 return;
-            RestoreLimits();
+            restoreLimits();
             if (QWindow* window = window_.windowHandle())
                 window->setWindowStates(window->windowStates() & ~kSized);
         });
@@ -136,7 +136,7 @@ void FlaggedStatesOnly::LiftLimits() {
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-void FlaggedStatesOnly::RestoreLimits() {
+void FlaggedStatesOnly::restoreLimits() {
     if (!liftedLimits_)
         return;
     const auto [minimum, maximum] = *liftedLimits_;
@@ -145,7 +145,7 @@ void FlaggedStatesOnly::RestoreLimits() {
     window_.setMaximumSize(maximum);
 }
 
-void KeepToFlaggedStates(QWidget& window) {
+void keepToFlaggedStates(QWidget& window) {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         new FlaggedStatesOnly(window);
 }

@@ -34,22 +34,22 @@ public:
     explicit FlaggedStatesOnly(QWidget& window);
 
     // The states a window with `flags` leaves out.
-    static Qt::WindowStates LeftOut(Qt::WindowFlags flags);
+    static Qt::WindowStates leftOut(Qt::WindowFlags flags);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Follow(QWindow* window);
+    void follow(QWindow* window);
     // A state asked of the native window, by Qt's title bar or the program.
-    void TakeAsked(QWindow* window);
+    void takeAsked(QWindow* window);
     // A state the window system has put the window in.
-    void TakeConfirmed();
+    void takeConfirmed();
     // Asks the compositor for the normal state, again a while later as long as the
     // window stays in the one left out.
-    void AskNormal();
-    void LiftLimits();
-    void RestoreLimits();
+    void askNormal();
+    void liftLimits();
+    void restoreLimits();
 
     QWidget& window_;
     QWindow* followed_ = nullptr;
@@ -61,6 +61,6 @@ private:
 
 // Where Qt draws the title bar itself (Wayland), keeps `window` to the states its
 // flags allow; elsewhere the window manager does, from the same flags.
-void KeepToFlaggedStates(QWidget& window);
+void keepToFlaggedStates(QWidget& window);
 
 } // namespace velorin

@@ -26,34 +26,34 @@ FileLock::FileLock(FileSystem& files, int folder, QByteArray name)
 FileLock::~FileLock() {
     if (fd_ < 0)
         return;
-    files_.Unlinkat(folder_, name_.constData(), 0);
-    files_.Close(fd_);
+    files_.unlinkat(folder_, name_.constData(), 0);
+    files_.close(fd_);
 }
 
-FileLock::Result FileLock::TryLock(std::chrono::milliseconds wait) {
+FileLock::Result FileLock::tryLock(std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        const int fd = OpenLockFile();
+        const int fd = openLockFile();
         if (fd < 0)
             return errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENOTDIR
                        ? Result::InTheWay
                        : Result::Failed;
         struct stat status {};
-        if (files_.Fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (files_.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
             const bool fifo = S_ISFIFO(status.st_mode);
-            files_.Close(fd);
+            files_.close(fd);
             return fifo ? Result::InTheWay : Result::Failed;
         }
-        if (files_.Flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (IsStillNamed(fd)) {
+        if (files_.flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (isStillNamed(fd)) {
                 fd_ = fd;
                 return Result::Locked;
             }
         } else if (errno != EWOULDBLOCK && errno != EINTR) {
-            files_.Close(fd);
+            files_.close(fd);
             return Result::Failed;
         }
-        files_.Close(fd);
+        files_.close(fd);
         if (std::chrono::steady_clock::now() >= deadline)
             return Result::Busy;
         std::this_thread::sleep_for(kLockPoll);
@@ -63,20 +63,20 @@ FileLock::Result FileLock::TryLock(std::chrono::milliseconds wait) {
 // For reading and writing, made if missing, never group- or world-writable. A
 // lock file that another user left behind and that this one may only read
 // still serves where flock() is the kernel's own.
-int FileLock::OpenLockFile() const {
-    const int fd = files_.OpenAt(folder_, name_.constData(), O_RDWR | O_CREAT | kLockFlags, 0644);
+int FileLock::openLockFile() const {
+    const int fd = files_.openAt(folder_, name_.constData(), O_RDWR | O_CREAT | kLockFlags, 0644);
     if (fd >= 0 || errno != EACCES)
         return fd;
-    return files_.OpenAt(folder_, name_.constData(), O_RDONLY | kLockFlags, 0);
+    return files_.openAt(folder_, name_.constData(), O_RDONLY | kLockFlags, 0);
 }
 
 // Whether the locked file is still the one the name stands for: its holder may
 // have removed it between this open and this lock, and another writer may have
 // made and locked a new one since.
-bool FileLock::IsStillNamed(int fd) const {
+bool FileLock::isStillNamed(int fd) const {
     struct stat held {}, named {};
-    return files_.Fstat(fd, &held) == 0 &&
-           files_.Fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return files_.fstat(fd, &held) == 0 &&
+           files_.fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 

@@ -35,11 +35,11 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
 
-    Result TryLock(std::chrono::milliseconds wait);
+    Result tryLock(std::chrono::milliseconds wait);
 
 private:
-    int OpenLockFile() const;
-    bool IsStillNamed(int fd) const;
+    int openLockFile() const;
+    bool isStillNamed(int fd) const;
 
     FileSystem& files_;
     int folder_;

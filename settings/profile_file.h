@@ -36,7 +36,7 @@ inline constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 // file is missing, when the file is not a regular file (a FIFO, a device) or is
 // larger than kMaxFileBytes, when a link on the way is refused, or when anything
 // fails: reads never fail, they find nothing.
-QByteArray ReadProfile(FileSystem& files, const QByteArray& folder, const QByteArray& name);
+QByteArray readProfile(FileSystem& files, const QByteArray& folder, const QByteArray& name);
 
 struct WriteResult {
     enum class Status {
@@ -74,7 +74,7 @@ struct WriteResult {
 // be written by this user, is larger than kMaxFileBytes, its attributes cannot be
 // kept, or anything else fails. On failure the file is as it was, no edit of the
 // call is in it, and nothing was made but the settings folder.
-WriteResult WriteProfileStrings(FileSystem& files, const QByteArray& folder, const QByteArray& name,
+WriteResult writeProfileStrings(FileSystem& files, const QByteArray& folder, const QByteArray& name,
                                 std::span<const Edit> edits);
 
 } // namespace velorin::profile

@@ -15,7 +15,7 @@ namespace velorin {
 
 namespace {
 
-int HexDigit(char c) {
+int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -25,13 +25,13 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::optional<std::int32_t> ParseHex(std::string_view digits) {
+std::optional<std::int32_t> parseHex(std::string_view digits) {
     if (digits.empty())
         return std::nullopt;
     std::uint32_t pattern = 0;
     int significant = 0;
     for (char c : digits) {
-        const int digit = HexDigit(c);
+        const int digit = hexDigit(c);
         if (digit < 0)
             return std::nullopt;
         if (significant > 0 || digit != 0)
@@ -43,7 +43,7 @@ std::optional<std::int32_t> ParseHex(std::string_view digits) {
     return static_cast<std::int32_t>(pattern); // $FFFFFFFF is -1
 }
 
-std::optional<std::int32_t> ParseDecimal(std::string_view text) {
+std::optional<std::int32_t> parseDecimal(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -65,7 +65,7 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
 
 // The home directory of the account the program runs as, from the user database;
 // empty when it has none that is absolute.
-QByteArray AccountHome() {
+QByteArray accountHome() {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
     struct passwd entry {};
@@ -77,7 +77,7 @@ QByteArray AccountHome() {
 }
 
 // One slash between names, none at the end (but for the root), no "." names.
-QByteArray Tidied(const QByteArray& path) {
+QByteArray tidied(const QByteArray& path) {
     QByteArray tidy = "/";
     for (const QByteArray& name : path.split('/')) {
         if (name.isEmpty() || name == ".")
@@ -91,53 +91,53 @@ QByteArray Tidied(const QByteArray& path) {
 
 } // namespace
 
-std::optional<std::int32_t> ParseInteger(std::string_view text) {
+std::optional<std::int32_t> parseInteger(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return std::nullopt;
     text.remove_prefix(first);
     if (text.front() == '$')
-        return ParseHex(text.substr(1));
-    return ParseDecimal(text);
+        return parseHex(text.substr(1));
+    return parseDecimal(text);
 }
 
-QByteArray DefaultSettingsDirectory() {
+QByteArray defaultSettingsDirectory() {
     // A relative XDG_CONFIG_HOME is invalid and ignored.
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     if (config.startsWith('/'))
-        return Tidied(config);
+        return tidied(config);
     // Nor does an empty or relative HOME name a home: the account's own does.
     QByteArray home = qgetenv("HOME");
     if (!home.startsWith('/'))
-        home = AccountHome();
+        home = accountHome();
     // With no home at all the settings have no place: they read as missing and
     // every write reports its failure.
     if (home.isEmpty())
         return QByteArray();
-    return Tidied(home + "/.config");
+    return tidied(home + "/.config");
 }
 
-QString SettingsSnapshot::ReadText(const QString& section, const QString& key,
+QString SettingsSnapshot::readText(const QString& section, const QString& key,
                                    const QString& fallback) const {
-    const std::optional<QByteArrayView> value =
-        profile::FindValue(text_, profile::Trimmed(section.toUtf8()), profile::Trimmed(key.toUtf8()));
+    const std::optional<QByteArrayView> value = profile::findValue(
+        text_, profile::trimmed(section.toUtf8()), profile::trimmed(key.toUtf8()));
     if (!value)
         return fallback;
-    return profile::CutToCharacters(QString::fromUtf8(*value), profile::kMaxValueCharacters);
+    return profile::cutToCharacters(QString::fromUtf8(*value), profile::kMaxValueCharacters);
 }
 
-std::int32_t SettingsSnapshot::ReadNumber(const QString& section, const QString& key,
+std::int32_t SettingsSnapshot::readNumber(const QString& section, const QString& key,
                                           std::int32_t fallback) const {
-    QByteArray text = ReadText(section, key, QString()).toUtf8();
+    QByteArray text = readText(section, key, QString()).toUtf8();
     // The C form of hex: 0x1F reads as $1F.
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text.replace(0, 2, "$");
-    return ParseInteger(std::string_view(text.constData(), std::size_t(text.size())))
+    return parseInteger(std::string_view(text.constData(), std::size_t(text.size())))
         .value_or(fallback);
 }
 
-bool SettingsSnapshot::ReadFlag(const QString& section, const QString& key, bool fallback) const {
-    return ReadNumber(section, key, fallback ? 1 : 0) != 0;
+bool SettingsSnapshot::readFlag(const QString& section, const QString& key, bool fallback) const {
+    return readNumber(section, key, fallback ? 1 : 0) != 0;
 }
 
 SettingsStore::SettingsStore(QString fileName, QByteArray directory,
@@ -145,17 +145,18 @@ SettingsStore::SettingsStore(QString fileName, QByteArray directory,
     : fileName_(std::move(fileName)), directory_(std::move(directory)),
       files_(files ? std::move(files) : std::make_shared<profile::FileSystem>()) {}
 
-QByteArray SettingsStore::FilePath() const {
+QByteArray SettingsStore::filePath() const {
     return directory_.isEmpty() ? QByteArray() : directory_ + '/' + QFile::encodeName(fileName_);
 }
 
-SettingsSnapshot SettingsStore::Read() const {
-    return SettingsSnapshot(profile::ReadProfile(*files_, directory_, QFile::encodeName(fileName_)));
+SettingsSnapshot SettingsStore::read() const {
+    return SettingsSnapshot(
+        profile::readProfile(*files_, directory_, QFile::encodeName(fileName_)));
 }
 
-void SettingsStore::Write(const SettingsEdits& edits) {
-    const profile::WriteResult result =
-        profile::WriteProfileStrings(*files_, directory_, QFile::encodeName(fileName_), edits.List());
+void SettingsStore::write(const SettingsEdits& edits) {
+    const profile::WriteResult result = profile::writeProfileStrings(
+        *files_, directory_, QFile::encodeName(fileName_), edits.list());
     const std::string message = "Unable to write to " + fileName_.toStdString();
     switch (result.status) {
     case profile::WriteResult::Status::Written:

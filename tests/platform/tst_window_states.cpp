@@ -29,7 +29,7 @@ constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | 
 
 void WindowStatesTest::leftOut_data() {
     QTest::addColumn<Qt::WindowFlags>("flags");
-    QTest::addColumn<Qt::WindowStates>("leftOut");
+    QTest::addColumn<Qt::WindowStates>("states");
     QTest::newRow("dialog: close box only")
         << kDialogFlags << Qt::WindowStates(Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
     QTest::newRow("main window: minimise, no maximise")
@@ -41,8 +41,8 @@ void WindowStatesTest::leftOut_data() {
 
 void WindowStatesTest::leftOut() {
     QFETCH(Qt::WindowFlags, flags);
-    QFETCH(Qt::WindowStates, leftOut);
-    QCOMPARE(FlaggedStatesOnly::LeftOut(flags), leftOut);
+    QFETCH(Qt::WindowStates, states);
+    QCOMPARE(FlaggedStatesOnly::leftOut(flags), states);
 }
 
 void WindowStatesTest::maximiseComesBack_data() {

@@ -36,35 +36,39 @@ namespace {
 
 const QString kHelper = QStringLiteral(VELORIN_FAULT_HELPER);
 
-QByteArray Bytes(const QString& path) { return QFile::encodeName(path); }
+QByteArray bytesOf(const QString& path) {
+    return QFile::encodeName(path);
+}
 
-struct stat LstatOf(const QString& path) {
+struct stat lstatOf(const QString& path) {
     struct stat status {};
-    ::lstat(Bytes(path).constData(), &status);
+    ::lstat(bytesOf(path).constData(), &status);
     return status;
 }
 
 // Makes the links "name -> target" under `root`, in order.
-void MakeLinks(const QString& root, const QStringList& links) {
+void makeLinks(const QString& root, const QStringList& links) {
     for (const QString& link : links) {
         const QStringList parts = link.split(QStringLiteral(" -> "));
-        QCOMPARE(::symlink(Bytes(parts[1]).constData(), Bytes(root + QLatin1Char('/') + parts[0]).constData()), 0);
+        QCOMPARE(::symlink(bytesOf(parts[1]).constData(),
+                           bytesOf(root + QLatin1Char('/') + parts[0]).constData()),
+                 0);
     }
 }
 
 // Everything under `root`, links not followed, one line each: "d name", "f name"
 // (with its text), "l name -> target", "p name" (FIFO), "s name" (socket).
-QStringList Tree(const QString& root) {
+QStringList tree(const QString& root) {
     QStringList tree;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString name = path.sliced(root.size() + 1);
-        const struct stat status = LstatOf(path);
+        const struct stat status = lstatOf(path);
         if (S_ISLNK(status.st_mode)) {
             char target[4096] = {};
-            const ssize_t size = ::readlink(Bytes(path).constData(), target, sizeof target - 1);
+            const ssize_t size = ::readlink(bytesOf(path).constData(), target, sizeof target - 1);
             tree << QStringLiteral("l %1 -> %2").arg(name, QFile::decodeName(QByteArray(target, size > 0 ? size : 0)));
         }
         else if (S_ISDIR(status.st_mode))
@@ -74,7 +78,7 @@ QStringList Tree(const QString& root) {
         else if (S_ISSOCK(status.st_mode))
             tree << QStringLiteral("s ") + name;
         else
-            tree << QStringLiteral("f %1: %2").arg(name, QString::fromUtf8(ReadAll(path)));
+            tree << QStringLiteral("f %1: %2").arg(name, QString::fromUtf8(readAll(path)));
     }
     tree.sort();
     return tree;
@@ -89,14 +93,14 @@ public:
     QByteArray swapIn;        // opened instead of "Velorin.ini"
     bool saysRegular = false; // its fstat says "a regular file of 10 bytes"
 
-    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
         if (QByteArrayView(path) != "Velorin.ini" || (flags & O_ACCMODE) != O_RDONLY || swapIn.isEmpty())
-            return WatchedFiles::OpenAt(folder, path, flags, mode);
-        swapped_ = WatchedFiles::OpenAt(AT_FDCWD, swapIn, flags, mode);
+            return WatchedFiles::openAt(folder, path, flags, mode);
+        swapped_ = WatchedFiles::openAt(AT_FDCWD, swapIn, flags, mode);
         return swapped_;
     }
-    int Fstat(int fd, struct stat* status) override {
-        const int result = WatchedFiles::Fstat(fd, status);
+    int fstat(int fd, struct stat* status) override {
+        const int result = WatchedFiles::fstat(fd, status);
         if (result == 0 && saysRegular && fd == swapped_) {
             status->st_mode = S_IFREG | 0644;
             status->st_size = 10;
@@ -114,13 +118,14 @@ class SavedMeanwhileFiles : public WatchedFiles {
 public:
     SavedMeanwhileFiles(const QString& folder, QByteArray newText)
         : WatchedFiles(folder), folder_(folder), newText_(std::move(newText)) {}
-    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
-        const int fd = WatchedFiles::OpenAt(folder, path, flags, mode);
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        const int fd = WatchedFiles::openAt(folder, path, flags, mode);
         if (QByteArrayView(path) == "Velorin.ini" && !saved_) {
             saved_ = true;
             const QString other = folder_ + QStringLiteral("/other.tmp");
-            WriteFile(other, newText_);
-            ::rename(Bytes(other).constData(), Bytes(folder_ + QStringLiteral("/Velorin.ini")).constData());
+            writeFile(other, newText_);
+            ::rename(bytesOf(other).constData(),
+                     bytesOf(folder_ + QStringLiteral("/Velorin.ini")).constData());
         }
         return fd;
     }
@@ -131,9 +136,11 @@ private:
     bool saved_ = false;
 };
 
-bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QLatin1String(name)).isEmpty(); }
+bool hasTool(const char* name) {
+    return !QStandardPaths::findExecutable(QLatin1String(name)).isEmpty();
+}
 
-QByteArray Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
+QByteArray run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
     QProcess process;
     process.start(program, arguments);
     process.waitForFinished(30000);
@@ -173,14 +180,14 @@ private:
 };
 
 void TestSettingsLinks::initTestCase() {
-    if (::geteuid() != 0 || !HasTool("useradd"))
+    if (::geteuid() != 0 || !hasTool("useradd"))
         return;
     const QString name = QStringLiteral("velorin-t%1").arg(::getpid());
     int exitCode = -1;
     const QByteArray output =
-        Run(QStandardPaths::findExecutable(QStringLiteral("useradd")),
-            {QStringLiteral("--no-create-home"), QStringLiteral("--user-group"), QStringLiteral("--shell"),
-             QStringLiteral("/usr/sbin/nologin"), name},
+        run(QStandardPaths::findExecutable(QStringLiteral("useradd")),
+            {QStringLiteral("--no-create-home"), QStringLiteral("--user-group"),
+             QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), name},
             &exitCode);
     const passwd* account = ::getpwnam(name.toLatin1().constData());
     if (exitCode != 0 || account == nullptr) {
@@ -194,7 +201,7 @@ void TestSettingsLinks::initTestCase() {
 
 void TestSettingsLinks::cleanupTestCase() {
     if (!otherUser_.isEmpty())
-        Run(QStandardPaths::findExecutable(QStringLiteral("userdel")), {otherUser_});
+        run(QStandardPaths::findExecutable(QStringLiteral("userdel")), {otherUser_});
 }
 
 void TestSettingsLinks::init() {
@@ -250,30 +257,31 @@ void TestSettingsLinks::linksLeadWhereTheKernelLeads() {
     for (const QString& folder : folders)
         QVERIFY(root.mkpath(folder));
     links.replaceInStrings(QStringLiteral("%ROOT%"), Root());
-    MakeLinks(Root(), links);
+    makeLinks(Root(), links);
     if (before != "<none>")
-        WriteFile(root.filePath(target), before);
-    const QStringList treeBefore = Tree(Root());
+        writeFile(root.filePath(target), before);
+    const QStringList treeBefore = tree(Root());
 
-    SettingsStore store = StoreIn(root.filePath(QStringLiteral("home/.config")));
-    const std::int32_t readColor = store.Read().ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836);
+    SettingsStore store = storeIn(root.filePath(QStringLiteral("home/.config")));
+    const std::int32_t readColor =
+        store.read().readNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836);
     QCOMPARE(readColor, before == "<none>" ? 16579836 : 1);
     if (!written) {
-        QVERIFY_THROWS_EXCEPTION(WriteError, SaveGridColor(store, 255));
-        QCOMPARE(Tree(Root()), treeBefore);
+        QVERIFY_THROWS_EXCEPTION(WriteError, saveGridColor(store, 255));
+        QCOMPARE(tree(Root()), treeBefore);
         return;
     }
-    SaveGridColor(store, 255);
+    saveGridColor(store, 255);
     // The file read is the file written; the links stay, nothing else is made.
-    QCOMPARE(ReadAll(root.filePath(target)), QByteArray("[Color]\ncolor=255\n"));
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 0), 255);
+    QCOMPARE(readAll(root.filePath(target)), QByteArray("[Color]\ncolor=255\n"));
+    QCOMPARE(store.read().readNumber(QStringLiteral("Color"), QStringLiteral("Color"), 0), 255);
     QStringList expected;
     for (const QString& entry : treeBefore)
         if (!entry.startsWith(QStringLiteral("f %1:").arg(target)))
             expected << entry;
     expected << QStringLiteral("f %1: [Color]\ncolor=255\n").arg(target);
     expected.sort();
-    QCOMPARE(Tree(Root()), expected);
+    QCOMPARE(tree(Root()), expected);
 }
 
 void TestSettingsLinks::linksPlantedInASharedFolderAreRefused_data() {
@@ -312,30 +320,31 @@ void TestSettingsLinks::linksPlantedInASharedFolderAreRefused() {
     QVERIFY(root.mkdir(QStringLiteral("shared")) && root.mkdir(QStringLiteral("private")));
     const QString shared = root.filePath(QStringLiteral("shared"));
     const QString priv = root.filePath(QStringLiteral("private"));
-    QCOMPARE(::chmod(Bytes(shared).constData(), 01777), 0);
-    QCOMPARE(::chmod(Bytes(priv).constData(), 0700), 0);
+    QCOMPARE(::chmod(bytesOf(shared).constData(), 01777), 0);
+    QCOMPARE(::chmod(bytesOf(priv).constData(), 0700), 0);
     const QByteArray important = "secret=1\n";
-    WriteFile(priv + QStringLiteral("/important.conf"), important);
-    QCOMPARE(::chmod(Bytes(priv + QStringLiteral("/important.conf")).constData(), 0600), 0);
+    writeFile(priv + QStringLiteral("/important.conf"), important);
+    QCOMPARE(::chmod(bytesOf(priv + QStringLiteral("/important.conf")).constData(), 0600), 0);
     planted.replace(QStringLiteral("%PRIVATE%"), priv);
-    MakeLinks(shared, {planted});
+    makeLinks(shared, {planted});
     const QString link = shared + QLatin1Char('/') + planted.split(QStringLiteral(" -> "))[0];
     if (others)
-        QCOMPARE(::lchown(Bytes(link).constData(), otherUid_, otherGid_), 0);
-    const QStringList treeBefore = Tree(Root());
+        QCOMPARE(::lchown(bytesOf(link).constData(), otherUid_, otherGid_), 0);
+    const QStringList treeBefore = tree(Root());
 
-    SettingsStore store = StoreIn(shared);
+    SettingsStore store = storeIn(shared);
     // Nothing is read through a link that is refused: it reads as missing.
-    QCOMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")),
+    QCOMPARE(store.read().readText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
+                                   QStringLiteral("Error")),
              QStringLiteral("Error"));
     if (written) {
-        SaveWindowState(store, true, 482, 399);
-        QCOMPARE(ReadAll(priv + QStringLiteral("/mine.ini")),
+        saveWindowState(store, true, 482, 399);
+        QCOMPARE(readAll(priv + QStringLiteral("/mine.ini")),
                  QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
         return;
     }
     try {
-        SaveWindowState(store, true, 482, 399);
+        saveWindowState(store, true, 482, 399);
         QFAIL("the save went through");
     } catch (const WriteError& error) {
         const QString expected = inTheWay.isEmpty()
@@ -345,8 +354,8 @@ void TestSettingsLinks::linksPlantedInASharedFolderAreRefused() {
         QCOMPARE(QString::fromUtf8(error.what()), expected);
     }
     // Nothing written, nothing made, in the shared folder or where the link leads.
-    QCOMPARE(Tree(Root()), treeBefore);
-    QCOMPARE(ReadAll(priv + QStringLiteral("/important.conf")), important);
+    QCOMPARE(tree(Root()), treeBefore);
+    QCOMPARE(readAll(priv + QStringLiteral("/important.conf")), important);
 }
 
 void TestSettingsLinks::strayLockOrTemporaryFile_data() {
@@ -373,44 +382,47 @@ void TestSettingsLinks::strayLockOrTemporaryFile() {
     QFETCH(bool, inTheWay);
     const QString path = Root() + QLatin1Char('/') + name;
     const QString ini = Root() + QStringLiteral("/Velorin.ini");
-    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
     int listener = -1;
     if (kind == QLatin1String("file")) {
-        WriteFile(path, "left by a killed writer");
+        writeFile(path, "left by a killed writer");
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
     } else if (kind == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(Bytes(path).constData(), 0644), 0);
+        QCOMPARE(::mkfifo(bytesOf(path).constData(), 0644), 0);
     } else if (kind == QLatin1String("socket")) {
         listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        const QByteArray bytes = Bytes(path);
+        const QByteArray bytes = bytesOf(path);
         QVERIFY(size_t(bytes.size()) < sizeof address.sun_path);
         std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
         QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     } else if (kind == QLatin1String("loop")) {
-        MakeLinks(Root(), {name + QStringLiteral(" -> ") + name});
+        makeLinks(Root(), {name + QStringLiteral(" -> ") + name});
     } else {
-        MakeLinks(Root(), {name + QStringLiteral(" -> missing/file")});
+        makeLinks(Root(), {name + QStringLiteral(" -> missing/file")});
     }
-    const QStringList treeBefore = Tree(Root());
-    SettingsStore store = StoreIn(Root());
+    const QStringList treeBefore = tree(Root());
+    SettingsStore store = storeIn(Root());
     if (inTheWay) {
         try {
-            SaveWindowState(store, true, 482, 399);
+            saveWindowState(store, true, 482, 399);
             QFAIL("the save went through");
         } catch (const WriteError& error) {
             QCOMPARE(QString::fromUtf8(error.what()),
                      QStringLiteral("Unable to write to Velorin.ini: %1/%2 is in the way")
                          .arg(QDir(Root()).canonicalPath(), name));
         }
-        QCOMPARE(Tree(Root()), treeBefore);
+        QCOMPARE(tree(Root()), treeBefore);
     } else {
-        SaveWindowState(store, true, 482, 399);
-        QCOMPARE(ReadAll(ini), QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
-        QCOMPARE(Tree(Root()),
-                 QStringList{QStringLiteral("f Velorin.ini: [Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n")});
+        saveWindowState(store, true, 482, 399);
+        QCOMPARE(readAll(ini),
+                 QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+        QCOMPARE(
+            tree(Root()),
+            QStringList{QStringLiteral(
+                "f Velorin.ini: [Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n")});
     }
     if (listener >= 0)
         ::close(listener);
@@ -431,55 +443,59 @@ void TestSettingsLinks::whatIsNotARegularFileIsNeverRead() {
     QFETCH(bool, saysRegular);
     const QString ini = Root() + QStringLiteral("/Velorin.ini");
     const QByteArray before = "[Opciones]\nLogotipo=0\nAltoVentana=500\n";
-    WriteFile(ini, before);
+    writeFile(ini, before);
     auto files = std::make_shared<SwappedFiles>(Root());
     if (swapIn == QLatin1String("fifo")) {
         swapIn = Root() + QStringLiteral("/fifo");
-        QCOMPARE(::mkfifo(Bytes(swapIn).constData(), 0644), 0);
+        QCOMPARE(::mkfifo(bytesOf(swapIn).constData(), 0644), 0);
     }
-    files->swapIn = Bytes(swapIn);
+    files->swapIn = bytesOf(swapIn);
     files->saysRegular = saysRegular;
-    SettingsStore store = StoreIn(Root(), files);
-    const WindowSettings read = LoadWindowSettings(store);
+    SettingsStore store = storeIn(Root(), files);
+    const WindowSettings read = loadWindowSettings(store);
     QCOMPARE(read.logoShown, true);
     QCOMPARE(read.height, 399);
     QCOMPARE(read.font.face, QStringLiteral("Error"));
-    QVERIFY_THROWS_EXCEPTION(WriteError, SaveWindowState(store, true, 482, 399));
-    QCOMPARE(ReadAll(ini), before);
+    QVERIFY_THROWS_EXCEPTION(WriteError, saveWindowState(store, true, 482, 399));
+    QCOMPARE(readAll(ini), before);
 }
 
 // setfacl -m u:nobody:rw on a 0600 file: the group's permission bits are now the
 // ACL's mask (rw). The save keeps the ACL, so the group gains nothing, and keeps
 // an extended attribute of the user's.
 void TestSettingsLinks::replaceKeepsTheAclAndAttributes() {
-    if (!HasTool("setfacl") || !HasTool("getfacl"))
+    if (!hasTool("setfacl") || !hasTool("getfacl"))
         QSKIP("needs setfacl and getfacl (the acl package)");
     const QString ini = Root() + QStringLiteral("/Velorin.ini");
-    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
-    QCOMPARE(::chmod(Bytes(ini).constData(), 0600), 0);
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
+    QCOMPARE(::chmod(bytesOf(ini).constData(), 0600), 0);
     int exitCode = -1;
-    const QByteArray output = Run(QStandardPaths::findExecutable(QStringLiteral("setfacl")),
-                                  {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), ini}, &exitCode);
+    const QByteArray output =
+        run(QStandardPaths::findExecutable(QStringLiteral("setfacl")),
+            {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), ini}, &exitCode);
     if (exitCode != 0)
         QSKIP(qPrintable(QStringLiteral("this file system takes no ACL: ") + QString::fromLocal8Bit(output)));
-    const bool userAttribute = ::setxattr(Bytes(ini).constData(), "user.velorin.note", "kept", 4, 0) == 0;
+    const bool userAttribute =
+        ::setxattr(bytesOf(ini).constData(), "user.velorin.note", "kept", 4, 0) == 0;
     const QStringList getfacl = {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), ini};
-    const QByteArray aclBefore = Run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl);
+    const QByteArray aclBefore =
+        run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl);
     QVERIFY(aclBefore.contains("user:65534:rw-"));
-    const struct stat was = LstatOf(ini);
+    const struct stat was = lstatOf(ini);
     QCOMPARE(int(was.st_mode & 07777), 0660); // the mask shows as the group's bits
 
-    SettingsStore store = StoreIn(Root());
-    SaveWindowState(store, true, 482, 399);
-    const struct stat now = LstatOf(ini);
+    SettingsStore store = storeIn(Root());
+    saveWindowState(store, true, 482, 399);
+    const struct stat now = lstatOf(ini);
     QVERIFY(now.st_ino != was.st_ino); // replaced
-    QCOMPARE(Run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl), aclBefore);
+    QCOMPARE(run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl), aclBefore);
     QCOMPARE(int(now.st_mode & 07777), 0660);
     QCOMPARE(now.st_uid, was.st_uid);
     QCOMPARE(now.st_gid, was.st_gid);
     if (userAttribute) {
         char value[16] = {};
-        QCOMPARE(::getxattr(Bytes(ini).constData(), "user.velorin.note", value, sizeof value), ssize_t(4));
+        QCOMPARE(::getxattr(bytesOf(ini).constData(), "user.velorin.note", value, sizeof value),
+                 ssize_t(4));
         QCOMPARE(QByteArray(value), QByteArray("kept"));
     }
 }
@@ -496,19 +512,20 @@ void TestSettingsLinks::groupThatCannotBeKeptGetsNothing() {
     QVERIFY(QFile::copy(kHelper, helper));
     const QString folder = Root() + QStringLiteral("/config");
     QVERIFY(QDir().mkdir(folder));
-    QCOMPARE(::chmod(Bytes(folder).constData(), 0777), 0);
+    QCOMPARE(::chmod(bytesOf(folder).constData(), 0777), 0);
     const QString ini = folder + QStringLiteral("/Velorin.ini");
-    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
-    QCOMPARE(::chmod(Bytes(ini).constData(), 0666), 0);
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
+    QCOMPARE(::chmod(bytesOf(ini).constData(), 0666), 0);
     int exitCode = -1;
-    const QByteArray output =
-        Run(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                      QStringLiteral("--"), helper, QStringLiteral("write"), folder, QStringLiteral("Opciones"),
-                      QStringLiteral("Logotipo"), QStringLiteral("1")},
-            &exitCode);
+    const QByteArray output = run(setpriv,
+                                  {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                   QStringLiteral("--clear-groups"), QStringLiteral("--"), helper,
+                                   QStringLiteral("write"), folder, QStringLiteral("Opciones"),
+                                   QStringLiteral("Logotipo"), QStringLiteral("1")},
+                                  &exitCode);
     QVERIFY2(exitCode == 0, output.constData());
-    QCOMPARE(ReadAll(ini), QByteArray("[Opciones]\nLogotipo=1\n"));
-    const struct stat now = LstatOf(ini);
+    QCOMPARE(readAll(ini), QByteArray("[Opciones]\nLogotipo=1\n"));
+    const struct stat now = lstatOf(ini);
     QCOMPARE(now.st_uid, uid_t(65534));
     QCOMPARE(int(now.st_mode & 07777), 0606);
 }
@@ -521,12 +538,12 @@ void TestSettingsLinks::loadReadsTheFileOnce() {
                                "[Color]\nColor=255\n[Opciones]\nLogotipo=0\nAltoVentana=420\nAnchoVentana=520\n";
     const QByteArray newText = "[Fuentes]\nFuente=Palatia\nTamanio=20\nNegrita=0\nItalica=1\n"
                                "[Color]\nColor=65280\n[Opciones]\nLogotipo=1\nAltoVentana=300\nAnchoVentana=300\n";
-    WriteFile(ini, oldText);
+    writeFile(ini, oldText);
 
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     QVERIFY(watch >= 0);
-    QVERIFY(::inotify_add_watch(watch, Bytes(Root()).constData(), IN_OPEN) >= 0);
-    const WindowSettings once = LoadWindowSettings(StoreIn(Root()));
+    QVERIFY(::inotify_add_watch(watch, bytesOf(Root()).constData(), IN_OPEN) >= 0);
+    const WindowSettings once = loadWindowSettings(storeIn(Root()));
     alignas(inotify_event) char events[8192];
     int opens = 0;
     for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;) {
@@ -541,7 +558,8 @@ void TestSettingsLinks::loadReadsTheFileOnce() {
     QCOMPARE(opens, 1);
     QCOMPARE(once.font.face, QStringLiteral("Parade"));
 
-    const WindowSettings read = LoadWindowSettings(StoreIn(Root(), std::make_shared<SavedMeanwhileFiles>(Root(), newText)));
+    const WindowSettings read =
+        loadWindowSettings(storeIn(Root(), std::make_shared<SavedMeanwhileFiles>(Root(), newText)));
     QCOMPARE(read.font.face, QStringLiteral("Parade"));
     QCOMPARE(read.font.points, 12);
     QCOMPARE(read.font.bold, true);
@@ -550,13 +568,13 @@ void TestSettingsLinks::loadReadsTheFileOnce() {
     QCOMPARE(read.logoShown, false);
     QCOMPARE(read.height, 420);
     QCOMPARE(read.width, 520);
-    QCOMPARE(ReadAll(ini), newText); // the other copy's save did happen
+    QCOMPARE(readAll(ini), newText); // the other copy's save did happen
 }
 
 // XDG_CONFIG_HOME=/…/caf\xE9 (Latin-1 bytes in a UTF-8 locale): the folder is
 // that one, read and written as it is, and no other is made.
 void TestSettingsLinks::folderNameThatIsNotUtf8() {
-    const QByteArray folder = Bytes(Root()) + "/caf\xE9";
+    const QByteArray folder = bytesOf(Root()) + "/caf\xE9";
     QCOMPARE(::mkdir(folder.constData(), 0700), 0);
     const int fd = ::open((folder + "/Velorin.ini").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     QVERIFY(fd >= 0);
@@ -566,13 +584,13 @@ void TestSettingsLinks::folderNameThatIsNotUtf8() {
 
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", folder + "/");
-    const QByteArray directory = DefaultSettingsDirectory();
+    const QByteArray directory = defaultSettingsDirectory();
     SettingsStore store(QStringLiteral("Velorin.ini"));
     qputenv("XDG_CONFIG_HOME", saved);
     QCOMPARE(directory, folder);
-    QCOMPARE(store.FilePath(), folder + "/Velorin.ini");
-    QCOMPARE(LoadWindowSettings(store).height, 420);
-    SaveWindowState(store, false, 482, 399);
+    QCOMPARE(store.filePath(), folder + "/Velorin.ini");
+    QCOMPARE(loadWindowSettings(store).height, 420);
+    saveWindowState(store, false, 482, 399);
 
     char read[128] = {};
     const int again = ::open((folder + "/Velorin.ini").constData(), O_RDONLY);
@@ -582,7 +600,7 @@ void TestSettingsLinks::folderNameThatIsNotUtf8() {
     QCOMPARE(QByteArray(read, size > 0 ? size : 0), QByteArray("[Opciones]\nAltoVentana=399\nLogotipo=0\nAnchoVentana=482\n"));
     // One folder, one file in it: read by bytes, as Qt's listing decodes names.
     QStringList names;
-    for (const QByteArray& at : {Bytes(Root()), folder}) {
+    for (const QByteArray& at : {bytesOf(Root()), folder}) {
         DIR* list = ::opendir(at.constData());
         QVERIFY(list != nullptr);
         while (const dirent* entry = ::readdir(list))
