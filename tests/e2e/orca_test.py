@@ -29,18 +29,18 @@ Heard, step by step (a date spoken is a long date, "Monday, 10 August 2026"):
 
 Then every task by keyboard alone, each step asserting what Orca says (and, where
 a fault would show, what it must not say):
-- the menus: each popup named after its menu ("Almanac menu"), each item with its
-  shortcut as a shortcut ("Ctrl+C", "F10", "F2", "F3"), the disabled "Age
-  Letter" reached and said to be grayed, "Resize window" a check item, not checked;
-- change year: F2 reads the whole year ("2026", not "202"); a digit typed into the
-  full box is refused and leaves the year as it was; an empty box and OK: the error
+- the menus, opened by their access keys (Alt+A, Alt+H): each item with its
+  shortcut spoken as one ("Color... Ctrl+C", "Quit F10", "Change year... F2"),
+  the disabled "Age Letter" reached and said to be grayed;
+- change year: F2 reads the whole year ("2026.", not "202."); a digit typed into
+  the full box is refused and the year stays; an empty box and OK: the error
   box's message; F2, the year typed over the selection, OK: the new date; F2 and
   Cancel: the date unchanged;
-- the font dialog: the whole face and size read; a face and a size typed, with no
-  word of the lists taking the focus; the style list's Bold; the colour box's
-  colour, and a new colour told as it is chosen; Apply told as the grid's new
-  font; OK;
-- the colour dialog: the chosen colour's swatch selected; Cancel;
+- the font dialog: the whole face read; a face and a size typed, with no word of
+  the lists taking the focus; the style list's Bold; the colour box's colour, and
+  a new colour told as it is chosen; Apply told as the grid's new font; OK;
+- the colour dialog: the swatches radio buttons; a colour chosen and kept; on the
+  next opening its swatch is said selected; Cancel;
 - Ctrl+O and Ctrl+V told both ways (the logo hidden and shown, the window
   resizable and fixed);
 - About: the name, version, caption and date all read as it opens; Escape leaves
