@@ -40,12 +40,13 @@ void TFicha::CamFuenClick() {
 
     Calendario->setFont(Dfuentes->Font());
     Calendario->SetFontColor(Dfuentes->Color());
-    // Recorded from the grid, in this order; a failed write ends the command and the
-    // grid keeps its new font.
+    // Recorded from the grid, in this order, without waiting on another copy's save;
+    // a failed write is shown and the grid keeps its new font.
     const QFont font = Calendario->font();
-    SaveGridFont(SettingsFile, {font.family().left(MaxFaceLength), RecordedPoints(font),
-                                Calendario->FontColor(), font.weight() > QFont::Normal,
-                                font.italic()});
+    SettingsFile.WriteWithoutWaiting(GridFontEdits({font.family().left(MaxFaceLength), RecordedPoints(font),
+                                                     Calendario->FontColor(), font.weight() > QFont::Normal,
+                                                     font.italic()}),
+                                     ShowError);
 }
 
 void TFicha::DfuentesApply() {
@@ -61,7 +62,7 @@ void TFicha::Color1Click() {
     if (RunModal(Dcolor) != QDialog::Accepted)
         return;
     Calendario->SetColor(Dcolor->Color());
-    SaveGridColor(SettingsFile, Dcolor->Color());
+    SettingsFile.WriteWithoutWaiting(GridColorEdits(Dcolor->Color()), ShowError);
 }
 
 void TFicha::OcLogoClick() {

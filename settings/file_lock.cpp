@@ -2,82 +2,183 @@
 
 #include "settings/file_system.h"
 
+#include <QList>
+#include <QRandomGenerator>
+
 #include <cerrno>
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 
 namespace velorin::profile {
 
 namespace {
 
-constexpr std::chrono::milliseconds kLockPoll{2};
+constexpr std::chrono::milliseconds kLockPoll{5};
 
 // Not following a link, not waiting on a FIFO, never a controlling terminal.
 constexpr int kLockFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// "<machine> <pid> <start>", as a lock file holds it.
+struct Holder {
+    QByteArray machine;
+    pid_t pid = 0;
+    QByteArray start;
+};
+
+std::optional<Holder> ParseHolder(const QByteArray& text) {
+    const QList<QByteArray> fields = text.trimmed().split(' ');
+    bool ok = false;
+    const long pid = fields.size() == 3 ? fields[1].toLong(&ok) : 0;
+    if (!ok || pid <= 0 || fields[0].isEmpty())
+        return std::nullopt;
+    return Holder{fields[0], pid_t(pid), fields[2]};
+}
+
 } // namespace
+
+bool IsLeftBehind(FileSystem& files, const QByteArray& machine, pid_t pid, const QByteArray& start,
+                  const struct stat& status, bool anyMachine) {
+    if (!machine.isEmpty() && machine == files.MachineTag()) {
+        const QByteArray running = files.ProcessStart(pid);
+        if (running.isEmpty() || (!start.isEmpty() && running != start))
+            return true;
+        if (!anyMachine)
+            return false;
+    }
+    return files.Now() - std::int64_t(status.st_mtime) > kStaleAfterSeconds;
+}
+
+QByteArray MakerName(FileSystem& files, const QByteArray& prefix) {
+    return prefix + files.MachineTag() + '.' + QByteArray::number(files.ProcessId()) + '.' +
+           QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+}
+
+std::optional<Maker> MakerOf(const QByteArray& name, const QByteArray& prefix) {
+    if (!name.startsWith(prefix))
+        return std::nullopt;
+    const QList<QByteArray> fields = name.sliced(prefix.size()).split('.');
+    bool ok = false;
+    const long pid = fields.size() == 3 ? fields[1].toLong(&ok) : 0;
+    if (!ok || pid <= 0 || fields[0].isEmpty())
+        return std::nullopt;
+    return Maker{fields[0], pid_t(pid)};
+}
 
 FileLock::FileLock(FileSystem& files, int folder, QByteArray name)
     : files_(files), folder_(folder), name_(std::move(name)) {}
 
 FileLock::~FileLock() {
-    if (fd_ < 0)
-        return;
-    files_.Unlinkat(folder_, name_.constData(), 0);
-    files_.Close(fd_);
+    if (StillHeld())
+        files_.Unlinkat(folder_, name_.constData(), 0);
 }
 
 FileLock::Result FileLock::TryLock(std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        const int fd = OpenLockFile();
-        if (fd < 0)
-            return errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENOTDIR
-                       ? Result::InTheWay
-                       : Result::Failed;
-        struct stat status {};
-        if (files_.Fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-            const bool fifo = S_ISFIFO(status.st_mode);
-            files_.Close(fd);
-            return fifo ? Result::InTheWay : Result::Failed;
-        }
-        if (files_.Flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (IsStillNamed(fd)) {
-                fd_ = fd;
-                return Result::Locked;
-            }
-        } else if (errno != EWOULDBLOCK && errno != EINTR) {
-            files_.Close(fd);
+        switch (TryOnce()) {
+        case Attempt::Locked:
+            return Result::Locked;
+        case Attempt::InTheWay:
+            return Result::InTheWay;
+        case Attempt::Failed:
             return Result::Failed;
+        case Attempt::Again:
+            continue;
+        case Attempt::Busy:
+            break;
         }
-        files_.Close(fd);
         if (std::chrono::steady_clock::now() >= deadline)
             return Result::Busy;
         std::this_thread::sleep_for(kLockPoll);
     }
 }
 
-// For reading and writing, made if missing, never group- or world-writable. A
-// lock file that another user left behind and that this one may only read
-// still serves where flock() is the kernel's own.
-int FileLock::OpenLockFile() const {
-    const int fd = files_.OpenAt(folder_, name_.constData(), O_RDWR | O_CREAT | kLockFlags, 0644);
-    if (fd >= 0 || errno != EACCES)
-        return fd;
-    return files_.OpenAt(folder_, name_.constData(), O_RDONLY | kLockFlags, 0);
+bool FileLock::StillHeld() const {
+    struct stat named {};
+    return held_ && files_.Fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == device_ && named.st_ino == inode_;
 }
 
-// Whether the locked file is still the one the name stands for: its holder may
-// have removed it between this open and this lock, and another writer may have
-// made and locked a new one since.
-bool FileLock::IsStillNamed(int fd) const {
-    struct stat held {}, named {};
-    return files_.Fstat(fd, &held) == 0 &&
-           files_.Fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+FileLock::Attempt FileLock::TryOnce() {
+    if (held_)
+        return Attempt::Locked;
+    const Attempt made = Make();
+    if (made != Attempt::Busy)
+        return made;
+    // Something has the name: looked at before anything opens it.
+    struct stat named {};
+    if (files_.Fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        error_ = errno;
+        return errno == ENOENT ? Attempt::Again : Attempt::Failed;
+    }
+    if (!S_ISREG(named.st_mode))
+        return Attempt::InTheWay;
+    return BreakIfLeftBehind(named);
+}
+
+// Makes the lock file, naming this process in it; Busy when the name is taken.
+FileLock::Attempt FileLock::Make() {
+    const int fd = files_.OpenAt(folder_, name_.constData(), O_WRONLY | O_CREAT | O_EXCL | kLockFlags, 0644);
+    if (fd < 0) {
+        error_ = errno;
+        if (errno == EEXIST)
+            return Attempt::Busy;
+        return errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENOTDIR ? Attempt::InTheWay
+                                                                                      : Attempt::Failed;
+    }
+    const pid_t pid = files_.ProcessId();
+    const QByteArray text =
+        files_.MachineTag() + ' ' + QByteArray::number(pid) + ' ' + files_.ProcessStart(pid) + '\n';
+    struct stat made {};
+    bool ok = files_.Write(fd, text.constData(), size_t(text.size())) == text.size() && files_.Fstat(fd, &made) == 0;
+    error_ = ok ? 0 : (errno != 0 ? errno : EIO);
+    // Closed at once: nothing stays open on a file that another copy may remove.
+    ok = files_.Close(fd) == 0 && ok;
+    if (!ok) {
+        files_.Unlinkat(folder_, name_.constData(), 0);
+        return Attempt::Failed;
+    }
+    held_ = true;
+    device_ = made.st_dev;
+    inode_ = made.st_ino;
+    return Attempt::Locked;
+}
+
+// Reads who holds the lock file `named`; breaks it when its maker is gone.
+FileLock::Attempt FileLock::BreakIfLeftBehind(const struct stat& named) {
+    const int fd = files_.OpenAt(folder_, name_.constData(), O_RDONLY | kLockFlags, 0);
+    if (fd < 0)
+        return errno == ENOENT ? Attempt::Again : Attempt::Busy;
+    char text[256];
+    struct stat opened {};
+    const ssize_t got = files_.Read(fd, text, sizeof text);
+    const bool same = files_.Fstat(fd, &opened) == 0 && SameFile(opened, named);
+    files_.Close(fd);
+    if (!same)
+        return Attempt::Again;
+    // Empty or unreadable: being written now, or an earlier version's lock file.
+    const std::optional<Holder> holder =
+        got > 0 ? ParseHolder(QByteArray(text, qsizetype(got))) : std::optional<Holder>();
+    const bool leftBehind = holder ? IsLeftBehind(files_, holder->machine, holder->pid, holder->start, named, false)
+                                   : IsLeftBehind(files_, QByteArray(), 0, QByteArray(), named, true);
+    if (!leftBehind)
+        return Attempt::Busy;
+    const QByteArray aside = MakerName(files_, name_ + ".stale.");
+    if (files_.Renameat(folder_, name_.constData(), folder_, aside.constData()) != 0)
+        return errno == ENOENT ? Attempt::Again : Attempt::Busy;
+    struct stat moved {};
+    const bool judged = files_.Fstatat(folder_, aside.constData(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        SameFile(moved, named);
+    // Another writer broke it first and made a new one, which was caught instead:
+    // it goes back, unless a third has made one meanwhile (that holder's StillHeld
+    // check then stops its rename).
+    if (!judged)
+        files_.Linkat(folder_, aside.constData(), folder_, name_.constData(), 0);
+    files_.Unlinkat(folder_, aside.constData(), 0);
+    return judged ? Attempt::Again : Attempt::Busy;
 }
 
 } // namespace velorin::profile

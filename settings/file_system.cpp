@@ -1,7 +1,15 @@
 #include "settings/file_system.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/utsname.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -15,7 +23,6 @@ ssize_t FileSystem::Write(int fd, const void* data, size_t size) { return ::writ
 int FileSystem::Fdatasync(int fd) { return ::fdatasync(fd); }
 int FileSystem::Fsync(int fd) { return ::fsync(fd); }
 int FileSystem::Close(int fd) { return ::close(fd); }
-int FileSystem::Flock(int fd, int operation) { return ::flock(fd, operation); }
 int FileSystem::Fstat(int fd, struct stat* status) { return ::fstat(fd, status); }
 int FileSystem::Fstatat(int folder, const char* name, struct stat* status, int flags) {
     return ::fstatat(folder, name, status, flags);
@@ -40,6 +47,65 @@ int FileSystem::Renameat(int fromFolder, const char* from, int toFolder, const c
     return ::renameat(fromFolder, from, toFolder, to);
 }
 int FileSystem::Unlinkat(int folder, const char* name, int flags) { return ::unlinkat(folder, name, flags); }
+QList<QByteArray> FileSystem::Names(int folder) {
+    QList<QByteArray> names;
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (listing == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const struct dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    ::closedir(listing);
+    return names;
+}
+
+int FileSystem::Linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+    return ::linkat(fromFolder, from, toFolder, to, flags);
+}
+
+namespace {
+
+// A small file of /proc, whole; empty when it cannot be read.
+QByteArray ProcText(const char* path) {
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? file.read(4096).trimmed() : QByteArray();
+}
+
+} // namespace
+
+QByteArray FileSystem::MachineTag() {
+    if (machineTag_.isEmpty()) {
+        struct utsname names {};
+        ::uname(&names);
+        char pidNamespace[64] = {};
+        (void)::readlink("/proc/self/ns/pid", pidNamespace, sizeof pidNamespace - 1);
+        const QByteArray identity = QByteArray(names.nodename) + '\n' +
+                                    ProcText("/proc/sys/kernel/random/boot_id") + '\n' + pidNamespace;
+        machineTag_ = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(12);
+    }
+    return machineTag_;
+}
+
+pid_t FileSystem::ProcessId() { return ::getpid(); }
+
+QByteArray FileSystem::ProcessStart(pid_t pid) {
+    const QByteArray stat = ProcText(("/proc/" + QByteArray::number(pid) + "/stat").constData());
+    // The command name in parentheses may hold blanks; the fields after it do not.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) // no /proc: whether it runs, with no start time
+        return ::kill(pid, 0) == 0 || errno == EPERM ? QByteArray("0") : QByteArray();
+    // The start time is the 22nd field; the 3rd is the first after the name.
+    const QList<QByteArray> fields = stat.sliced(close + 2).split(' ');
+    return fields.size() > 19 ? fields[19] : QByteArray();
+}
+
+std::int64_t FileSystem::Now() { return std::int64_t(::time(nullptr)); }
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
     if (this != &other) {

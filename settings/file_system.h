@@ -7,6 +7,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+
+#include <cstdint>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -26,7 +29,6 @@ public:
     virtual int Fdatasync(int fd);
     virtual int Fsync(int fd);
     virtual int Close(int fd);
-    virtual int Flock(int fd, int operation);
     virtual int Fstat(int fd, struct stat* status);
     virtual int Fstatat(int folder, const char* name, struct stat* status, int flags);
     virtual ssize_t Readlinkat(int folder, const char* name, char* buffer, size_t size);
@@ -39,6 +41,24 @@ public:
     virtual int Mkdirat(int folder, const char* name, mode_t mode);
     virtual int Renameat(int fromFolder, const char* from, int toFolder, const char* to);
     virtual int Unlinkat(int folder, const char* name, int flags);
+    // The names in the folder, "." and ".." left out; empty when it cannot be read.
+    virtual QList<QByteArray> Names(int folder);
+    virtual int Linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+
+    // Who saves, for the lock and the temporary files' names. This machine: its
+    // host name, boot and PID namespace, as a short tag of hex digits; two copies
+    // with one tag see each other's processes.
+    virtual QByteArray MachineTag();
+    virtual pid_t ProcessId();
+    // When the process `pid` of this machine started (clock ticks since boot);
+    // empty when no such process runs.
+    virtual QByteArray ProcessStart(pid_t pid);
+    // The wall clock, in seconds since the epoch: a file's age is now less its
+    // modification time.
+    virtual std::int64_t Now();
+
+private:
+    QByteArray machineTag_;
 };
 
 // A descriptor closed through its FileSystem when it goes; -1 holds none.

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <optional>
 
+#include <climits>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,13 +18,14 @@ namespace velorin::profile {
 
 namespace {
 
-constexpr std::chrono::milliseconds kLockWait{2000};
 // More links in a row than this is a loop (the kernel's own limit).
 constexpr int kMaxLinks = 40;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // What a read opens: not following a link (the name was resolved already), not
 // waiting on a FIFO, never taking a terminal.
 constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// What a name is looked at with: the link itself, never what it leads to.
+constexpr int kLinkFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
 // The file's place: the folder it is in, open, and its name there, which is not a
 // link (or nothing yet).
@@ -46,38 +49,52 @@ bool IsTrusted(FileSystem& files, int folder, uid_t owner, bool anyInPrivate) {
            (owner == status.st_uid || (anyInPrivate && !IsShared(status)));
 }
 
-// The link's target as the kernel holds it; empty when it cannot be read.
-QByteArray ReadLink(FileSystem& files, int folder, const QByteArray& name, qint64 size) {
-    QByteArray target(qsizetype(size > 0 ? size : 4095) + 1, '\0');
-    const ssize_t got = files.Readlinkat(folder, name.constData(), target.data(), size_t(target.size()));
+// The target of the link open as `link` (O_PATH), as the kernel holds it; empty
+// when it cannot be read. The buffer's size is the kernel's own bound, whatever
+// the file system says the link's size is.
+QByteArray ReadLink(FileSystem& files, int link) {
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t got = files.Readlinkat(link, "", target.data(), size_t(target.size()));
     if (got <= 0 || got >= target.size())
-        return QByteArray(); // changed since its size was taken
+        return QByteArray();
     target.truncate(got);
     return target;
 }
 
 // Follows `name` in `folderPath` to the file it stands for, as described in the
-// header; nothing when the folder is missing or a link is refused.
+// header; nothing (errno saying why) when the folder is missing or a link is
+// refused.
 std::optional<Place> Resolve(FileSystem& files, const QByteArray& folderPath, const QByteArray& name) {
     Place place{Descriptor(files, files.OpenAt(AT_FDCWD, folderPath.constData(), kFolderFlags, 0)), name};
     if (!place.folder)
         return std::nullopt;
     for (int links = 0;; ++links) {
+        const Descriptor link(files, files.OpenAt(place.folder.Get(), place.name.constData(), kLinkFlags, 0));
         struct stat status {};
-        if (files.Fstatat(place.folder.Get(), place.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!link) {
             if (errno != ENOENT)
                 return std::nullopt;
             return place;
         }
+        if (files.Fstat(link.Get(), &status) != 0)
+            return std::nullopt;
         if (!S_ISLNK(status.st_mode))
             return place;
-        if (links == kMaxLinks || !IsTrusted(files, place.folder.Get(), status.st_uid, true))
+        if (links == kMaxLinks) {
+            errno = ELOOP;
             return std::nullopt;
-        const QByteArray target = ReadLink(files, place.folder.Get(), place.name, status.st_size);
+        }
+        if (!IsTrusted(files, place.folder.Get(), status.st_uid, true)) {
+            errno = EPERM;
+            return std::nullopt;
+        }
+        const QByteArray target = ReadLink(files, link.Get());
         const qsizetype slash = target.lastIndexOf('/');
         const QByteArray last = target.sliced(slash + 1);
-        if (last.isEmpty() || last == "." || last == "..")
-            return std::nullopt; // a folder, or nothing
+        if (last.isEmpty() || last == "." || last == "..") {
+            errno = EISDIR; // a folder, or nothing
+            return std::nullopt;
+        }
         if (slash >= 0) {
             const QByteArray folder = slash == 0 ? QByteArray("/") : target.first(slash);
             Descriptor next(files, files.OpenAt(place.folder.Get(), folder.constData(), kFolderFlags, 0));
@@ -150,10 +167,26 @@ OpenResult OpenAndRead(FileSystem& files, int folder, const QByteArray& name, Op
     opened.fd = Descriptor(files, files.OpenAt(folder, name.constData(), kReadFlags, 0));
     if (!opened.fd)
         return errno == ENOENT ? OpenResult::Missing : OpenResult::Refused;
-    const bool ok = files.Fstat(opened.fd.Get(), &opened.status) == 0 && S_ISREG(opened.status.st_mode) &&
-                    opened.status.st_size <= kMaxFileBytes &&
-                    ReadAll(files, opened.fd.Get(), opened.status.st_size, opened.text);
-    return ok ? OpenResult::Read : OpenResult::Refused;
+    if (files.Fstat(opened.fd.Get(), &opened.status) != 0)
+        return OpenResult::Refused;
+    if (!S_ISREG(opened.status.st_mode) || opened.status.st_size > kMaxFileBytes) {
+        errno = S_ISREG(opened.status.st_mode) ? EFBIG : EINVAL;
+        return OpenResult::Refused;
+    }
+    return ReadAll(files, opened.fd.Get(), opened.status.st_size, opened.text) ? OpenResult::Read
+                                                                               : OpenResult::Refused;
+}
+
+// Whether this user may write the file open as `fd`: asked of the descriptor,
+// so of the file that was read, not of whatever has its name now.
+bool MayWrite(FileSystem& files, int fd) {
+    if (files.Faccessat(fd, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A kernel before faccessat2: the descriptor's own entry in /proc.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return files.Faccessat(AT_FDCWD, self.constData(), W_OK, AT_EACCESS) == 0;
 }
 
 // The file as it is now, under the lock, or nothing when it may not be replaced:
@@ -169,8 +202,11 @@ std::optional<Opened> ReadCurrent(FileSystem& files, int folder, const QByteArra
     case OpenResult::Read:
         break;
     }
-    if ((current.status.st_mode & 0222) == 0 ||
-        files.Faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0)
+    if ((current.status.st_mode & 0222) == 0) {
+        errno = EACCES;
+        return std::nullopt;
+    }
+    if (!MayWrite(files, current.fd.Get()))
         return std::nullopt;
     return current;
 }
@@ -250,17 +286,29 @@ bool KeepAttributes(FileSystem& files, int fd, const Opened& current) {
     return files.Fchmod(fd, mode) == 0;
 }
 
-WriteResult InTheWay(FileSystem& files, int folder, const QByteArray& folderPath, const QByteArray& name) {
+// Where `name` in `folder` is, for messages: the kernel's path of the folder,
+// or the path the caller gave.
+QByteArray PathIn(FileSystem& files, int folder, const QByteArray& folderPath, const QByteArray& name) {
     QByteArray where = FolderPath(files, folder);
     if (where.isEmpty())
         where = folderPath;
-    return {WriteResult::Status::InTheWay, (where.endsWith('/') ? where : where + '/') + name};
+    return (where.endsWith('/') ? where : where + '/') + name;
 }
 
-// Removes a temporary file that a writer killed before its rename left: a plain
-// file of this user's or of the folder's owner. False when anything else has
-// its name, or it cannot be removed.
-bool RemoveLeftover(FileSystem& files, int folder, const QByteArray& name, bool& inTheWay) {
+WriteResult InTheWay(FileSystem& files, int folder, const QByteArray& folderPath, const QByteArray& name) {
+    return {WriteResult::Status::InTheWay, PathIn(files, folder, folderPath, name), 0};
+}
+
+// A failure of the file `name`, errno saying why.
+WriteResult Failure(FileSystem& files, int folder, const QByteArray& folderPath, const QByteArray& name) {
+    const int error = errno != 0 ? errno : EIO;
+    return {WriteResult::Status::Failed, PathIn(files, folder, folderPath, name), error};
+}
+
+// Removes the "<file>.tmp" that an earlier version's writer, killed before its
+// rename, left: a plain file of this user's or of the folder's owner. False when
+// anything else has its name, or it cannot be removed.
+bool RemoveOldLeftover(FileSystem& files, int folder, const QByteArray& name, bool& inTheWay) {
     struct stat status {};
     if (files.Fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
@@ -271,33 +319,67 @@ bool RemoveLeftover(FileSystem& files, int folder, const QByteArray& name, bool&
     return files.Unlinkat(folder, name.constData(), 0) == 0 || errno == ENOENT;
 }
 
-// Puts `text` in place of the file `name` in `folder` by way of "<name>.tmp":
-// written, flushed to disk, then renamed over the old file; the folder is synced
-// last. On failure the old file is untouched and the temporary file gone. Run
-// under the file's lock only: the temporary name is fixed, so that one left by a
-// writer killed before its rename is reclaimed here.
+// Removes the temporary files and broken locks beside `name` whose maker is
+// gone: plain files of this user's or of the folder's owner only. Run under the
+// lock; what cannot be removed stays, in no one's way.
+void RemoveLeftBehind(FileSystem& files, int folder, const QByteArray& name) {
+    const QByteArray prefixes[] = {name + ".tmp.", name + ".lock.stale."};
+    for (const QByteArray& entry : files.Names(folder)) {
+        for (const QByteArray& prefix : prefixes) {
+            const std::optional<Maker> maker = MakerOf(entry, prefix);
+            struct stat status {};
+            if (!maker || files.Fstatat(folder, entry.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(status.st_mode) || !IsTrusted(files, folder, status.st_uid, false) ||
+                !IsLeftBehind(files, maker->machine, maker->pid, QByteArray(), status, true))
+                continue;
+            files.Unlinkat(folder, entry.constData(), 0);
+        }
+    }
+}
+
+// Puts `text` in place of the file `name` in `folder` by way of a temporary file
+// of this writer's own: written, flushed to disk, the old file closed, then
+// renamed over it; the folder is synced last. On failure the old file is
+// untouched and the temporary file gone. Run under `lock` only.
 WriteResult ReplaceFile(FileSystem& files, const QByteArray& folderPath, int folder, const QByteArray& name,
-                        const Opened& current, QByteArrayView text) {
-    const QByteArray temporary = name + ".tmp";
+                        Opened& current, QByteArrayView text, const FileLock& lock) {
+    const QByteArray oldTemporary = name + ".tmp";
     bool inTheWay = false;
-    if (!RemoveLeftover(files, folder, temporary, inTheWay))
-        return inTheWay ? InTheWay(files, folder, folderPath, temporary) : WriteResult{};
+    if (!RemoveOldLeftover(files, folder, oldTemporary, inTheWay))
+        return inTheWay ? InTheWay(files, folder, folderPath, oldTemporary)
+                        : Failure(files, folder, folderPath, oldTemporary);
+    RemoveLeftBehind(files, folder, name);
+    const QByteArray temporary = MakerName(files, name + ".tmp.");
     Descriptor fd(files, files.OpenAt(folder, temporary.constData(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd)
-        return {};
+        return Failure(files, folder, folderPath, name);
+    errno = 0;
     bool ok = KeepAttributes(files, fd.Get(), current) && WriteAll(files, fd.Get(), text) &&
               files.Fdatasync(fd.Get()) == 0;
     ok = fd.Close() == 0 && ok;
-    ok = ok && files.Renameat(folder, temporary.constData(), folder, name.constData()) == 0;
+    // FUSE moves a file that is open at its rename aside (".fuse_hidden…") rather
+    // than replacing it, and the name stands for nothing until it is closed.
+    current.fd.Close();
+    WriteResult failed = ok ? WriteResult{} : Failure(files, folder, folderPath, name);
+    if (ok && !lock.StillHeld()) {
+        ok = false; // taken for left behind and broken: another writer may be saving
+        failed = {WriteResult::Status::Busy, PathIn(files, folder, folderPath, name), 0};
+    }
+    if (ok && files.Renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
+        ok = false;
+        failed = Failure(files, folder, folderPath, name);
+    }
     if (!ok) {
+        const int error = errno;
         files.Unlinkat(folder, temporary.constData(), 0);
-        return {};
+        errno = error;
+        return failed;
     }
     // The new file is in place; a failing sync only weakens its lasting through a
     // power cut, so it is not reported.
     (void)files.Fsync(folder);
-    return {WriteResult::Status::Written, {}};
+    return {WriteResult::Status::Written, {}, 0};
 }
 
 bool CanMakeAll(std::span<const Edit> edits) {
@@ -320,36 +402,46 @@ QByteArray ReadProfile(FileSystem& files, const QByteArray& folder, const QByteA
 }
 
 WriteResult WriteProfileStrings(FileSystem& files, const QByteArray& folder, const QByteArray& name,
-                                std::span<const Edit> edits) {
+                                std::span<const Edit> edits, std::chrono::milliseconds lockWait) {
+    const QByteArray path = (folder.endsWith('/') ? folder : folder + '/') + name;
     // A relative path would write wherever the program happened to start.
-    if (!folder.startsWith('/') || !CanMakeAll(edits) || !MakeFolders(files, folder))
-        return {};
+    if (!folder.startsWith('/'))
+        return {WriteResult::Status::Failed, path, ENOENT};
+    if (!CanMakeAll(edits))
+        return {WriteResult::Status::Failed, path, EINVAL};
+    errno = 0;
+    if (!MakeFolders(files, folder))
+        return {WriteResult::Status::Failed, path, errno != 0 ? errno : ENOTDIR};
     const std::optional<Place> place = Resolve(files, folder, name);
     if (!place)
-        return {};
+        return {WriteResult::Status::Failed, path, errno != 0 ? errno : EIO};
     const int at = place->folder.Get();
     const QByteArray lockName = place->name + ".lock";
     FileLock lock(files, at, lockName);
-    switch (lock.TryLock(kLockWait)) {
+    switch (lock.TryLock(lockWait)) {
     case FileLock::Result::Locked:
         break;
     case FileLock::Result::InTheWay:
         return InTheWay(files, at, folder, lockName);
     case FileLock::Result::Busy:
+        return {WriteResult::Status::Busy, PathIn(files, at, folder, place->name), 0};
     case FileLock::Result::Failed:
-        return {};
+        errno = lock.Error();
+        return Failure(files, at, folder, place->name);
     }
 
     // Read again under the lock, so that another instance's write is kept.
-    const std::optional<Opened> current = ReadCurrent(files, at, place->name);
+    std::optional<Opened> current = ReadCurrent(files, at, place->name);
     if (!current)
-        return {};
+        return Failure(files, at, folder, place->name);
     const std::optional<QByteArray> updated = SetValues(current->text, edits);
-    if (!updated)
-        return {};
+    if (!updated) {
+        errno = EFBIG;
+        return Failure(files, at, folder, place->name);
+    }
     if (current->fd && *updated == current->text)
-        return {WriteResult::Status::Written, {}};
-    return ReplaceFile(files, folder, at, place->name, *current, *updated);
+        return {WriteResult::Status::Written, {}, 0};
+    return ReplaceFile(files, folder, at, place->name, *current, *updated, lock);
 }
 
 } // namespace velorin::profile

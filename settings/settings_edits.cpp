@@ -18,4 +18,9 @@ SettingsEdits& SettingsEdits::Flag(const QString& section, const QString& key, b
     return Text(section, key, kFlagText[value ? 1 : 0]);
 }
 
+SettingsEdits& SettingsEdits::Append(const SettingsEdits& other) {
+    edits_.insert(edits_.end(), other.edits_.begin(), other.edits_.end());
+    return *this;
+}
+
 } // namespace velorin

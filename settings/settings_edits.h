@@ -21,6 +21,9 @@ public:
     // "0" for false, "1" for true.
     SettingsEdits& Flag(const QString& section, const QString& key, bool value);
 
+    // Every edit of `other`, after these.
+    SettingsEdits& Append(const SettingsEdits& other);
+
     const std::vector<profile::Edit>& List() const { return edits_; }
 
 private:

@@ -28,19 +28,23 @@ WindowSettings LoadWindowSettings(const SettingsStore& store) {
     return read;
 }
 
-void SaveGridFont(SettingsStore& file, const GridFontSettings& font) {
-    file.Write(SettingsEdits()
-                   .Text(kFonts, QStringLiteral("Fuente"), font.face)
-                   .Number(kFonts, QStringLiteral("Tamanio"), font.points)
-                   .Number(kFonts, QStringLiteral("Color"), font.color)
-                   .Flag(kFonts, QStringLiteral("Negrita"), font.bold)
-                   .Flag(kFonts, QStringLiteral("Italica"), font.italic));
+SettingsEdits GridFontEdits(const GridFontSettings& font) {
+    return SettingsEdits()
+        .Text(kFonts, QStringLiteral("Fuente"), font.face)
+        .Number(kFonts, QStringLiteral("Tamanio"), font.points)
+        .Number(kFonts, QStringLiteral("Color"), font.color)
+        .Flag(kFonts, QStringLiteral("Negrita"), font.bold)
+        .Flag(kFonts, QStringLiteral("Italica"), font.italic);
 }
 
-void SaveGridColor(SettingsStore& file, std::int32_t color) {
+SettingsEdits GridColorEdits(std::int32_t color) {
     // Start-up reads this as "Color": keys match without regard to case.
-    file.Write(SettingsEdits().Number(kColor, QStringLiteral("color"), color));
+    return SettingsEdits().Number(kColor, QStringLiteral("color"), color);
 }
+
+void SaveGridFont(SettingsStore& file, const GridFontSettings& font) { file.Write(GridFontEdits(font)); }
+
+void SaveGridColor(SettingsStore& file, std::int32_t color) { file.Write(GridColorEdits(color)); }
 
 void SaveWindowState(SettingsStore& file, bool logoShown, std::int32_t width, std::int32_t height) {
     file.Write(SettingsEdits()

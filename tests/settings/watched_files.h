@@ -1,14 +1,17 @@
 // A file layer for the settings tests: the real calls, each recorded as
 // "<call> <name>" with the name relative to one folder ("." for the folder
 // itself; a descriptor stands for the name it was opened with, and a name given
-// relative to a folder's descriptor is joined to that folder's name), and one
-// call, named the same way, made to fail with EIO every time it comes.
+// relative to a folder's descriptor is joined to that folder's name; a writer's
+// own temporary file, "Velorin.ini.tmp.<machine>.<pid>.<random>", is recorded as
+// "Velorin.ini.tmp"), and one call, named the same way, made to fail with EIO
+// every time it comes.
 #pragma once
 
 #include "settings/file_system.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cerrno>
@@ -60,9 +63,6 @@ public:
         const int result = FileSystem::Close(fd); // closed either way, as close(2) does
         return Fails(QStringLiteral("close ") + name) ? -1 : result;
     }
-    int Flock(int fd, int operation) override {
-        return Fails(QStringLiteral("flock ") + names_[fd]) ? -1 : FileSystem::Flock(fd, operation);
-    }
     int Fstat(int fd, struct stat* status) override {
         return Fails(QStringLiteral("fstat ") + names_[fd]) ? -1 : FileSystem::Fstat(fd, status);
     }
@@ -107,6 +107,15 @@ public:
     int Unlinkat(int folder, const char* path, int flags) override {
         return Fails(QStringLiteral("unlink ") + Name(folder, path)) ? -1 : FileSystem::Unlinkat(folder, path, flags);
     }
+    int Linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) override {
+        return Fails(QStringLiteral("link ") + Name(fromFolder, from) + QLatin1Char(' ') + Name(toFolder, to))
+                   ? -1
+                   : FileSystem::Linkat(fromFolder, from, toFolder, to, flags);
+    }
+    QList<QByteArray> Names(int folder) override {
+        const QString name = Name(folder, ".");
+        return Fails(QStringLiteral("list ") + name) ? QList<QByteArray>() : FileSystem::Names(folder);
+    }
 
 protected:
     // The name recorded for `path` relative to the descriptor `folder`.
@@ -121,6 +130,10 @@ protected:
                 name = QDir::cleanPath(folder_ + QLatin1Char('/') + base + QLatin1Char('/') + name);
         }
         name = QDir::cleanPath(name);
+        static const QRegularExpression made(QStringLiteral("^(.*\\.(?:tmp|lock\\.stale))\\.[0-9a-f]+\\.[0-9]+\\.[0-9a-f]+$"));
+        const QRegularExpressionMatch match = made.match(name);
+        if (match.hasMatch())
+            name = match.captured(1);
         if (name == folder_)
             return QStringLiteral(".");
         return name.startsWith(folder_ + QLatin1Char('/')) ? name.sliced(folder_.size() + 1) : name;
