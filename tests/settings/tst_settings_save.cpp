@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,20 +60,6 @@ void Run(Save save, SettingsStore& store) {
     }
 }
 
-// Locks as NFS does: flock() there is a POSIX lock, and an exclusive one needs a
-// descriptor open for writing.
-class NetworkFiles : public WatchedFiles {
-public:
-    using WatchedFiles::WatchedFiles;
-    int Flock(int fd, int operation) override {
-        if ((operation & LOCK_EX) != 0 && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
-            errno = EBADF;
-            return -1;
-        }
-        return WatchedFiles::Flock(fd, operation);
-    }
-};
-
 // Sets the process's umask for as long as it lives.
 class Umask {
 public:
@@ -96,7 +83,6 @@ private slots:
     void aFailingPartWritesNothing();
     void aRefusedEditWritesNoneOfTheSave();
     void aSaveThatChangesNothingWritesNothing();
-    void lockServesOnANetworkHome();
     void readOnlyFileIsLeftAloneEvenByRoot_data();
     void readOnlyFileIsLeftAloneEvenByRoot();
     void existingFileKeepsItsMode_data();
@@ -144,7 +130,6 @@ void TestSettingsSave::eachSaveIsOneTransaction() {
     Run(save, store);
     QCOMPARE(ReadAll(Path()), expected);
     QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.lock")), 1);
-    QCOMPARE(files_->Count(QStringLiteral("flock Velorin.ini.lock")), 1);
     QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini")), 1); // one re-read
     QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.tmp")), 1);
     QCOMPARE(files_->Count(QStringLiteral("fdatasync")), 1);
@@ -152,6 +137,11 @@ void TestSettingsSave::eachSaveIsOneTransaction() {
     QCOMPARE(files_->calls.filter(QStringLiteral("rename ")),
              QStringList{QStringLiteral("rename Velorin.ini.tmp Velorin.ini")});
     QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
+    // No descriptor is open on the old file at its rename: FUSE would move it
+    // aside and leave no file by the name until it was closed.
+    const qsizetype oldClosed = files_->calls.lastIndexOf(QStringLiteral("close Velorin.ini"));
+    const qsizetype renamed = files_->calls.indexOf(QStringLiteral("rename Velorin.ini.tmp Velorin.ini"));
+    QVERIFY2(oldClosed >= 0 && oldClosed < renamed, qPrintable(files_->calls.join(QLatin1Char('\n'))));
 }
 
 void TestSettingsSave::syncedBeforeTheRenameAndTheFolderAfter() {
@@ -173,10 +163,12 @@ void TestSettingsSave::syncedBeforeTheRenameAndTheFolderAfter() {
 void TestSettingsSave::aFailingPartWritesNothing_data() {
     QTest::addColumn<QString>("failing");
     QTest::addColumn<bool>("written");
-    QTest::addColumn<bool>("lockLeft"); // the lock file made, but never had: not this writer's to remove
-    const auto fails = [](const char* call) { QTest::newRow(call) << QString::fromLatin1(call) << false << false; };
+    const auto fails = [](const char* call) { QTest::newRow(call) << QString::fromLatin1(call) << false; };
     fails("open Velorin.ini.lock");
-    QTest::newRow("flock Velorin.ini.lock") << QStringLiteral("flock Velorin.ini.lock") << false << true;
+    fails("write Velorin.ini.lock");
+    fails("fstat Velorin.ini.lock");
+    fails("close Velorin.ini.lock");
+    fails("look Velorin.ini");
     fails("open Velorin.ini");
     fails("fstat Velorin.ini");
     fails("read Velorin.ini");
@@ -189,13 +181,14 @@ void TestSettingsSave::aFailingPartWritesNothing_data() {
     fails("rename Velorin.ini.tmp Velorin.ini");
     // Once the rename is done the new file is in place; the folder's sync only
     // makes it last through a power cut.
-    QTest::newRow("fsync . (after the rename)") << QStringLiteral("fsync .") << true << false;
+    QTest::newRow("fsync . (after the rename)") << QStringLiteral("fsync .") << true;
+    // Looking for leftovers is no part of the save.
+    QTest::newRow("list . (for leftovers)") << QStringLiteral("list .") << true;
 }
 
 void TestSettingsSave::aFailingPartWritesNothing() {
     QFETCH(QString, failing);
     QFETCH(bool, written);
-    QFETCH(bool, lockLeft);
     WriteFile(Path(), kHandEdited);
     const ino_t inode = StatOf(Path()).st_ino;
     files_->failing = failing;
@@ -205,7 +198,8 @@ void TestSettingsSave::aFailingPartWritesNothing() {
         SaveGridFont(store, {QStringLiteral("Arrus BT"), 14, 255, true, false});
     } catch (const WriteError& error) {
         ++errors;
-        QCOMPARE(QByteArray(error.what()), QByteArray("Unable to write to Velorin.ini"));
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to Velorin.ini.\nInput/output error: %1")
+                                                       .arg(QFileInfo(Path()).canonicalFilePath()));
     }
     QVERIFY2(files_->calls.contains(failing), qPrintable(files_->calls.join(QLatin1Char('\n'))));
     QCOMPARE(errors, written ? 0 : 1);
@@ -215,10 +209,7 @@ void TestSettingsSave::aFailingPartWritesNothing() {
     } else {
         QVERIFY(ReadAll(Path()).contains("Negrita=1"));
     }
-    QStringList left{QStringLiteral("Velorin.ini")};
-    if (lockLeft)
-        left << QStringLiteral("Velorin.ini.lock");
-    QCOMPARE(Entries(dir_->path()), left);
+    QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
 
     // The next save, with nothing failing, goes through.
     files_->failing.clear();
@@ -248,12 +239,6 @@ void TestSettingsSave::aSaveThatChangesNothingWritesNothing() {
     SaveWindowState(store, true, 482, 399);
     QCOMPARE(files_->Count(QStringLiteral("rename")), 0);
     QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.tmp")), 0);
-}
-
-void TestSettingsSave::lockServesOnANetworkHome() {
-    SettingsStore store = StoreIn(dir_->path(), std::make_shared<NetworkFiles>(dir_->path()));
-    SaveWindowState(store, true, 482, 399);
-    QCOMPARE(ReadAll(Path()), QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
 }
 
 void TestSettingsSave::readOnlyFileIsLeftAloneEvenByRoot_data() {

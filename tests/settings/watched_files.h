@@ -4,7 +4,7 @@
 // relative to a folder's descriptor is joined to that folder's name; a writer's
 // own temporary file, "Velorin.ini.tmp.<machine>.<pid>.<random>", is recorded as
 // "Velorin.ini.tmp"), and one call, named the same way, made to fail with EIO
-// every time it comes.
+// every time it comes (with EIO unless told otherwise).
 #pragma once
 
 #include "settings/file_system.h"
@@ -27,6 +27,7 @@ public:
 
     QStringList calls;
     QString failing; // e.g. "rename Velorin.ini.tmp Velorin.ini"
+    int error = EIO; // what the failing call sets errno to
 
     // How many recorded calls start with `prefix`.
     int Count(const QString& prefix) const {
@@ -38,7 +39,8 @@ public:
 
     int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
         const QString name = Name(folder, path);
-        if (Fails(QStringLiteral("open ") + name))
+        // An O_PATH open only looks at what has the name; it reads nothing.
+        if (Fails(((flags & O_PATH) != 0 ? QStringLiteral("look ") : QStringLiteral("open ")) + name))
             return -1;
         const int fd = FileSystem::OpenAt(folder, path, flags, mode);
         if (fd >= 0)
@@ -143,7 +145,7 @@ protected:
         calls << call;
         if (call != failing)
             return false;
-        errno = EIO;
+        errno = error;
         return true;
     }
 
