@@ -120,7 +120,47 @@ FileLock::Attempt FileLock::TryOnce() {
 }
 
 // Makes the lock file, naming this process in it; Busy when the name is taken.
+// The text goes into a file of this writer's own first, which is then linked
+// to the lock's name: link(2) is exclusive as O_EXCL is, on NFS too, and the
+// lock is never seen without its maker's name, so that a writer killed at any
+// point leaves a lock that the next one on its machine can judge at once.
 FileLock::Attempt FileLock::Make() {
+    const QByteArray fresh = MakerName(files_, name_ + ".new.");
+    const int fd = files_.OpenAt(folder_, fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | kLockFlags, 0644);
+    if (fd < 0) {
+        error_ = errno;
+        return Attempt::Failed;
+    }
+    struct stat made {};
+    Attempt result = Attempt::Failed;
+    bool noLinks = false;
+    if (!WriteHolder(fd, made)) {
+        // error_ says why
+    } else if (files_.Linkat(folder_, fresh.constData(), folder_, name_.constData(), 0) == 0) {
+        result = Attempt::Locked;
+    } else {
+        error_ = errno;
+        struct stat linked {};
+        // NFS may report a link it made as failed when its reply was lost.
+        if (files_.Fstatat(folder_, fresh.constData(), &linked, AT_SYMLINK_NOFOLLOW) == 0 && linked.st_nlink == 2)
+            result = Attempt::Locked;
+        else if (error_ == EEXIST)
+            result = Attempt::Busy;
+        else if (error_ == EPERM || error_ == EOPNOTSUPP || error_ == EMLINK || error_ == ENOSYS)
+            noLinks = true;
+    }
+    files_.Unlinkat(folder_, fresh.constData(), 0);
+    if (noLinks)
+        return MakeWithoutLinks();
+    if (result == Attempt::Locked)
+        Hold(made);
+    return result;
+}
+
+// Where the file system has no hard links: the lock made by name with O_EXCL and
+// its text written after. A writer killed between the two leaves an empty lock,
+// which waits out kStaleAfterSeconds.
+FileLock::Attempt FileLock::MakeWithoutLinks() {
     const int fd = files_.OpenAt(folder_, name_.constData(), O_WRONLY | O_CREAT | O_EXCL | kLockFlags, 0644);
     if (fd < 0) {
         error_ = errno;
@@ -129,22 +169,35 @@ FileLock::Attempt FileLock::Make() {
         return errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENOTDIR ? Attempt::InTheWay
                                                                                       : Attempt::Failed;
     }
-    const pid_t pid = files_.ProcessId();
-    const QByteArray text =
-        files_.MachineTag() + ' ' + QByteArray::number(pid) + ' ' + files_.ProcessStart(pid) + '\n';
     struct stat made {};
-    bool ok = files_.Write(fd, text.constData(), size_t(text.size())) == text.size() && files_.Fstat(fd, &made) == 0;
-    error_ = ok ? 0 : (errno != 0 ? errno : EIO);
-    // Closed at once: nothing stays open on a file that another copy may remove.
-    ok = files_.Close(fd) == 0 && ok;
-    if (!ok) {
+    if (!WriteHolder(fd, made)) {
         files_.Unlinkat(folder_, name_.constData(), 0);
         return Attempt::Failed;
     }
+    Hold(made);
+    return Attempt::Locked;
+}
+
+// Writes who holds the lock into the new file `fd` and closes it at once: nothing
+// stays open on a file that another copy may remove. False (error_ saying why)
+// when any of it fails.
+bool FileLock::WriteHolder(int fd, struct stat& made) {
+    const pid_t pid = files_.ProcessId();
+    const QByteArray text =
+        files_.MachineTag() + ' ' + QByteArray::number(pid) + ' ' + files_.ProcessStart(pid) + '\n';
+    errno = 0;
+    bool ok = files_.Write(fd, text.constData(), size_t(text.size())) == text.size() && files_.Fstat(fd, &made) == 0;
+    const int error = errno;
+    ok = files_.Close(fd) == 0 && ok;
+    if (!ok)
+        error_ = error != 0 ? error : (errno != 0 ? errno : EIO);
+    return ok;
+}
+
+void FileLock::Hold(const struct stat& made) {
     held_ = true;
     device_ = made.st_dev;
     inode_ = made.st_ino;
-    return Attempt::Locked;
 }
 
 // Reads who holds the lock file `named`; breaks it when its maker is gone.

@@ -1,6 +1,8 @@
-// An exclusive lock that holds across machines: the lock file is made with
-// O_CREAT|O_EXCL, which NFS and sshfs carry out on the server, so of two copies
-// on two machines sharing one home only one makes it. (flock() does not cross
+// An exclusive lock that holds across machines: the lock file is made whole
+// beside its name and hard-linked to it (or, where the file system has no hard
+// links, made by name with O_CREAT|O_EXCL); NFS and sshfs carry either out on
+// the server, so of two copies on two machines sharing one home only one makes
+// it. (flock() does not cross
 // machines there: each mount keeps its own.) The file names its maker, as
 // "<machine tag> <pid> <start time>", and is removed on release.
 //
@@ -78,6 +80,9 @@ private:
     enum class Attempt { Locked, Busy, Again, InTheWay, Failed };
     Attempt TryOnce();
     Attempt Make();
+    Attempt MakeWithoutLinks();
+    bool WriteHolder(int fd, struct stat& made);
+    void Hold(const struct stat& made);
     Attempt BreakIfLeftBehind(const struct stat& named);
 
     FileSystem& files_;

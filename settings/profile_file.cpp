@@ -170,7 +170,7 @@ OpenResult OpenAndRead(FileSystem& files, int folder, const QByteArray& name, Op
     if (files.Fstat(opened.fd.Get(), &opened.status) != 0)
         return OpenResult::Refused;
     if (!S_ISREG(opened.status.st_mode) || opened.status.st_size > kMaxFileBytes) {
-        errno = S_ISREG(opened.status.st_mode) ? EFBIG : EINVAL;
+        errno = S_ISREG(opened.status.st_mode) ? EFBIG : S_ISDIR(opened.status.st_mode) ? EISDIR : EINVAL;
         return OpenResult::Refused;
     }
     return ReadAll(files, opened.fd.Get(), opened.status.st_size, opened.text) ? OpenResult::Read
@@ -323,7 +323,7 @@ bool RemoveOldLeftover(FileSystem& files, int folder, const QByteArray& name, bo
 // gone: plain files of this user's or of the folder's owner only. Run under the
 // lock; what cannot be removed stays, in no one's way.
 void RemoveLeftBehind(FileSystem& files, int folder, const QByteArray& name) {
-    const QByteArray prefixes[] = {name + ".tmp.", name + ".lock.stale."};
+    const QByteArray prefixes[] = {name + ".tmp.", name + ".lock.new.", name + ".lock.stale."};
     for (const QByteArray& entry : files.Names(folder)) {
         for (const QByteArray& prefix : prefixes) {
             const std::optional<Maker> maker = MakerOf(entry, prefix);

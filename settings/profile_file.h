@@ -80,7 +80,7 @@ inline constexpr std::chrono::milliseconds kLockWait{2000};
 // Leftovers are removed under the lock, and only ones that are plain files of
 // this user's or of the folder's owner: a "<file>.tmp" of earlier versions
 // (anything else by that name, or by the lock's, is InTheWay), and temporary
-// files or broken locks whose maker is gone by the lock's rule (file_lock.h) or
+// files, lock files not yet linked and broken locks whose maker is gone by the lock's rule (file_lock.h) or
 // that are older than kStaleAfterSeconds. Nothing else is removed or truncated.
 //
 // Failed when the folder is not absolute, an edit cannot be made so that it

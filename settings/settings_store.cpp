@@ -122,6 +122,8 @@ QString Reason(const profile::WriteResult& result) {
                    : QStringLiteral("No folder for the settings: neither XDG_CONFIG_HOME nor HOME is set");
     case EFBIG:
         return QStringLiteral("%1 is too large").arg(path);
+    case EISDIR:
+        return QStringLiteral("%1 is a folder").arg(path);
     case EINVAL:
         return QStringLiteral("%1 is not a file that Velorin can write").arg(path);
     default:

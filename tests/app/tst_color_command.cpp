@@ -264,7 +264,8 @@ private slots:
             Click(dialog->OkButton);
         });
         QTest::qWait(100);
-        QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to Velorin.ini.")});
+        QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to Velorin.ini.\n%1 is a folder.")
+                                         .arg(QDir(SettingsPath()).canonicalPath())});
         QCOMPARE(window->Calendario->Color(), TColor(0x0000FF));
         QDir(SettingsPath()).removeRecursively();
     }

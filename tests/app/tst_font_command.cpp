@@ -502,7 +502,9 @@ private slots:
             Click(dialog->OkButton);
         });
         QTest::qWait(100);
-        QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to Velorin.ini.")});
+        // The first line says what failed, the second why, with the path.
+        QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to Velorin.ini.\n%1 is a folder.")
+                                         .arg(QDir(SettingsPath()).canonicalPath())});
         QCOMPARE(GridFont(*window).face, face);
         QCOMPARE(GridFont(*window).pixels, Pixels(16));
         QDir(SettingsPath()).removeRecursively();

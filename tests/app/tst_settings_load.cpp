@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -335,7 +336,10 @@ void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
         window->close();
     QTRY_COMPARE(errorBoxes.texts.size(), boxes);
     QCOMPARE(errorBoxes.titles, QStringList(boxes, QStringLiteral("Velorin")));
-    QCOMPARE(errorBoxes.texts, QStringList(boxes, QStringLiteral("Unable to write to Velorin.ini.")));
+    const QString path = QFileInfo(IniPath()).canonicalFilePath();
+    QCOMPARE(errorBoxes.texts, QStringList(boxes, (readOnlyFile ? QStringLiteral("Unable to write to Velorin.ini.\nPermission denied: %1.")
+                                                                : QStringLiteral("Unable to write to Velorin.ini.\n%1 is a folder."))
+                                                      .arg(path)));
     QVERIFY(!window->isVisible());
     QTest::qWait(50);
     QCOMPARE(errorBoxes.texts.size(), boxes);

@@ -116,7 +116,8 @@ public:
         : WatchedFiles(folder), folder_(folder), newText_(std::move(newText)) {}
     int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
         const int fd = WatchedFiles::OpenAt(folder, path, flags, mode);
-        if (QByteArrayView(path) == "Velorin.ini" && !saved_) {
+        // The read's open, not a look at the name (O_PATH).
+        if (QByteArrayView(path) == "Velorin.ini" && (flags & O_PATH) == 0 && !saved_) {
             saved_ = true;
             const QString other = folder_ + QStringLiteral("/other.tmp");
             WriteFile(other, newText_);
@@ -130,6 +131,9 @@ private:
     QByteArray newText_;
     bool saved_ = false;
 };
+
+const QByteArray kOldText = "[Fuentes]\nFuente=Parade\nTamanio=12\nNegrita=1\nItalica=0\n"
+                            "[Color]\nColor=255\n[Opciones]\nLogotipo=0\nAltoVentana=420\nAnchoVentana=520\n";
 
 bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QLatin1String(name)).isEmpty(); }
 
@@ -160,7 +164,8 @@ private slots:
     void whatIsNotARegularFileIsNeverRead();
     void replaceKeepsTheAclAndAttributes();
     void groupThatCannotBeKeptGetsNothing();
-    void loadReadsTheFileOnce();
+    void loadOpensTheFileOnce();
+    void loadTakesEveryKeyFromOneRead();
     void folderNameThatIsNotUtf8();
 
 private:
@@ -339,8 +344,9 @@ void TestSettingsLinks::linksPlantedInASharedFolderAreRefused() {
         QFAIL("the save went through");
     } catch (const WriteError& error) {
         const QString expected = inTheWay.isEmpty()
-                                     ? QStringLiteral("Unable to write to Velorin.ini")
-                                     : QStringLiteral("Unable to write to Velorin.ini: %1/%2 is in the way")
+                                     ? QStringLiteral("Unable to write to Velorin.ini.\nPermission denied: %1/Velorin.ini")
+                                           .arg(shared)
+                                     : QStringLiteral("Unable to write to Velorin.ini.\n%1/%2 is in the way")
                                            .arg(QDir(shared).canonicalPath(), inTheWay);
         QCOMPARE(QString::fromUtf8(error.what()), expected);
     }
@@ -365,7 +371,7 @@ void TestSettingsLinks::strayLockOrTemporaryFile_data() {
 }
 
 // What a killed writer or a stranger left where the lock or the temporary file
-// goes: a plain file of this user's is taken over; anything else stops the save
+// goes: a plain file of this user's is taken over (a lock once it is stale); anything else stops the save
 // with an error that names it, and is left as it is.
 void TestSettingsLinks::strayLockOrTemporaryFile() {
     QFETCH(QString, name);
@@ -376,7 +382,11 @@ void TestSettingsLinks::strayLockOrTemporaryFile() {
     WriteFile(ini, "[Opciones]\nLogotipo=0\n");
     int listener = -1;
     if (kind == QLatin1String("file")) {
+        // Left a while ago: a lock that does not name its maker (an earlier
+        // version's) is waited for until it is older than the stale bound.
         WriteFile(path, "left by a killed writer");
+        const struct timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, Bytes(path).constData(), longAgo, AT_SYMLINK_NOFOLLOW), 0);
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
     } else if (kind == QLatin1String("fifo")) {
@@ -402,7 +412,7 @@ void TestSettingsLinks::strayLockOrTemporaryFile() {
             QFAIL("the save went through");
         } catch (const WriteError& error) {
             QCOMPARE(QString::fromUtf8(error.what()),
-                     QStringLiteral("Unable to write to Velorin.ini: %1/%2 is in the way")
+                     QStringLiteral("Unable to write to Velorin.ini.\n%1/%2 is in the way")
                          .arg(QDir(Root()).canonicalPath(), name));
         }
         QCOMPARE(Tree(Root()), treeBefore);
@@ -513,19 +523,19 @@ void TestSettingsLinks::groupThatCannotBeKeptGetsNothing() {
     QCOMPARE(int(now.st_mode & 07777), 0606);
 }
 
-// One open and one read of the file per load, counted by the kernel (inotify),
-// and every key from that read even when another copy saves in between.
-void TestSettingsLinks::loadReadsTheFileOnce() {
-    const QString ini = Root() + QStringLiteral("/Velorin.ini");
-    const QByteArray oldText = "[Fuentes]\nFuente=Parade\nTamanio=12\nNegrita=1\nItalica=0\n"
-                               "[Color]\nColor=255\n[Opciones]\nLogotipo=0\nAltoVentana=420\nAnchoVentana=520\n";
-    const QByteArray newText = "[Fuentes]\nFuente=Palatia\nTamanio=20\nNegrita=0\nItalica=1\n"
-                               "[Color]\nColor=65280\n[Opciones]\nLogotipo=1\nAltoVentana=300\nAnchoVentana=300\n";
-    WriteFile(ini, oldText);
-
+// One open of the file per load, counted by the kernel (inotify).
+void TestSettingsLinks::loadOpensTheFileOnce() {
+    WriteFile(Root() + QStringLiteral("/Velorin.ini"), kOldText);
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    QVERIFY(watch >= 0);
-    QVERIFY(::inotify_add_watch(watch, Bytes(Root()).constData(), IN_OPEN) >= 0);
+    if (watch < 0) // the user's inotify instances are all taken (EMFILE), say
+        QSKIP(qPrintable(QStringLiteral("no inotify instance to count the opens with: %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    if (::inotify_add_watch(watch, Bytes(Root()).constData(), IN_OPEN) < 0) {
+        const int error = errno;
+        ::close(watch);
+        QSKIP(qPrintable(QStringLiteral("no inotify watch to count the opens with: %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(error)))));
+    }
     const WindowSettings once = LoadWindowSettings(StoreIn(Root()));
     alignas(inotify_event) char events[8192];
     int opens = 0;
@@ -540,7 +550,14 @@ void TestSettingsLinks::loadReadsTheFileOnce() {
     ::close(watch);
     QCOMPARE(opens, 1);
     QCOMPARE(once.font.face, QStringLiteral("Parade"));
+}
 
+// Every key from one read, even when another copy saves in between.
+void TestSettingsLinks::loadTakesEveryKeyFromOneRead() {
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    WriteFile(ini, kOldText);
+    const QByteArray newText = "[Fuentes]\nFuente=Palatia\nTamanio=20\nNegrita=0\nItalica=1\n"
+                               "[Color]\nColor=65280\n[Opciones]\nLogotipo=1\nAltoVentana=300\nAnchoVentana=300\n";
     const WindowSettings read = LoadWindowSettings(StoreIn(Root(), std::make_shared<SavedMeanwhileFiles>(Root(), newText)));
     QCOMPARE(read.font.face, QStringLiteral("Parade"));
     QCOMPARE(read.font.points, 12);

@@ -129,7 +129,8 @@ void TestSettingsSave::eachSaveIsOneTransaction() {
     SettingsStore store = Store();
     Run(save, store);
     QCOMPARE(ReadAll(Path()), expected);
-    QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.lock")), 1);
+    QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.lock")), 1); // the lock's text, linked to its name
+    QCOMPARE(files_->Count(QStringLiteral("link Velorin.ini.lock.new Velorin.ini.lock")), 1);
     QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini")), 1); // one re-read
     QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.tmp")), 1);
     QCOMPARE(files_->Count(QStringLiteral("fdatasync")), 1);
@@ -164,10 +165,11 @@ void TestSettingsSave::aFailingPartWritesNothing_data() {
     QTest::addColumn<QString>("failing");
     QTest::addColumn<bool>("written");
     const auto fails = [](const char* call) { QTest::newRow(call) << QString::fromLatin1(call) << false; };
-    fails("open Velorin.ini.lock");
-    fails("write Velorin.ini.lock");
-    fails("fstat Velorin.ini.lock");
-    fails("close Velorin.ini.lock");
+    fails("open Velorin.ini.lock.new");
+    fails("write Velorin.ini.lock.new");
+    fails("fstat Velorin.ini.lock.new");
+    fails("close Velorin.ini.lock.new");
+    fails("link Velorin.ini.lock.new Velorin.ini.lock");
     fails("look Velorin.ini");
     fails("open Velorin.ini");
     fails("fstat Velorin.ini");

@@ -275,6 +275,7 @@ void TestSettingsShared::anotherCopysTemporaryFile_data() {
     QTest::newRow("another machine's, older than the bound") << QStringLiteral("Velorin.ini.tmp.bbbb.7.1f") << 60 << true;
     QTest::newRow("this machine's, its process running") << QStringLiteral("Velorin.ini.tmp.aaaa.7.1f") << 0 << false;
     QTest::newRow("this machine's, its process gone") << QStringLiteral("Velorin.ini.tmp.aaaa.8.1f") << 0 << true;
+    QTest::newRow("a lock not yet linked, its maker gone") << QStringLiteral("Velorin.ini.lock.new.aaaa.8.3d") << 0 << true;
     QTest::newRow("a lock broken by a copy since gone") << QStringLiteral("Velorin.ini.lock.stale.aaaa.8.2e") << 0 << true;
     QTest::newRow("a name that only looks like one") << QStringLiteral("Velorin.ini.tmp.notes") << 60 << false;
     QTest::newRow("another file's") << QStringLiteral("Other.ini.tmp.aaaa.8.1f") << 60 << false;
@@ -369,7 +370,7 @@ void TestSettingsShared::notAPlainFileInTheLocksPlaceIsNeverOpened() {
     } catch (const WriteError& error) {
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to Velorin.ini.\n%1 is in the way").arg(lock));
     }
-    QCOMPARE(files->lockOpens, QStringList{QStringLiteral("create")}); // O_EXCL: never an open of what is there
+    QCOMPARE(files->lockOpens, QStringList()); // made beside it and linked: what is there is never opened
     QCOMPARE(ReadAll(Path()), kStart);
 }
 
@@ -377,7 +378,7 @@ void TestSettingsShared::aFailedSaveSaysWhy_data() {
     QTest::addColumn<QString>("failing");
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason"); // %1: the file's path
-    QTest::newRow("read-only file system") << QStringLiteral("open Velorin.ini.lock") << EROFS
+    QTest::newRow("read-only file system") << QStringLiteral("open Velorin.ini.lock.new") << EROFS
                                            << QStringLiteral("The file system of %1 is read-only");
     QTest::newRow("full disk") << QStringLiteral("write Velorin.ini.tmp") << ENOSPC
                                << QStringLiteral("No space is left on the disk for %1");

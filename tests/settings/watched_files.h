@@ -132,7 +132,7 @@ protected:
                 name = QDir::cleanPath(folder_ + QLatin1Char('/') + base + QLatin1Char('/') + name);
         }
         name = QDir::cleanPath(name);
-        static const QRegularExpression made(QStringLiteral("^(.*\\.(?:tmp|lock\\.stale))\\.[0-9a-f]+\\.[0-9]+\\.[0-9a-f]+$"));
+        static const QRegularExpression made(QStringLiteral("^(.*\\.(?:tmp|lock\\.new|lock\\.stale))\\.[0-9a-f]+\\.[0-9]+\\.[0-9a-f]+$"));
         const QRegularExpressionMatch match = made.match(name);
         if (match.hasMatch())
             name = match.captured(1);
