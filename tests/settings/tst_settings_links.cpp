@@ -2,7 +2,9 @@
 // managers make them, links and leftovers that others plant in a shared folder,
 // what is not a regular file put in the file's place between its open and its
 // read, what the replace keeps of the old file (ACL, attributes, group), one read
-// per load, and a folder name that is not UTF-8.
+// per load, and a folder name that is not UTF-8. A save that throws where none
+// should fails its test and no more: the other user made for the run is still
+// removed at the end.
 #include "settings/settings_store.h"
 #include "settings/window_settings.h"
 #include "tests/settings/file_text.h"
@@ -11,7 +13,9 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,6 +184,17 @@ private:
 void TestSettingsLinks::initTestCase() {
     if (::geteuid() != 0 || !HasTool("useradd"))
         return;
+    // Users an earlier run could not remove (it was killed): theirs is the PID
+    // in the name, and that process is gone.
+    QFile accounts(QStringLiteral("/etc/passwd"));
+    if (HasTool("userdel") && accounts.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression ours(QStringLiteral("^velorin-t([0-9]+):"), QRegularExpression::MultilineOption);
+        for (const QRegularExpressionMatch& match : ours.globalMatch(QString::fromUtf8(accounts.readAll()))) {
+            if (!QFileInfo::exists(QStringLiteral("/proc/") + match.captured(1)))
+                Run(QStandardPaths::findExecutable(QStringLiteral("userdel")),
+                    {QStringLiteral("velorin-t") + match.captured(1)});
+        }
+    }
     const QString name = QStringLiteral("velorin-t%1").arg(::getpid());
     int exitCode = -1;
     const QByteArray output =
@@ -268,7 +283,7 @@ void TestSettingsLinks::linksLeadWhereTheKernelLeads() {
         QCOMPARE(Tree(Root()), treeBefore);
         return;
     }
-    SaveGridColor(store, 255);
+    QVERIFY_THROWS_NO_EXCEPTION(SaveGridColor(store, 255));
     // The file read is the file written; the links stay, nothing else is made.
     QCOMPARE(ReadAll(root.filePath(target)), QByteArray("[Color]\ncolor=255\n"));
     QCOMPARE(store.Read().ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 0), 255);
@@ -334,7 +349,7 @@ void TestSettingsLinks::linksPlantedInASharedFolderAreRefused() {
     QCOMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")),
              QStringLiteral("Error"));
     if (written) {
-        SaveWindowState(store, true, 482, 399);
+        QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, true, 482, 399));
         QCOMPARE(ReadAll(priv + QStringLiteral("/mine.ini")),
                  QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
         return;
@@ -417,7 +432,7 @@ void TestSettingsLinks::strayLockOrTemporaryFile() {
         }
         QCOMPARE(Tree(Root()), treeBefore);
     } else {
-        SaveWindowState(store, true, 482, 399);
+        QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, true, 482, 399));
         QCOMPARE(ReadAll(ini), QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
         QCOMPARE(Tree(Root()),
                  QStringList{QStringLiteral("f Velorin.ini: [Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n")});
@@ -480,7 +495,7 @@ void TestSettingsLinks::replaceKeepsTheAclAndAttributes() {
     QCOMPARE(int(was.st_mode & 07777), 0660); // the mask shows as the group's bits
 
     SettingsStore store = StoreIn(Root());
-    SaveWindowState(store, true, 482, 399);
+    QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, true, 482, 399));
     const struct stat now = LstatOf(ini);
     QVERIFY(now.st_ino != was.st_ino); // replaced
     QCOMPARE(Run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl), aclBefore);
@@ -589,7 +604,7 @@ void TestSettingsLinks::folderNameThatIsNotUtf8() {
     QCOMPARE(directory, folder);
     QCOMPARE(store.FilePath(), folder + "/Velorin.ini");
     QCOMPARE(LoadWindowSettings(store).height, 420);
-    SaveWindowState(store, false, 482, 399);
+    QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, false, 482, 399));
 
     char read[128] = {};
     const int again = ::open((folder + "/Velorin.ini").constData(), O_RDONLY);
