@@ -21,7 +21,9 @@
 #include <QTest>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -139,6 +141,38 @@ private:
 const QByteArray kOldText = "[Fuentes]\nFuente=Parade\nTamanio=12\nNegrita=1\nItalica=0\n"
                             "[Color]\nColor=255\n[Opciones]\nLogotipo=0\nAltoVentana=420\nAnchoVentana=520\n";
 
+// Says that links and the old temporary file belong to another user, and the
+// folder to whom the test says; swaps a name for a link after its first look.
+class OwnedFiles : public WatchedFiles {
+public:
+    using WatchedFiles::WatchedFiles;
+    std::optional<uid_t> linkOwner;   // of every link
+    std::optional<uid_t> folderOwner; // of every folder
+    std::optional<uid_t> tmpOwner;    // of "Velorin.ini.tmp"
+    std::function<void()> afterLook;  // once, after the first O_PATH open of "Velorin.ini"
+
+    int Fstat(int fd, struct stat* status) override {
+        const int result = WatchedFiles::Fstat(fd, status);
+        if (result == 0 && linkOwner && S_ISLNK(status->st_mode))
+            status->st_uid = *linkOwner;
+        if (result == 0 && folderOwner && S_ISDIR(status->st_mode))
+            status->st_uid = *folderOwner;
+        return result;
+    }
+    int Fstatat(int folder, const char* path, struct stat* status, int flags) override {
+        const int result = WatchedFiles::Fstatat(folder, path, status, flags);
+        if (result == 0 && tmpOwner && QByteArrayView(path) == "Velorin.ini.tmp")
+            status->st_uid = *tmpOwner;
+        return result;
+    }
+    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
+        const int fd = WatchedFiles::OpenAt(folder, path, flags, mode);
+        if (afterLook && (flags & O_PATH) != 0 && QByteArrayView(path) == "Velorin.ini")
+            std::exchange(afterLook, nullptr)();
+        return fd;
+    }
+};
+
 bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QLatin1String(name)).isEmpty(); }
 
 QByteArray Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
@@ -167,7 +201,15 @@ private slots:
     void whatIsNotARegularFileIsNeverRead_data();
     void whatIsNotARegularFileIsNeverRead();
     void replaceKeepsTheAclAndAttributes();
+    void groupThatCannotBeKeptGetsNothing_data();
     void groupThatCannotBeKeptGetsNothing();
+    void whoseLinkIsFollowed_data();
+    void whoseLinkIsFollowed();
+    void chainOfLinksAsTheKernelAllows_data();
+    void chainOfLinksAsTheKernelAllows();
+    void fileOverTheLimitIsNeverRead();
+    void fileSwappedForALinkAfterItsLookIsNotFollowed();
+    void anotherUsersOldTemporaryFileIsInTheWay();
     void loadOpensTheFileOnce();
     void loadTakesEveryKeyFromOneRead();
     void folderNameThatIsNotUtf8();
@@ -509,10 +551,19 @@ void TestSettingsLinks::replaceKeepsTheAclAndAttributes() {
     }
 }
 
+void TestSettingsLinks::groupThatCannotBeKeptGetsNothing_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0666") << 0666;
+    QTest::newRow("02666, set-group-ID") << 02666;
+    QTest::newRow("06666, set-user-ID and set-group-ID") << 06666;
+}
+
 // Another user (nobody) may write root's file through its group-and-other
-// permission bits, but cannot give the new file root's group: the new file gives
-// its own group (nobody's) nothing, rather than the old file's group bits.
+// permission bits, but cannot give the new file root's owner or group: the new
+// file gives its own group (nobody's) nothing, rather than the old file's group
+// bits, and has no set-ID bit.
 void TestSettingsLinks::groupThatCannotBeKeptGetsNothing() {
+    QFETCH(int, mode);
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     if (::geteuid() != 0 || setpriv.isEmpty())
         QSKIP("needs root and setpriv: the writer is another user");
@@ -524,7 +575,8 @@ void TestSettingsLinks::groupThatCannotBeKeptGetsNothing() {
     QCOMPARE(::chmod(Bytes(folder).constData(), 0777), 0);
     const QString ini = folder + QStringLiteral("/Velorin.ini");
     WriteFile(ini, "[Opciones]\nLogotipo=0\n");
-    QCOMPARE(::chmod(Bytes(ini).constData(), 0666), 0);
+    QCOMPARE(::chmod(Bytes(ini).constData(), mode_t(mode)), 0);
+    QCOMPARE(int(LstatOf(ini).st_mode & 07777), mode);
     int exitCode = -1;
     const QByteArray output =
         Run(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
@@ -583,6 +635,159 @@ void TestSettingsLinks::loadTakesEveryKeyFromOneRead() {
     QCOMPARE(read.height, 420);
     QCOMPARE(read.width, 520);
     QCOMPARE(ReadAll(ini), newText); // the other copy's save did happen
+}
+
+void TestSettingsLinks::whoseLinkIsFollowed_data() {
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QString>("linkOwner"); // "other", "folder's owner" or "mine"
+    QTest::addColumn<bool>("followed");
+    // Only the folder's owner or root could have put a link in a private folder.
+    QTest::newRow("a private folder (0755), another user's link") << 0755 << QStringLiteral("other") << true;
+    QTest::newRow("a world-writable folder (0777), another user's link") << 0777 << QStringLiteral("other") << false;
+    QTest::newRow("a sticky folder (01755), another user's link") << 01755 << QStringLiteral("other") << false;
+    QTest::newRow("a sticky world-writable folder (01777), another user's link")
+        << 01777 << QStringLiteral("other") << false;
+    QTest::newRow("a sticky world-writable folder, the folder owner's link")
+        << 01777 << QStringLiteral("folder's owner") << true;
+    QTest::newRow("a world-writable folder, the folder owner's link") << 0777 << QStringLiteral("folder's owner") << true;
+    QTest::newRow("a sticky world-writable folder, this user's link") << 01777 << QStringLiteral("mine") << true;
+}
+
+// The rule of the kernel's protected_symlinks, made stricter: in a folder where
+// others may put a link, one that is neither this user's nor the folder owner's
+// is refused. Owners as the file layer reports them.
+void TestSettingsLinks::whoseLinkIsFollowed() {
+    QFETCH(int, folderMode);
+    QFETCH(QString, linkOwner);
+    QFETCH(bool, followed);
+    const QString shared = Root() + QStringLiteral("/shared");
+    QVERIFY(QDir().mkdir(shared));
+    WriteFile(Root() + QStringLiteral("/mine.ini"), "[Opciones]\nLogotipo=0\n");
+    MakeLinks(shared, {QStringLiteral("Velorin.ini -> ../mine.ini")});
+    QCOMPARE(::chmod(Bytes(shared).constData(), mode_t(folderMode)), 0);
+    const auto files = std::make_shared<OwnedFiles>(Root());
+    const uid_t other = ::geteuid() + 4242;
+    files->folderOwner = other + 1; // the folder is not this user's
+    files->linkOwner = linkOwner == QLatin1String("mine")             ? ::geteuid()
+                       : linkOwner == QLatin1String("folder's owner") ? other + 1
+                                                                      : other;
+    SettingsStore store = StoreIn(shared, files);
+    const QString face =
+        store.Read().ReadText(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), QStringLiteral("refused"));
+    QCOMPARE(face, followed ? QStringLiteral("0") : QStringLiteral("refused"));
+    if (followed) {
+        QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, true, 482, 399));
+        QCOMPARE(ReadAll(Root() + QStringLiteral("/mine.ini")),
+                 QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(WriteError, SaveWindowState(store, true, 482, 399));
+        QCOMPARE(ReadAll(Root() + QStringLiteral("/mine.ini")), QByteArray("[Opciones]\nLogotipo=0\n"));
+    }
+    QVERIFY(QFileInfo(shared + QStringLiteral("/Velorin.ini")).isSymLink());
+}
+
+void TestSettingsLinks::chainOfLinksAsTheKernelAllows_data() {
+    QTest::addColumn<int>("links");
+    QTest::newRow("1") << 1;
+    QTest::newRow("40, open(2)'s limit") << 40;
+    QTest::newRow("41") << 41;
+}
+
+// "Velorin.ini" -> l2 -> ... -> the file: followed as far as open(2) follows.
+void TestSettingsLinks::chainOfLinksAsTheKernelAllows() {
+    QFETCH(int, links);
+    WriteFile(Root() + QStringLiteral("/file.ini"), "[Opciones]\nLogotipo=0\n");
+    QStringList chain;
+    for (int i = 1; i <= links; ++i) {
+        const QString name = i == 1 ? QStringLiteral("Velorin.ini") : QStringLiteral("l%1").arg(i);
+        const QString target = i == links ? QStringLiteral("file.ini") : QStringLiteral("l%1").arg(i + 1);
+        chain << name + QStringLiteral(" -> ") + target;
+    }
+    MakeLinks(Root(), chain);
+    const bool kernelFollows = ::access(Bytes(Root() + QStringLiteral("/Velorin.ini")).constData(), R_OK) == 0;
+    QCOMPARE(kernelFollows, links <= 40);
+    SettingsStore store = StoreIn(Root());
+    QCOMPARE(store.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), !kernelFollows);
+    if (kernelFollows) {
+        QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, true, 482, 399));
+        QCOMPARE(ReadAll(Root() + QStringLiteral("/file.ini")),
+                 QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(WriteError, SaveWindowState(store, true, 482, 399));
+        QCOMPARE(ReadAll(Root() + QStringLiteral("/file.ini")), QByteArray("[Opciones]\nLogotipo=0\n"));
+    }
+}
+
+// A file over 16 MiB is none the program wrote: not a byte of it is read, by a
+// load or by a save, and the save leaves it as it is.
+void TestSettingsLinks::fileOverTheLimitIsNeverRead() {
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("[Opciones]\nLogotipo=0\n") > 0);
+        QVERIFY(file.resize(16 * 1024 * 1024 + 1));
+    }
+    const auto files = std::make_shared<WatchedFiles>(Root());
+    SettingsStore store = StoreIn(Root(), files);
+    QCOMPARE(store.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), true);
+    try {
+        SaveWindowState(store, true, 482, 399);
+        QFAIL("saved");
+    } catch (const WriteError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Unable to write to Velorin.ini.\n%1/Velorin.ini is too large").arg(QDir(Root()).canonicalPath()));
+    }
+    QCOMPARE(files->Count(QStringLiteral("read Velorin.ini")), 0);
+    QCOMPARE(QFileInfo(ini).size(), 16 * 1024 * 1024 + 1);
+}
+
+// "Velorin.ini" looked at as a plain file, then swapped for a link before it is
+// opened: the open does not follow it, so nothing the link leads to is read
+// into the settings or copied into the new file.
+void TestSettingsLinks::fileSwappedForALinkAfterItsLookIsNotFollowed() {
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
+    WriteFile(Root() + QStringLiteral("/secret"), "[Opciones]\nSecret=42\n");
+    MakeLinks(Root(), {QStringLiteral("planted -> secret")});
+    const auto files = std::make_shared<OwnedFiles>(Root());
+    const auto swap = [this] {
+        ::rename(Bytes(Root() + QStringLiteral("/planted")).constData(),
+                 Bytes(Root() + QStringLiteral("/Velorin.ini")).constData());
+    };
+    files->afterLook = swap;
+    SettingsStore store = StoreIn(Root(), files);
+    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("Secret"), -1), -1);
+
+    files->afterLook = swap; // a second time, for the save
+    QVERIFY(QFile::remove(ini));
+    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
+    MakeLinks(Root(), {QStringLiteral("planted -> secret")});
+    QVERIFY_THROWS_EXCEPTION(WriteError, SaveWindowState(store, true, 482, 399));
+    QVERIFY(QFileInfo(ini).isSymLink());
+    QCOMPARE(ReadAll(Root() + QStringLiteral("/secret")), QByteArray("[Opciones]\nSecret=42\n"));
+}
+
+// In a private folder, a plain "Velorin.ini.tmp" of another user's (root put it
+// there, say) is not this user's to remove: it is in the way, and stays.
+void TestSettingsLinks::anotherUsersOldTemporaryFileIsInTheWay() {
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    const QString tmp = Root() + QStringLiteral("/Velorin.ini.tmp");
+    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
+    WriteFile(tmp, "another user's");
+    QCOMPARE(::chmod(Bytes(Root()).constData(), 0700), 0);
+    const auto files = std::make_shared<OwnedFiles>(Root());
+    files->tmpOwner = ::geteuid() + 4242;
+    SettingsStore store = StoreIn(Root(), files);
+    try {
+        SaveWindowState(store, true, 482, 399);
+        QFAIL("saved");
+    } catch (const WriteError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Unable to write to Velorin.ini.\n%1 is in the way").arg(QFileInfo(tmp).canonicalFilePath()));
+    }
+    QCOMPARE(ReadAll(tmp), QByteArray("another user's"));
+    QCOMPARE(ReadAll(ini), QByteArray("[Opciones]\nLogotipo=0\n"));
 }
 
 // XDG_CONFIG_HOME=/…/caf\xE9 (Latin-1 bytes in a UTF-8 locale): the folder is

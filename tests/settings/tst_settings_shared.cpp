@@ -115,6 +115,9 @@ private slots:
     void linkSizeIsNotTrusted();
     void notAPlainFileInTheLocksPlaceIsNeverOpened_data();
     void notAPlainFileInTheLocksPlaceIsNeverOpened();
+    void extendedAttributesNotKept_data();
+    void extendedAttributesNotKept();
+    void aFileSystemWithoutHardLinks();
     void aFailedSaveSaysWhy_data();
     void aFailedSaveSaysWhy();
 
@@ -372,6 +375,47 @@ void TestSettingsShared::notAPlainFileInTheLocksPlaceIsNeverOpened() {
     }
     QCOMPARE(files->lockOpens, QStringList()); // made beside it and linked: what is there is never opened
     QCOMPARE(ReadAll(Path()), kStart);
+}
+
+void TestSettingsShared::extendedAttributesNotKept_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("written");
+    // sshfs and some NFS mounts have none to keep.
+    QTest::newRow("a file system without them (ENOTSUP)") << int(ENOTSUP) << true;
+    QTest::newRow("an I/O error") << int(EIO) << false;
+}
+
+void TestSettingsShared::extendedAttributesNotKept() {
+    QFETCH(int, error);
+    QFETCH(bool, written);
+    const std::shared_ptr<CopyFiles> files = Copy("aaaa", 5);
+    files->failing = QStringLiteral("flistxattr Velorin.ini");
+    files->error = error;
+    const profile::WriteResult result = SaveNow(*files, QStringLiteral("Color"), QStringLiteral("color"), "255");
+    QVERIFY(files->calls.contains(QStringLiteral("flistxattr Velorin.ini")));
+    QCOMPARE(result.status == profile::WriteResult::Status::Written, written);
+    QCOMPARE(ReadAll(Path()), written ? kStart + "\n[Color]\ncolor=255\n" : kStart);
+    QCOMPARE(Entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
+}
+
+// Where link(2) is refused (a FUSE file system without hard links), the lock is
+// made by name with O_EXCL.
+void TestSettingsShared::aFileSystemWithoutHardLinks() {
+    const std::shared_ptr<CopyFiles> files = Copy("aaaa", 5);
+    files->failing = QStringLiteral("link Velorin.ini.lock.new Velorin.ini.lock");
+    files->error = EPERM;
+    SettingsStore store = StoreIn(Folder(), files);
+    SaveGridColor(store, 255);
+    QCOMPARE(ReadAll(Path()), kStart + "\n[Color]\ncolor=255\n");
+    QCOMPARE(Entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
+    // While it is held, another copy waits for it as for a linked one.
+    const QByteArray folder = QFile::encodeName(Folder());
+    const profile::Descriptor at(*files, files->OpenAt(AT_FDCWD, folder.constData(), O_RDONLY | O_DIRECTORY, 0));
+    profile::FileLock held(*files, at.Get(), "Velorin.ini.lock");
+    QCOMPARE(held.TryLock(std::chrono::milliseconds(0)), profile::FileLock::Result::Locked);
+    QCOMPARE(ReadAll(Path() + QStringLiteral(".lock")), QByteArray("aaaa 5 100\n"));
+    QCOMPARE(SaveNow(*Copy("bbbb", 5), QStringLiteral("Color"), QStringLiteral("color"), "0").status,
+             profile::WriteResult::Status::Busy);
 }
 
 void TestSettingsShared::aFailedSaveSaysWhy_data() {
