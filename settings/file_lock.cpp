@@ -21,7 +21,7 @@ constexpr int kLockFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// "<machine> <pid> <start>", as a lock file holds it.
+// "<machine> <pid> <start> <random>", as a lock file holds it.
 struct Holder {
     QByteArray machine;
     pid_t pid = 0;
@@ -31,7 +31,7 @@ struct Holder {
 std::optional<Holder> ParseHolder(const QByteArray& text) {
     const QList<QByteArray> fields = text.trimmed().split(' ');
     bool ok = false;
-    const long pid = fields.size() == 3 ? fields[1].toLong(&ok) : 0;
+    const long pid = fields.size() >= 3 ? fields[1].toLong(&ok) : 0;
     if (!ok || pid <= 0 || fields[0].isEmpty())
         return std::nullopt;
     return Holder{fields[0], pid_t(pid), fields[2]};
@@ -98,8 +98,27 @@ FileLock::Result FileLock::TryLock(std::chrono::milliseconds wait) {
 
 bool FileLock::StillHeld() const {
     struct stat named {};
-    return held_ && files_.Fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           named.st_dev == device_ && named.st_ino == inode_;
+    if (!held_ || files_.Fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(named.st_mode) || named.st_dev != device_ || named.st_ino != inode_)
+        return false;
+    // The inode number of a removed lock is soon another's: the text, which
+    // holds a random token, tells the two apart.
+    return ReadLockText(named) == text_;
+}
+
+// The text of the lock file, when it is still `named`; nothing otherwise.
+std::optional<QByteArray> FileLock::ReadLockText(const struct stat& named) const {
+    const int fd = files_.OpenAt(folder_, name_.constData(), O_RDONLY | kLockFlags, 0);
+    if (fd < 0)
+        return std::nullopt;
+    char text[256];
+    struct stat opened {};
+    const ssize_t got = files_.Read(fd, text, sizeof text);
+    const bool same = files_.Fstat(fd, &opened) == 0 && SameFile(opened, named);
+    files_.Close(fd);
+    if (!same)
+        return std::nullopt;
+    return got > 0 ? QByteArray(text, qsizetype(got)) : QByteArray();
 }
 
 FileLock::Attempt FileLock::TryOnce() {
@@ -183,10 +202,10 @@ FileLock::Attempt FileLock::MakeWithoutLinks() {
 // when any of it fails.
 bool FileLock::WriteHolder(int fd, struct stat& made) {
     const pid_t pid = files_.ProcessId();
-    const QByteArray text =
-        files_.MachineTag() + ' ' + QByteArray::number(pid) + ' ' + files_.ProcessStart(pid) + '\n';
+    text_ = files_.MachineTag() + ' ' + QByteArray::number(pid) + ' ' + files_.ProcessStart(pid) + ' ' +
+            QByteArray::number(QRandomGenerator::system()->generate64(), 16) + '\n';
     errno = 0;
-    bool ok = files_.Write(fd, text.constData(), size_t(text.size())) == text.size() && files_.Fstat(fd, &made) == 0;
+    bool ok = files_.Write(fd, text_.constData(), size_t(text_.size())) == text_.size() && files_.Fstat(fd, &made) == 0;
     const int error = errno;
     ok = files_.Close(fd) == 0 && ok;
     if (!ok)
@@ -202,19 +221,11 @@ void FileLock::Hold(const struct stat& made) {
 
 // Reads who holds the lock file `named`; breaks it when its maker is gone.
 FileLock::Attempt FileLock::BreakIfLeftBehind(const struct stat& named) {
-    const int fd = files_.OpenAt(folder_, name_.constData(), O_RDONLY | kLockFlags, 0);
-    if (fd < 0)
-        return errno == ENOENT ? Attempt::Again : Attempt::Busy;
-    char text[256];
-    struct stat opened {};
-    const ssize_t got = files_.Read(fd, text, sizeof text);
-    const bool same = files_.Fstat(fd, &opened) == 0 && SameFile(opened, named);
-    files_.Close(fd);
-    if (!same)
-        return Attempt::Again;
+    const std::optional<QByteArray> text = ReadLockText(named);
+    if (!text)
+        return Attempt::Again; // gone or replaced since it was looked at
     // Empty or unreadable: being written now, or an earlier version's lock file.
-    const std::optional<Holder> holder =
-        got > 0 ? ParseHolder(QByteArray(text, qsizetype(got))) : std::optional<Holder>();
+    const std::optional<Holder> holder = ParseHolder(*text);
     const bool leftBehind = holder ? IsLeftBehind(files_, holder->machine, holder->pid, holder->start, named, false)
                                    : IsLeftBehind(files_, QByteArray(), 0, QByteArray(), named, true);
     if (!leftBehind)

@@ -4,7 +4,7 @@
 // the server, so of two copies on two machines sharing one home only one makes
 // it. (flock() does not cross
 // machines there: each mount keeps its own.) The file names its maker, as
-// "<machine tag> <pid> <start time>", and is removed on release.
+// "<machine tag> <pid> <start time> <random token>", and is removed on release.
 //
 // A lock whose maker is gone is broken, so a crash never wedges the saves: on
 // the maker's machine, when its process no longer runs (or the PID now belongs
@@ -12,7 +12,8 @@
 // is older than kStaleAfter by this machine's clock. A lock is broken by renaming
 // it aside and removing it only when the file renamed is the one judged stale; a
 // fresh lock caught instead is linked back. The holder checks that its file is
-// still in place (StillHeld) right before it renames its new file in.
+// still in place, its text too (StillHeld), right before it renames its new
+// file in.
 //
 // The file is named relative to its folder's descriptor, looked at before it is
 // opened and never followed: a symbolic link, a folder, a device, a socket or a
@@ -82,6 +83,7 @@ private:
     Attempt Make();
     Attempt MakeWithoutLinks();
     bool WriteHolder(int fd, struct stat& made);
+    std::optional<QByteArray> ReadLockText(const struct stat& named) const;
     void Hold(const struct stat& made);
     Attempt BreakIfLeftBehind(const struct stat& named);
 
@@ -92,6 +94,7 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     int error_ = 0;
+    QByteArray text_; // what this lock wrote in its file
 };
 
 } // namespace velorin::profile

@@ -389,7 +389,7 @@ void TestSettingsFaults::waiterOnARemovedLockTriesAgain() {
         QCOMPARE(ReadAll(path), QByteArray("<none>"));
     } else {
         QCOMPARE(waiter.exitCode(), 0);
-        QVERIFY2(rest.endsWith("renamed\n") && rest.count("renamed") == 1, rest.constData());
+        QVERIFY2(rest.count("renamed") == 1, rest.constData());
         QCOMPARE(ReadAll(path), QByteArray("[S]\nk=waiter\n"));
     }
     QCOMPARE(Entries(dir.path()), ReadAll(path) == "<none>" ? QStringList() : QStringList{QStringLiteral("Velorin.ini")});

@@ -738,7 +738,7 @@ void TestSettingsLinks::fileOverTheLimitIsNeverRead() {
         QCOMPARE(QString::fromUtf8(error.what()),
                  QStringLiteral("Unable to write to Velorin.ini.\n%1/Velorin.ini is too large").arg(QDir(Root()).canonicalPath()));
     }
-    QCOMPARE(files->Count(QStringLiteral("read Velorin.ini")), 0);
+    QCOMPARE(files->calls.count(QStringLiteral("read Velorin.ini")), 0);
     QCOMPARE(QFileInfo(ini).size(), 16 * 1024 * 1024 + 1);
 }
 

@@ -129,7 +129,9 @@ void TestSettingsSave::eachSaveIsOneTransaction() {
     SettingsStore store = Store();
     Run(save, store);
     QCOMPARE(ReadAll(Path()), expected);
-    QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.lock")), 1); // the lock's text, linked to its name
+    QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini.lock.new")), 1); // the lock's text, linked to its name
+    // The lock read back before the rename and before its removal: still this save's.
+    QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini.lock")), 2);
     QCOMPARE(files_->Count(QStringLiteral("link Velorin.ini.lock.new Velorin.ini.lock")), 1);
     QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini")), 1); // one re-read
     QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.tmp")), 1);
@@ -355,7 +357,7 @@ void TestSettingsSave::linksAreWrittenThroughAndLockedAtTheirTarget() {
     for (const QString& link : links)
         QVERIFY(QFileInfo(dir.filePath(link.split(QStringLiteral(" -> "))[0])).isSymLink());
     // The lock and the temporary file are the target's, beside it, and gone.
-    QCOMPARE(files_->Count(QStringLiteral("open ") + target + QStringLiteral(".lock")), 1);
+    QCOMPARE(files_->calls.count(QStringLiteral("link %1.lock.new %1.lock").arg(target)), 1);
     QCOMPARE(files_->calls.filter(QStringLiteral("rename ")),
              QStringList{QStringLiteral("rename %1.tmp %1").arg(target)});
     const QString targetFolder = QFileInfo(dir.filePath(target)).absolutePath();

@@ -45,6 +45,7 @@ public:
     }
 
     std::function<void()> beforeRename;
+    std::function<void()> afterFlush; // once the new file is on disk, before the lock is checked
     // The link's size as the file system reports it, when set.
     std::optional<off_t> linkSize;
     // What the kernel says of the lock's name, when set: a device, say.
@@ -61,6 +62,12 @@ public:
         if (beforeRename && QByteArray(from).contains(".tmp."))
             std::exchange(beforeRename, nullptr)();
         return WatchedFiles::Renameat(fromFolder, from, toFolder, to);
+    }
+    int Fdatasync(int fd) override {
+        const int result = WatchedFiles::Fdatasync(fd);
+        if (afterFlush)
+            std::exchange(afterFlush, nullptr)();
+        return result;
     }
     int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
         if (QByteArray(path).endsWith(".lock"))
@@ -106,6 +113,7 @@ private slots:
     void anotherCopysLock_data();
     void anotherCopysLock();
     void twoMachinesClosingTogether();
+    void aLockBrokenMeanwhileStopsTheRename();
     void aCommandsSaveNeverWaits();
     void aCommandsSaveThatFindsNoLockSaysWhy();
     void theClosesSaveTakesTheWaitingSaves();
@@ -214,6 +222,23 @@ void TestSettingsShared::twoMachinesClosingTogether() {
     QCOMPARE(read.width, 700);
     QCOMPARE(read.height, 550);
     QCOMPARE(Entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
+}
+
+// A copy so slow that another took its lock for left behind (past the stale
+// bound) finds, before its rename, that the lock is no longer its own: it
+// renames nothing, so the other's save is not overwritten.
+void TestSettingsShared::aLockBrokenMeanwhileStopsTheRename() {
+    const std::shared_ptr<CopyFiles> slow = Copy("aaaa", 5);
+    const QString lock = Path() + QStringLiteral(".lock");
+    slow->afterFlush = [&] {
+        QVERIFY(QFile::remove(lock));
+        WriteFile(lock, "bbbb 9 100\n");
+    };
+    const profile::WriteResult result = SaveNow(*slow, QStringLiteral("Color"), QStringLiteral("color"), "255");
+    QCOMPARE(result.status, profile::WriteResult::Status::Busy);
+    QCOMPARE(ReadAll(Path()), kStart);
+    QCOMPARE(ReadAll(lock), QByteArray("bbbb 9 100\n")); // the other's, left alone
+    QCOMPARE(Entries(Folder()), (QStringList{QStringLiteral("Velorin.ini"), QStringLiteral("Velorin.ini.lock")}));
 }
 
 // While another copy holds the lock, the colour command's save returns at once;
@@ -413,7 +438,7 @@ void TestSettingsShared::aFileSystemWithoutHardLinks() {
     const profile::Descriptor at(*files, files->OpenAt(AT_FDCWD, folder.constData(), O_RDONLY | O_DIRECTORY, 0));
     profile::FileLock held(*files, at.Get(), "Velorin.ini.lock");
     QCOMPARE(held.TryLock(std::chrono::milliseconds(0)), profile::FileLock::Result::Locked);
-    QCOMPARE(ReadAll(Path() + QStringLiteral(".lock")), QByteArray("aaaa 5 100\n"));
+    QVERIFY(ReadAll(Path() + QStringLiteral(".lock")).startsWith("aaaa 5 100 "));
     QCOMPARE(SaveNow(*Copy("bbbb", 5), QStringLiteral("Color"), QStringLiteral("color"), "0").status,
              profile::WriteResult::Status::Busy);
 }
