@@ -8,9 +8,11 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 using namespace velorin;
 using namespace velorin::testing;
@@ -251,6 +253,51 @@ private slots:
         });
         QCOMPARE(focused, QStringLiteral("Basic16"));
         QVERIFY(closedByEnter);
+    }
+
+    // Another copy, on another machine, is saving: OK gives the grid the colour at
+    // once and the command returns; the save is made from the event loop once
+    // the lock is free, or, when it stays held, the box says who is saving.
+    void saveWhileAnotherCopySavesNeverHoldsTheWindow_data() {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("the other copy ends its save") << true;
+        QTest::newRow("the other copy keeps the lock") << false;
+    }
+
+    void saveWhileAnotherCopySavesNeverHoldsTheWindow() {
+        QFETCH(bool, released);
+        QVERIFY(QDir().mkpath(ConfigDirectory()));
+        const QString lock = SettingsPath() + QStringLiteral(".lock");
+        {
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("0123456789ab 1 1 5eed\n"); // another machine's, fresh
+        }
+        auto window = StartRun();
+        QVERIFY(window);
+        QStringList errors;
+        RunColorDialog(*window, [&](ColorDialog* dialog) {
+            Click(dialog->BasicColors[16]);
+            Click(dialog->OkButton);
+        });
+        // The command has returned without the lock: nothing said, nothing saved yet.
+        QCOMPARE(window->Calendario->Color(), TColor(0x0000FF));
+        QCOMPARE(errors, QStringList());
+        QVERIFY(!QFile::exists(SettingsPath()));
+        AnswerMessage(QStringLiteral("ErrorBox"), errors);
+        if (released) {
+            QTimer::singleShot(300, [&lock] { QFile::remove(lock); });
+            QTRY_COMPARE(Entry(QStringLiteral("Color"), QStringLiteral("color")), QStringLiteral("255"));
+            QTest::qWait(100);
+            QCOMPARE(errors, QStringList());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
+            QCOMPARE(errors[0], QStringLiteral("Unable to write to Velorin.ini.\nAnother Velorin is saving %1.")
+                                    .arg(QFileInfo(SettingsPath()).canonicalFilePath()));
+            QVERIFY(!QFile::exists(SettingsPath()));
+            QVERIFY(QFile::remove(lock));
+        }
+        QCOMPARE(window->Calendario->Color(), TColor(0x0000FF));
     }
 
     void failedWriteIsShownAndTheGridKeepsTheColour() {
