@@ -19,67 +19,78 @@ namespace velorin {
 namespace {
 
 // The grid font's size in points, as recorded; 0 when its height is left to the platform.
-int RecordedPoints(const QFont& font) {
+int recordedPoints(const QFont& font) {
     if (font.pixelSize() <= 0)
         return 0;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    return PointsFromPixelHeight(font.pixelSize(), dpi);
+    return pointsFromPixelHeight(font.pixelSize(), dpi);
 }
 
 } // namespace
 
-void TFicha::CamFuenClick() {
-    if (!Dfuentes) {
-        Dfuentes = new FontDialog(this);
-        connect(Dfuentes, &FontDialog::Apply, this, Guarded([this] { DfuentesApply(); }));
-    }
-    Dfuentes->Load(Calendario->font(), Calendario->FontColor());
-    if (RunModal(Dfuentes) != QDialog::Accepted)
+void MainWindow::onChangeFont() {
+    fontDialog();
+    fontDialog_->load(grid_->font(), grid_->fontColor());
+    if (runModal(fontDialog_) != QDialog::Accepted)
         return; // Cancel: whatever Apply gave the grid stays, nothing is recorded.
 
-    Calendario->setFont(Dfuentes->Font());
-    Calendario->SetFontColor(Dfuentes->Color());
+    grid_->setFont(fontDialog_->chosenFont());
+    grid_->setFontColor(fontDialog_->color());
     // Recorded from the grid, in this order, without waiting on another copy's save;
     // a failed write is shown and the grid keeps its new font.
-    const QFont font = Calendario->font();
-    SettingsFile.WriteWithoutWaiting(GridFontEdits({font.family().left(MaxFaceLength), RecordedPoints(font),
-                                                     Calendario->FontColor(), font.weight() > QFont::Normal,
-                                                     font.italic()}),
-                                     ShowError);
+    const QFont font = grid_->font();
+    settings_.writeWithoutWaiting(
+        gridFontEdits({font.family().left(kMaxFaceLength), recordedPoints(font), grid_->fontColor(),
+                       font.weight() > QFont::Normal, font.italic()}),
+        showError);
 }
 
-void TFicha::DfuentesApply() {
-    Calendario->setFont(Dfuentes->Font());
-    Calendario->SetFontColor(Dfuentes->Color());
+void MainWindow::onFontApplied() {
+    grid_->setFont(fontDialog_->chosenFont());
+    grid_->setFontColor(fontDialog_->color());
 }
 
-void TFicha::Color1Click() {
-    if (!Dcolor)
-        Dcolor = new ColorDialog(this);
+void MainWindow::onChangeColor() {
+    colorDialog();
     // A system colour goes in as the RGB it paints as now.
-    Dcolor->SetColor(FromQColor(ToQColor(Calendario->Color())));
-    if (RunModal(Dcolor) != QDialog::Accepted)
+    colorDialog_->setColor(fromQColor(toQColor(grid_->color())));
+    if (runModal(colorDialog_) != QDialog::Accepted)
         return;
-    Calendario->SetColor(Dcolor->Color());
-    SettingsFile.WriteWithoutWaiting(GridColorEdits(Dcolor->Color()), ShowError);
+    grid_->setColor(colorDialog_->color());
+    settings_.writeWithoutWaiting(gridColorEdits(colorDialog_->color()), showError);
 }
 
-void TFicha::OcLogoClick() {
+void MainWindow::onToggleLogo() {
     // The image decides; its frame follows it.
-    const bool shown = Logotipo->isVisibleTo(this);
-    Logotipo->setVisible(!shown);
-    RecLogo->setVisible(!shown);
-    OcLogo->setText(shown ? QStringLiteral("Mostrar logotipo") : QStringLiteral("Ocultar logotipo"));
+    const bool shown = logo_->isVisibleTo(this);
+    logo_->setVisible(!shown);
+    logoFrame_->setVisible(!shown);
+    hideLogoAction_->setText(shown ? QStringLiteral("Mostrar logotipo")
+                                   : QStringLiteral("Ocultar logotipo"));
 }
 
-void TFicha::RegulaTamClick() {
-    ResizeAllowed = !ResizeAllowed;
-    RegulaTam->setChecked(ResizeAllowed);
+void MainWindow::onToggleResize() {
+    resizeAllowed_ = !resizeAllowed_;
+    resizeWindowAction_->setChecked(resizeAllowed_);
     // Only the size limits change: the window keeps its outer size, its position and
     // its flags (no maximize button); the client takes what the window manager's new
     // frame leaves. Below the bottom panel's height the client area scrolls.
-    ApplySizeLimits();
+    applySizeLimits();
+}
+
+FontDialog* MainWindow::fontDialog() {
+    if (!fontDialog_) {
+        fontDialog_ = new FontDialog(this);
+        connect(fontDialog_, &FontDialog::Apply, this, guarded([this] { onFontApplied(); }));
+    }
+    return fontDialog_;
+}
+
+ColorDialog* MainWindow::colorDialog() {
+    if (!colorDialog_)
+        colorDialog_ = new ColorDialog(this);
+    return colorDialog_;
 }
 
 } // namespace velorin

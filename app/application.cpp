@@ -23,7 +23,7 @@
 namespace velorin {
 namespace {
 
-bool HasDisplay() {
+bool hasDisplay() {
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
         if (value && *value)
@@ -44,7 +44,7 @@ constexpr const char* kNoDisplay =
 QtMessageHandler qtHandler = nullptr;
 QList<std::tuple<QtMsgType, QByteArray, QString>> heldMessages;
 
-void ReleaseHeldMessages() {
+void releaseHeldMessages() {
     qInstallMessageHandler(qtHandler);
     for (const auto& [type, category, message] : std::as_const(heldMessages))
         qtHandler(type, QMessageLogContext(nullptr, 0, nullptr, category.constData()), message);
@@ -52,7 +52,7 @@ void ReleaseHeldMessages() {
 }
 
 // What Qt says when the display named in DISPLAY or WAYLAND_DISPLAY does not answer.
-bool DisplayUnreachable() {
+bool displayUnreachable() {
     for (const auto& held : std::as_const(heldMessages)) {
         const QString& message = std::get<2>(held);
         if (message.contains(QLatin1String("could not connect to display")) ||
@@ -62,17 +62,17 @@ bool DisplayUnreachable() {
     return false;
 }
 
-void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context,
+void holdWhileConnecting(QtMsgType type, const QMessageLogContext& context,
                          const QString& message) {
     heldMessages.append({type, QByteArray(context.category), message});
     if (type != QtFatalMsg)
         return;
-    if (DisplayUnreachable()) {
+    if (displayUnreachable()) {
         std::fputs(kNoDisplay, stderr);
     } else {
         // The fatal one too, as a critical: Qt's own handler would abort after it.
         std::get<0>(heldMessages.last()) = QtCriticalMsg;
-        ReleaseHeldMessages();
+        releaseHeldMessages();
     }
     std::fflush(stderr);
     std::_Exit(1);
@@ -80,7 +80,7 @@ void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context,
 
 // Writes `text` to `stream`; false when it could not be written (a closed pipe, a
 // full disk).
-bool Print(std::FILE* stream, const std::string& text) {
+bool print(std::FILE* stream, const std::string& text) {
     return std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
 }
 
@@ -91,7 +91,7 @@ int signalPipe[2] = {-1, -1};
 // Runs inside whatever the signal interrupted: only async-signal-safe calls, errno
 // as it found it, and never a wait. The socket does not block: when it is full, a
 // close request is waiting in it already.
-void ForwardSignal(int) {
+void forwardSignal(int) {
     const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
@@ -100,7 +100,7 @@ void ForwardSignal(int) {
 
 } // namespace
 
-void CloseOnTerminationSignals(QWidget& window) {
+void closeOnTerminationSignals(QWidget& window) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &window);
@@ -112,7 +112,7 @@ void CloseOnTerminationSignals(QWidget& window) {
         window.close();
     });
     struct sigaction action {};
-    action.sa_handler = ForwardSignal;
+    action.sa_handler = forwardSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     // A hang-up or an interrupt that the parent set to be ignored (nohup, a shell's
@@ -128,24 +128,28 @@ void CloseOnTerminationSignals(QWidget& window) {
 
 Startup::Startup(int argc, char** argv) {
     const std::vector<std::string> arguments(argv, argv + argc);
-    const CommandLine line = ReadCommandLine(arguments);
+    const CommandLine line = readCommandLine(arguments);
     switch (line.action) {
     case CommandLine::Action::Help:
-        exitCode_ = Print(stdout, UsageText(SettingsStore(QStringLiteral("Velorin.ini")).FilePath().toStdString())) ? 0 : 1;
+        exitCode_ =
+            print(stdout,
+                  usageText(SettingsStore(QStringLiteral("Velorin.ini")).filePath().toStdString()))
+                ? 0
+                : 1;
         return;
     case CommandLine::Action::Version:
-        exitCode_ = Print(stdout, "velorin " VELORIN_VERSION "\n") ? 0 : 1;
+        exitCode_ = print(stdout, "velorin " VELORIN_VERSION "\n") ? 0 : 1;
         return;
     case CommandLine::Action::Refuse:
         exitCode_ = 2;
-        Print(stderr, "velorin: unknown argument '" + line.refused + "'\nTry 'velorin --help'.\n");
+        print(stderr, "velorin: unknown argument '" + line.refused + "'\nTry 'velorin --help'.\n");
         return;
     case CommandLine::Action::Run:
         break;
     }
-    if (!HasDisplay()) {
+    if (!hasDisplay()) {
         exitCode_ = 1;
-        Print(stderr, kNoDisplay);
+        print(stderr, kNoDisplay);
         return;
     }
     qtArguments_ = {arguments[0]};
@@ -155,20 +159,20 @@ Startup::Startup(int argc, char** argv) {
         qtArgv_.push_back(argument.data());
     qtArgv_.push_back(nullptr);
     qtArgc_ = int(qtArguments_.size());
-    qtHandler = qInstallMessageHandler(HoldWhileConnecting);
+    qtHandler = qInstallMessageHandler(holdWhileConnecting);
     app_ = std::make_unique<QApplication>(qtArgc_, qtArgv_.data());
-    ReleaseHeldMessages();
-    ConfigureApplication(*app_);
+    releaseHeldMessages();
+    configureApplication(*app_);
 }
 
 Startup::~Startup() = default;
 
-void ConfigureApplication(QApplication& app) {
+void configureApplication(QApplication& app) {
     app.setApplicationName(QStringLiteral("Velorin"));
     app.setDesktopFileName(QStringLiteral("velorin"));
-    app.setWindowIcon(AppIcon());
+    app.setWindowIcon(appIcon());
     app.setStyle(new VelorinStyle);
-    InstallWidgetAccessibility();
+    installWidgetAccessibility();
 }
 
 } // namespace velorin

@@ -21,9 +21,9 @@ public:
     Startup(const Startup&) = delete;
     Startup& operator=(const Startup&) = delete;
 
-    // The application object; null when the program ends here with ExitCode().
-    QApplication* Application() const { return app_.get(); }
-    int ExitCode() const { return exitCode_; }
+    // The application object; null when the program ends here with exitCode().
+    QApplication* application() const { return app_.get(); }
+    int exitCode() const { return exitCode_; }
 
 private:
     // What Qt is given: the program's name, and a session to restore. Qt keeps
@@ -37,12 +37,12 @@ private:
 
 // What the application object is given before the main window is made: its name
 // "Velorin" (the title of the error boxes), the desktop entry, the icon and the style.
-void ConfigureApplication(QApplication& app);
+void configureApplication(QApplication& app);
 
 // A session that ends by SIGTERM or SIGHUP, and Ctrl+C (SIGINT) in the terminal
 // that started the program, close `window` as its close box would, so the close
 // request saves the settings before the program ends. SIGHUP and SIGINT that the
 // program was started with ignored (nohup, a background job) stay ignored.
-void CloseOnTerminationSignals(QWidget& window);
+void closeOnTerminationSignals(QWidget& window);
 
 } // namespace velorin

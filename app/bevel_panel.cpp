@@ -26,7 +26,7 @@ void BevelPanel::paintEvent(QPaintEvent*) {
     // Rings of one device pixel, so that the corners where light and dark meet
     // split on the diagonal.
     for (int i = 0; i < bevel; ++i)
-        device.FillRaisedBevel(painter, i, i, width - i, height - i, 1, light, dark);
+        device.fillRaisedBevel(painter, i, i, width - i, height - i, 1, light, dark);
 }
 
 } // namespace velorin

@@ -2,7 +2,7 @@
 
 namespace velorin {
 
-CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
+CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     // Every argument is read before any is obeyed: one that is not understood is
     // refused wherever it stands, even after --help or --version.
@@ -30,7 +30,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
-std::string UsageText(const std::string& settingsPath) {
+std::string usageText(const std::string& settingsPath) {
     return "Usage: velorin [--help | --version]\n"
            "\n"
            "Velorin is a small month calendar: a window with one month as a grid of days,\n"

@@ -21,9 +21,9 @@ struct CommandLine {
 // argv[0] is the program; the rest are read in order. The first argument not
 // understood is refused, wherever it stands; otherwise the first of "-h"/"--help"
 // and "--version" is answered.
-CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+CommandLine readCommandLine(const std::vector<std::string>& arguments);
 
 // What --help prints: what Velorin is, the options, where the settings live.
-std::string UsageText(const std::string& settingsPath);
+std::string usageText(const std::string& settingsPath);
 
 } // namespace velorin

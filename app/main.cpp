@@ -7,12 +7,12 @@
 
 int main(int argc, char** argv) {
     velorin::Startup startup(argc, argv);
-    if (startup.Application() == nullptr)
-        return startup.ExitCode();
+    if (startup.application() == nullptr)
+        return startup.exitCode();
     // The change-year dialog and the About box are made by their commands when
     // first opened, so nothing hidden stands between start and the first paint.
-    velorin::TFicha ficha(nullptr, velorin::host::Today);
-    velorin::CloseOnTerminationSignals(ficha);
-    ficha.show();
-    return startup.Application()->exec();
+    velorin::MainWindow mainWindow(nullptr, velorin::host::today);
+    velorin::closeOnTerminationSignals(mainWindow);
+    mainWindow.show();
+    return startup.application()->exec();
 }

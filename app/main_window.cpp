@@ -6,6 +6,7 @@
 #include "dialogs/about_box.h"
 #include "platform/error_display.h"
 #include "platform/host.h"
+#include "platform/window_states.h"
 #include "month/installed_face.h"
 #include "month/qdate_conversion.h"
 #include "resources/pictures.h"
@@ -39,7 +40,7 @@ namespace {
 
 // A failure nobody may be asked about (the session manager allows no
 // interaction): one line, as the box would word it.
-void ReportOnStandardError(const std::exception& error) {
+void reportOnStandardError(const std::exception& error) {
     std::fprintf(stderr, "velorin: %s.\n", error.what());
     std::fflush(stderr);
 }
@@ -50,7 +51,7 @@ constexpr int kTopPanelHeight = 21;
 
 // The window's faces come from another platform; where they are not installed, the
 // nearest free faces of like shape stand in before the generic fallback.
-void InstallFaceSubstitutes() {
+void installFaceSubstitutes() {
     static const bool installed = [] {
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")});
         QFont::insertSubstitutions(QStringLiteral("Palatia"), {QStringLiteral("DejaVu Serif Condensed"), QStringLiteral("DejaVu Serif")});
@@ -66,14 +67,13 @@ void InstallFaceSubstitutes() {
     (void)installed;
 }
 
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
+template <typename Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
 
-QFrame* Panel(QWidget* parent, const char* name, int bevelWidth) {
-    return Named(new BevelPanel(parent, bevelWidth), name);
+QFrame* panel(QWidget* parent, const char* name, int bevelWidth) {
+    return named(new BevelPanel(parent, bevelWidth), name);
 }
 
 struct ButtonDesign {
@@ -87,72 +87,74 @@ struct ButtonDesign {
 
 } // namespace
 
-TFicha::TFicha(QWidget* parent, host::Clock today) : QMainWindow(parent), today_(std::move(today)) {
-    InstallWindowAccessibility();
+MainWindow::MainWindow(QWidget* parent, host::Clock today)
+    : QMainWindow(parent), today_(std::move(today)) {
+    installWindowAccessibility();
     setObjectName(QStringLiteral("Ficha"));
     setWindowTitle(QStringLiteral("Velorin"));
     // What a taskbar shows for the window minimised, as the application's title.
     setWindowIconText(QStringLiteral("Velorin"));
-    InstallFaceSubstitutes();
+    installFaceSubstitutes();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    BuildControls();
-    BuildMenu();
-    SetOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
+    keepToFlaggedStates(*this);
+    buildControls();
+    buildMenu();
+    setOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        SaveForLogOut([&manager] { return manager.allowsErrorInteraction(); });
+        saveForLogOut([&manager] { return manager.allowsErrorInteraction(); });
     });
-    FormCreate();
-    FollowFrame();
+    loadOnCreate();
+    followFrame();
 }
 
-TFicha::~TFicha() = default;
+MainWindow::~MainWindow() = default;
 
-void TFicha::BuildControls() {
+void MainWindow::buildControls() {
     // The window's own face goes to its client area; the menu bar keeps the
     // desktop's menu font, as menus do everywhere.
-    auto* client = Named(new QWidget, "Client");
-    client->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+    auto* client = named(new QWidget, "Client");
+    client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     client->setMinimumHeight(kBottomPanelHeight);
     auto* clientLayout = new QVBoxLayout(client);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->setSpacing(0);
 
-    AreaCentral = Panel(client, "AreaCentral", 1);
+    centralArea_ = panel(client, "AreaCentral", 1);
     // In a client area lower than the designed one it gives way down to nothing, so
     // that the bottom panel shows whole until the area is lower than the panel.
-    AreaCentral->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    auto* centralLayout = new QVBoxLayout(AreaCentral);
+    centralArea_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    auto* centralLayout = new QVBoxLayout(centralArea_);
     centralLayout->setContentsMargins(0, 0, 0, 0); // inside the panel's one-pixel bevel
     centralLayout->setSpacing(0);
-    PanelSup = Panel(AreaCentral, "PanelSup", 0);
-    PanelSup->setFixedHeight(kTopPanelHeight);
-    Calendario = Named(new MonthGrid(AreaCentral, today_), "Calendario");
-    Calendario->SetColor(kDefaultGridColor);
-    Calendario->setFont(PixelFont(QStringLiteral("Stylus"), 21));
-    Calendario->SetStartOfWeek(0);
-    centralLayout->addWidget(PanelSup);
-    centralLayout->addWidget(Calendario, 1);
+    topPanel_ = panel(centralArea_, "PanelSup", 0);
+    topPanel_->setFixedHeight(kTopPanelHeight);
+    grid_ = named(new MonthGrid(centralArea_, today_), "Calendario");
+    grid_->setColor(kDefaultGridColor);
+    grid_->setFont(pixelFont(QStringLiteral("Stylus"), 21));
+    grid_->setStartOfWeek(0);
+    centralLayout->addWidget(topPanel_);
+    centralLayout->addWidget(grid_, 1);
 
-    PanelInf = Panel(client, "PanelInf", 2);
-    PanelInf->setFixedHeight(kBottomPanelHeight);
-    clientLayout->addWidget(AreaCentral, 1);
-    clientLayout->addWidget(PanelInf);
+    bottomPanel_ = panel(client, "PanelInf", 2);
+    bottomPanel_->setFixedHeight(kBottomPanelHeight);
+    clientLayout->addWidget(centralArea_, 1);
+    clientLayout->addWidget(bottomPanel_);
     setCentralWidget(client);
-    BuildButtons();
-    BuildLogo();
+    buildButtons();
+    buildLogo();
 
     // The bottom panel comes first in the tab order, then the grid.
-    setTabOrder(BAnAnt, BMesAnt);
-    setTabOrder(BMesAnt, BMesSig);
-    setTabOrder(BMesSig, BAnSig);
-    setTabOrder(BAnSig, Calendario);
-    BAnAnt->setFocus();
+    setTabOrder(yearBackButton_, monthBackButton_);
+    setTabOrder(monthBackButton_, monthForwardButton_);
+    setTabOrder(monthForwardButton_, yearForwardButton_);
+    setTabOrder(yearForwardButton_, grid_);
+    yearBackButton_->setFocus();
 
-    connect(Calendario, &MonthGrid::OnChange, this, Guarded([this] { CalendarioChange(); }));
+    connect(grid_, &MonthGrid::OnChange, this, guarded([this] { onGridChanged(); }));
 }
 
-void TFicha::BuildButtons() {
+void MainWindow::buildButtons() {
     static constexpr std::array<ButtonDesign, 4> kButtons{{
         {"BAnAnt", "Year", "year_back", QRect(22, 7, 75, 36), false, "Previous year"},
         {"BMesAnt", "Month", "month_back", QRect(114, 7, 79, 36), false, "Previous month"},
@@ -160,15 +162,16 @@ void TFicha::BuildButtons() {
         {"BAnSig", "Year", "year_forward", QRect(369, 8, 75, 34), true, "Next year"},
     }};
     std::array<QPushButton*, 4> buttons{};
-    QFont captionFont = PixelFont(InstalledFace(QStringLiteral("Palatia")), 16, true);
+    QFont captionFont = pixelFont(installedFace(QStringLiteral("Palatia")), 16, true);
     // The captions are plain ASCII: no fallback faces need to be looked up for them.
     captionFont.setStyleStrategy(QFont::NoFontMerging);
     for (std::size_t index = 0; index < kButtons.size(); ++index) {
         const ButtonDesign& design = kButtons[index];
-        auto* button = Named(new QPushButton(QLatin1String(design.caption), PanelInf), design.name);
+        auto* button =
+            named(new QPushButton(QLatin1String(design.caption), bottomPanel_), design.name);
         button->setGeometry(design.geometry);
         button->setFont(captionFont);
-        button->setIcon(GlyphIcon(QLatin1String(design.glyph)));
+        button->setIcon(glyphIcon(QLatin1String(design.glyph)));
         button->setIconSize(QSize(16, 16));
         // The focused button acts as the default one: Enter presses it.
         button->setAutoDefault(true);
@@ -178,85 +181,89 @@ void TFicha::BuildButtons() {
         button->installEventFilter(this);
         buttons[index] = button;
     }
-    BAnAnt = buttons[0];
-    BMesAnt = buttons[1];
-    BMesSig = buttons[2];
-    BAnSig = buttons[3];
-    connect(BAnAnt, &QPushButton::clicked, this, Guarded([this] { BAnAntClick(); }));
-    connect(BMesAnt, &QPushButton::clicked, this, Guarded([this] { BMesAntClick(); }));
-    connect(BMesSig, &QPushButton::clicked, this, Guarded([this] { BMesSigClick(); }));
-    connect(BAnSig, &QPushButton::clicked, this, Guarded([this] { BAnSigClick(); }));
+    yearBackButton_ = buttons[0];
+    monthBackButton_ = buttons[1];
+    monthForwardButton_ = buttons[2];
+    yearForwardButton_ = buttons[3];
+    connect(yearBackButton_, &QPushButton::clicked, this, guarded([this] { onYearBack(); }));
+    connect(monthBackButton_, &QPushButton::clicked, this, guarded([this] { onMonthBack(); }));
+    connect(monthForwardButton_, &QPushButton::clicked, this,
+            guarded([this] { onMonthForward(); }));
+    connect(yearForwardButton_, &QPushButton::clicked, this, guarded([this] { onYearForward(); }));
 }
 
-void TFicha::BuildLogo() {
-    RecLogo = Panel(PanelInf, "RecLogo", 1);
-    RecLogo->setGeometry(213, 6, 46, 38);
-    Logotipo = Named(new QLabel(PanelInf), "Logotipo");
-    Logotipo->setGeometry(215, 9, 41, 33);
+void MainWindow::buildLogo() {
+    logoFrame_ = panel(bottomPanel_, "RecLogo", 1);
+    logoFrame_->setGeometry(213, 6, 46, 38);
+    logo_ = named(new QLabel(bottomPanel_), "Logotipo");
+    logo_->setGeometry(215, 9, 41, 33);
     // Drawn at the box's device size: stretching the small picture blurs it.
-    Logotipo->setPixmap(LogoPixmap(Logotipo->size(), Logotipo->devicePixelRatio()));
-    Logotipo->setScaledContents(true);
-    Logotipo->setToolTip(QStringLiteral("Haga doble click aquí"));
-    Logotipo->setToolTipDuration(2500);
-    Logotipo->setAccessibleName(QStringLiteral("Velorin logo"));
-    Logotipo->setAccessibleDescription(QStringLiteral("Double-click for About Velorin"));
-    Logotipo->installEventFilter(this);
+    logo_->setPixmap(logoPixmap(logo_->size(), logo_->devicePixelRatio()));
+    logo_->setScaledContents(true);
+    logo_->setToolTip(QStringLiteral("Haga doble click aquí"));
+    logo_->setToolTipDuration(2500);
+    logo_->setAccessibleName(QStringLiteral("Velorin logo"));
+    logo_->setAccessibleDescription(QStringLiteral("Double-click for About Velorin"));
+    logo_->installEventFilter(this);
 }
 
-void TFicha::BuildMenu() {
+void MainWindow::buildMenu() {
     auto* bar = new SpacedMenuBar(this);
     setMenuBar(bar);
     bar->setObjectName(QStringLiteral("MenuPrin"));
     const auto item = [this](QMenu* menu, const char* name, const char* caption,
-                             const QKeySequence& shortcut, void (TFicha::*handler)()) {
+                             const QKeySequence& shortcut, void (MainWindow::*handler)()) {
         QAction* action = menu->addAction(QString::fromUtf8(caption));
         action->setObjectName(QLatin1String(name));
         action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, Guarded([this, handler] { (this->*handler)(); }));
+        connect(action, &QAction::triggered, this,
+                guarded([this, handler] { (this->*handler)(); }));
         return action;
     };
     const auto separator = [](QMenu* menu, const char* name) {
         menu->addSeparator()->setObjectName(QLatin1String(name));
     };
 
-    Calendario1 = Named(bar->addMenu(QStringLiteral("&Almanac")), "Calendario1");
-    Color1 = item(Calendario1, "Color1", "Color...", QKeySequence(Qt::CTRL | Qt::Key_C),
-                  &TFicha::Color1Click);
-    separator(Calendario1, "N3");
-    Salir1 = item(Calendario1, "Salir1", "Quit", QKeySequence(Qt::Key_F10), &TFicha::Salir1Click);
+    almanacMenu_ = named(bar->addMenu(QStringLiteral("&Almanac")), "Calendario1");
+    colorAction_ = item(almanacMenu_, "Color1", "Color...", QKeySequence(Qt::CTRL | Qt::Key_C),
+                        &MainWindow::onChangeColor);
+    separator(almanacMenu_, "N3");
+    quitAction_ =
+        item(almanacMenu_, "Salir1", "Quit", QKeySequence(Qt::Key_F10), &MainWindow::onQuit);
 
-    Opciones1 = Named(bar->addMenu(QStringLiteral("&Options")), "Opciones1");
-    Cambiarao1 = item(Opciones1, "Cambiarao1", "C&hange year...", QKeySequence(Qt::Key_F2),
-                      &TFicha::Cambiarao1Click);
-    separator(Opciones1, "N1");
-    CamFuen = item(Opciones1, "CamFuen", "&Change font...", QKeySequence(Qt::Key_F3),
-                   &TFicha::CamFuenClick);
-    Fdepoca = item(Opciones1, "Fdepoca", "&Age Letter", QKeySequence(Qt::CTRL | Qt::Key_E),
-                   &TFicha::FdepocaClick);
-    Fdepoca->setCheckable(true);
-    Fdepoca->setEnabled(false);
-    separator(Opciones1, "N4");
-    OcLogo = item(Opciones1, "OcLogo", "Hide Logo", QKeySequence(Qt::CTRL | Qt::Key_O),
-                  &TFicha::OcLogoClick);
-    RegulaTam = item(Opciones1, "RegulaTam", "Resize window", QKeySequence(Qt::CTRL | Qt::Key_V),
-                     &TFicha::RegulaTamClick);
-    RegulaTam->setCheckable(true);
+    optionsMenu_ = named(bar->addMenu(QStringLiteral("&Options")), "Opciones1");
+    changeYearAction_ = item(optionsMenu_, "Cambiarao1", "C&hange year...",
+                             QKeySequence(Qt::Key_F2), &MainWindow::onChangeYear);
+    separator(optionsMenu_, "N1");
+    changeFontAction_ = item(optionsMenu_, "CamFuen", "&Change font...", QKeySequence(Qt::Key_F3),
+                             &MainWindow::onChangeFont);
+    periodLetteringAction_ =
+        item(optionsMenu_, "Fdepoca", "&Age Letter", QKeySequence(Qt::CTRL | Qt::Key_E),
+             &MainWindow::onTogglePeriodLettering);
+    periodLetteringAction_->setCheckable(true);
+    periodLetteringAction_->setEnabled(false);
+    separator(optionsMenu_, "N4");
+    hideLogoAction_ = item(optionsMenu_, "OcLogo", "Hide Logo", QKeySequence(Qt::CTRL | Qt::Key_O),
+                           &MainWindow::onToggleLogo);
+    resizeWindowAction_ = item(optionsMenu_, "RegulaTam", "Resize window",
+                               QKeySequence(Qt::CTRL | Qt::Key_V), &MainWindow::onToggleResize);
+    resizeWindowAction_->setCheckable(true);
 
     // A disabled blank item that pushes "&Help" to the right, with fewer blanks where
     // the desktop's menu font leaves no room for all of them.
-    N2 = Named(bar->AddSpacer(62), "N2");
+    blankAction_ = named(bar->addSpacer(62), "N2");
 
-    Ayuda1 = Named(bar->addMenu(QStringLiteral("&Help")), "Ayuda1");
-    Acercade1 = item(Ayuda1, "Acercade1", "About...", QKeySequence(), &TFicha::Acercade1Click);
+    helpMenu_ = named(bar->addMenu(QStringLiteral("&Help")), "Ayuda1");
+    aboutAction_ = item(helpMenu_, "Acercade1", "About...", QKeySequence(), &MainWindow::onAbout);
 }
 
-void TFicha::FormCreate() {
-    LoadSettings();
-    UpdateTitle();
+void MainWindow::loadOnCreate() {
+    loadSettings();
+    updateTitle();
 }
 
-void TFicha::UpdateTitle() {
-    const QString title = host::FormatLongDate(ToQDate(Calendario->SelectedDate()));
+void MainWindow::updateTitle() {
+    const QString title = host::formatLongDate(toQDate(grid_->selectedDate()));
     if (title == windowTitle())
         return;
     setWindowTitle(title);
@@ -276,49 +283,56 @@ void TFicha::UpdateTitle() {
     }
 }
 
-void TFicha::CalendarioChange() { UpdateTitle(); }
+void MainWindow::onGridChanged() {
+    updateTitle();
+}
 
-void TFicha::Salir1Click() {
+void MainWindow::onQuit() {
     // The user's own close: its save's failure is shown, whatever a log-out did.
     logOutFailureReported_ = false;
     close();
 }
 
-void TFicha::Acercade1Click() {
-    // Made when first needed: most runs never open it, and start-up stays quick.
-    if (AcercaDE == nullptr)
-        AcercaDE = new TAcercaDE(this, today_);
-    RunModal(AcercaDE);
+void MainWindow::onAbout() {
+    runModal(aboutBox());
 }
 
-void TFicha::LogotipoDblClick() { Acercade1Click(); }
+AboutBox* MainWindow::aboutBox() {
+    if (aboutBox_ == nullptr)
+        aboutBox_ = new AboutBox(this, today_);
+    return aboutBox_;
+}
 
-int TFicha::RunModal(QDialog* dialog) {
+void MainWindow::onLogoDoubleClicked() {
+    onAbout();
+}
+
+int MainWindow::runModal(QDialog* dialog) {
     const int result = dialog->exec();
     if (isVisible() && !isActiveWindow())
         activateWindow();
     return result;
 }
 
-bool TFicha::FormCloseQuery() {
-    SaveSettings();
+bool MainWindow::saveOnClose() {
+    saveSettings();
     return true;
 }
 
-void TFicha::SaveForLogOut(const std::function<bool()>& mayShowError) {
+void MainWindow::saveForLogOut(const std::function<bool()>& mayShowError) {
     logOutFailureReported_ = false;
     try {
-        FormCloseQuery();
+        saveOnClose();
     } catch (const std::exception& error) {
         if (mayShowError())
-            ShowError(error);
+            showError(error);
         else
-            ReportOnStandardError(error);
+            reportOnStandardError(error);
         logOutFailureReported_ = true;
     }
 }
 
-void TFicha::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // A save that fails shows its error; the window closes all the same, since the
     // user asked to quit. The close that ends a session whose log-out save has just
     // failed and said so reports on standard error: a second box would only repeat
@@ -327,12 +341,12 @@ void TFicha::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     if (quiet) {
         try {
-            canClose = FormCloseQuery();
+            canClose = saveOnClose();
         } catch (const std::exception& error) {
-            ReportOnStandardError(error);
+            reportOnStandardError(error);
         }
     } else {
-        RunGuarded([&] { canClose = FormCloseQuery(); });
+        runGuarded([&] { canClose = saveOnClose(); });
     }
     if (canClose)
         event->accept();
@@ -340,20 +354,21 @@ void TFicha::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void TFicha::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange)
-        host::RereadLongDateFormat();
+        host::rereadLongDateFormat();
     QMainWindow::changeEvent(event);
 }
 
-bool TFicha::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Logotipo && event->type() == QEvent::MouseButtonDblClick) {
-        RunGuarded([this] { LogotipoDblClick(); });
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == logo_ && event->type() == QEvent::MouseButtonDblClick) {
+        runGuarded([this] { onLogoDoubleClicked(); });
         return true;
     }
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
-    const std::array<QPushButton*, 4> buttons{BAnAnt, BMesAnt, BMesSig, BAnSig};
+    const std::array<QPushButton*, 4> buttons{yearBackButton_, monthBackButton_,
+                                              monthForwardButton_, yearForwardButton_};
     const auto found = std::find(buttons.begin(), buttons.end(), watched);
     if (found == buttons.end())
         return QMainWindow::eventFilter(watched, event);

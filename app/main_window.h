@@ -2,22 +2,12 @@
 // menu bar from which every command starts. Its title is always the grid's date
 // in the locale's long date format.
 //
-// The controls keep the design's names; what the user sees for each:
-//
-//   Calendario    the month grid             Calendario1  the "&Almanac" menu
-//   AreaCentral   the panel around the grid  Color1       "Color..." (Ctrl+C)
-//   PanelSup      the empty strip above it   Salir1       "Quit" (F10)
-//   PanelInf      the bottom panel           Opciones1    the "&Options" menu
-//   BAnAnt        "Year" back                Cambiarao1   "C&hange year..." (F2)
-//   BMesAnt       "Month" back               CamFuen      "&Change font..." (F3)
-//   BMesSig       " Month" forward           Fdepoca      "&Age Letter" (Ctrl+E):
-//   BAnSig        "Year" forward                          period lettering
-//   Logotipo      the logo                   OcLogo       "Hide Logo" (Ctrl+O)
-//   RecLogo       the logo's frame           RegulaTam    "Resize window" (Ctrl+V)
-//   Dfuentes      the font dialog            N2           the blank item before Help
-//   Dcolor        the colour dialog          Ayuda1       the "&Help" menu
-//   FCambAnio     the change-year dialog     Acercade1    "About..."
-//   AcercaDE      the About box
+// Tests and automation (AT-SPI, the real-window suites) find controls by the
+// design's objectNames: "Calendario" (grid), "BAnAnt", "BMesAnt", "BMesSig",
+// "BAnSig" (year back, month back, month forward, year forward), "Logotipo",
+// "ClientScroll"; the menu items "Color1", "Salir1", "Cambiarao1", "CamFuen",
+// "Fdepoca", "OcLogo", "RegulaTam", "N2", "Acercade1"; the dialogs "Dfuentes",
+// "Dcolor", "FCambAnio", "AcercaDE".
 #pragma once
 
 #include "month/month_grid.h"
@@ -48,110 +38,103 @@ namespace velorin {
 
 class FontDialog;
 class ColorDialog;
-class TFCambAnio;
-class TAcercaDE;
+class ChangeYearDialog;
+class AboutBox;
 class WindowFrame;
 
-class TFicha : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The grid starts on today's date from `today`, and the About box shows it.
-    explicit TFicha(QWidget* parent = nullptr, host::Clock today = host::Today);
-    ~TFicha() override;
+    explicit MainWindow(QWidget* parent = nullptr, host::Clock today = host::today);
+    ~MainWindow() override;
 
-    // Controls, named as the window lays them out (each also carries its name as objectName).
-    QWidget* AreaCentral = nullptr;
-    QWidget* PanelSup = nullptr;
-    QWidget* PanelInf = nullptr;
-    MonthGrid* Calendario = nullptr;
-    QPushButton* BAnAnt = nullptr;
-    QPushButton* BMesAnt = nullptr;
-    QPushButton* BMesSig = nullptr;
-    QPushButton* BAnSig = nullptr;
-    QFrame* RecLogo = nullptr;
-    QLabel* Logotipo = nullptr;
+    // The controls, for tests and accessibility; each also carries its design name as
+    // its objectName (see the list at the top).
+    QWidget* centralArea() const { return centralArea_; }
+    QWidget* topPanel() const { return topPanel_; }
+    QWidget* bottomPanel() const { return bottomPanel_; }
+    MonthGrid* grid() const { return grid_; }
+    QPushButton* yearBackButton() const { return yearBackButton_; }
+    QPushButton* monthBackButton() const { return monthBackButton_; }
+    QPushButton* monthForwardButton() const { return monthForwardButton_; }
+    QPushButton* yearForwardButton() const { return yearForwardButton_; }
+    QFrame* logoFrame() const { return logoFrame_; }
+    QLabel* logo() const { return logo_; }
+    QMenu* almanacMenu() const { return almanacMenu_; }
+    QMenu* optionsMenu() const { return optionsMenu_; }
+    QMenu* helpMenu() const { return helpMenu_; }
+    QAction* colorAction() const { return colorAction_; }
+    QAction* quitAction() const { return quitAction_; }
+    QAction* changeYearAction() const { return changeYearAction_; }
+    QAction* changeFontAction() const { return changeFontAction_; }
+    QAction* periodLetteringAction() const { return periodLetteringAction_; }
+    QAction* hideLogoAction() const { return hideLogoAction_; }
+    QAction* resizeWindowAction() const { return resizeWindowAction_; }
+    QAction* blankAction() const { return blankAction_; }
+    QAction* aboutAction() const { return aboutAction_; }
+    // The dialogs, each made when first asked for: most runs never open one, and
+    // start-up stays quick.
+    FontDialog* fontDialog();
+    ColorDialog* colorDialog();
+    ChangeYearDialog* changeYearDialog();
+    AboutBox* aboutBox();
+    SettingsStore& settings() { return settings_; }
+    bool periodLetteringOn() const { return periodLetteringOn_; }
+    bool resizeAllowed() const { return resizeAllowed_; }
+    const QString& savedFontName() const { return savedFontName_; }
 
-    // Menu: submenus and their items.
-    QMenu* Calendario1 = nullptr;
-    QMenu* Opciones1 = nullptr;
-    QMenu* Ayuda1 = nullptr;
-    QAction* Color1 = nullptr;
-    QAction* Salir1 = nullptr;
-    QAction* Cambiarao1 = nullptr;
-    QAction* CamFuen = nullptr;
-    QAction* Fdepoca = nullptr;
-    QAction* OcLogo = nullptr;
-    QAction* RegulaTam = nullptr;
-    QAction* N2 = nullptr;
-    QAction* Acercade1 = nullptr;
-
-    // The dialogs, made when first opened, owned as the window's children.
-    FontDialog* Dfuentes = nullptr;
-    ColorDialog* Dcolor = nullptr;
-    TFCambAnio* FCambAnio = nullptr;
-    TAcercaDE* AcercaDE = nullptr;
-
-    // "Velorin.ini", read at creation and written by the font and colour commands
-    // and at every close request.
-    SettingsStore SettingsFile{QStringLiteral("Velorin.ini")};
-    // Period lettering is on; the menu item's check mark always agrees.
-    bool PeriodLetteringOn = false;
-    // The border is sizeable; each run starts fixed.
-    bool ResizeAllowed = false;
-    // The grid's face from just before period lettering was switched on.
-    QString SavedFontName;
-
-    // Handlers. Each may throw; callers reach them through Guarded(), which shows
+    // Handlers. Each may throw; callers reach them through guarded(), which shows
     // the error box.
-    void FormCreate();
-    void CalendarioChange();
-    void Salir1Click();
-    bool FormCloseQuery();
+    void loadOnCreate();
+    void onGridChanged();
+    void onQuit();
+    bool saveOnClose();
     // The session's log-out query (commitDataRequest): the close request's save. A
     // failure shows its box when `mayShowError` says the session manager allows it
     // (asked only then), and goes to standard error otherwise. The close that ends
     // that session then saves again without a second box; a close the user asks
     // for (the close box, Alt+F4, Quit) shows its own failure, so a cancelled
     // log-out hides nothing.
-    void SaveForLogOut(const std::function<bool()>& mayShowError);
+    void saveForLogOut(const std::function<bool()>& mayShowError);
 
     // Navigation.
-    void BAnAntClick();
-    void BMesAntClick();
-    void BMesSigClick();
-    void BAnSigClick();
+    void onYearBack();
+    void onMonthBack();
+    void onMonthForward();
+    void onYearForward();
 
     // Appearance.
-    void CamFuenClick();
-    void DfuentesApply();
-    void Color1Click();
-    void OcLogoClick();
-    void RegulaTamClick();
+    void onChangeFont();
+    void onFontApplied();
+    void onChangeColor();
+    void onToggleLogo();
+    void onToggleResize();
 
     // Dialogs and period lettering.
-    void Cambiarao1Click();
-    void Acercade1Click();
-    void LogotipoDblClick();
-    void FdepocaClick();
+    void onChangeYear();
+    void onAbout();
+    void onLogoDoubleClicked();
+    void onTogglePeriodLettering();
 
-    // The settings load (run by FormCreate) and save (run by FormCloseQuery).
-    void LoadSettings();
-    void SaveSettings();
+    // The settings load (run by loadOnCreate) and save (run by saveOnClose).
+    void loadSettings();
+    void saveSettings();
 
     // Writes the caption from the grid's date.
-    void UpdateTitle();
+    void updateTitle();
 
     // The window's outer size, its frame included as the window manager reports it
     // (with no window manager, the window's own size); while the frame is not known
-    // yet, the outer size asked for. SetOuterSize brings a size no screen can show
+    // yet, the outer size asked for. setOuterSize brings a size no screen can show
     // within the window's minimum and the screen's available area; the window keeps
     // that outer size as its frame becomes known or changes.
-    QSize OuterSize() const;
-    void SetOuterSize(const QSize& size);
-    // What the close saves: the outer size last given to SetOuterSize as it was
+    QSize outerSize() const;
+    void setOuterSize(const QSize& size);
+    // What the close saves: the outer size last given to setOuterSize as it was
     // given, before it was brought within this screen, unless the user has resized
     // the window in this run; then its outer size.
-    QSize SizeToSave() const;
+    QSize sizeToSave() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -163,26 +146,26 @@ private:
     // Runs a dialog modally and gives the focus back to this window afterwards: a
     // window manager left with the focus on the closed dialog (after an error box
     // on top of it, say) would leave no window taking keys.
-    int RunModal(QDialog* dialog);
-    void BuildControls();
-    void BuildButtons();
-    void BuildLogo();
-    void BuildMenu();
-    void EnsureClientScrolls();
-    void NavigationClick(int code);
+    int runModal(QDialog* dialog);
+    void buildControls();
+    void buildButtons();
+    void buildLogo();
+    void buildMenu();
+    void ensureClientScrolls();
+    void navigate(int code);
     // Sets the window's own size (menu bar and client, no frame), fixed unless resizing is allowed.
-    void ApplyWindowSize(const QSize& size);
-    // The size limits for ResizeAllowed: fixed at the window's size, or none.
-    void ApplySizeLimits();
-    void CentreOuterOnScreen();
-    void FollowFrame();
+    void applyWindowSize(const QSize& size);
+    // The size limits for resizeAllowed_: fixed at the window's size, or none.
+    void applySizeLimits();
+    void centreOuterOnScreen();
+    void followFrame();
     // A frame newly known or changed: the window keeps its outer size and place.
-    void TakeFrame(const QMargins& frame);
+    void takeFrame(const QMargins& frame);
     // Gives the client what the frame leaves of the outer rectangle `outer`.
-    void FitOuter(const QRect& outer);
+    void fitOuter(const QRect& outer);
     // Asks again for the size last asked for, where the window was given another.
-    void HoldAskedSize();
-    void FitWhenExposed();
+    void holdAskedSize();
+    void fitWhenExposed();
 
     static constexpr int kBottomPanelHeight = 49;
 
@@ -190,10 +173,10 @@ private:
 
     // The last log-out's save failed and said so; the close that follows it is quiet.
     bool logOutFailureReported_ = false;
-    // A new title waits to be told to assistive tools (UpdateTitle).
+    // A new title waits to be told to assistive tools (updateTitle).
     bool titleToTell_ = false;
 
-    QScrollArea* ClientScroll = nullptr;
+    QScrollArea* clientScroll_ = nullptr;
     QSize requestedOuterSize_;
     QSize userOuterSize_;
     // The window's own size last asked for; a resize to another while the user may
@@ -214,6 +197,48 @@ private:
     std::optional<QMargins> frame_;
     // The outer rectangle the first show put the window in.
     QRect placedOuter_;
+
+    // Controls, named as the window lays them out.
+    QWidget* centralArea_ = nullptr;
+    QWidget* topPanel_ = nullptr;
+    QWidget* bottomPanel_ = nullptr;
+    MonthGrid* grid_ = nullptr;
+    QPushButton* yearBackButton_ = nullptr;
+    QPushButton* monthBackButton_ = nullptr;
+    QPushButton* monthForwardButton_ = nullptr;
+    QPushButton* yearForwardButton_ = nullptr;
+    QFrame* logoFrame_ = nullptr;
+    QLabel* logo_ = nullptr;
+
+    // Menu: submenus and their items.
+    QMenu* almanacMenu_ = nullptr;
+    QMenu* optionsMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QAction* colorAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+    QAction* changeYearAction_ = nullptr;
+    QAction* changeFontAction_ = nullptr;
+    QAction* periodLetteringAction_ = nullptr;
+    QAction* hideLogoAction_ = nullptr;
+    QAction* resizeWindowAction_ = nullptr;
+    QAction* blankAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+
+    // The dialogs, made when first opened, owned as the window's children.
+    FontDialog* fontDialog_ = nullptr;
+    ColorDialog* colorDialog_ = nullptr;
+    ChangeYearDialog* changeYearDialog_ = nullptr;
+    AboutBox* aboutBox_ = nullptr;
+
+    // "Velorin.ini", read at creation and written by the font and colour commands
+    // and at every close request.
+    SettingsStore settings_{QStringLiteral("Velorin.ini")};
+    // Period lettering is on; the menu item's check mark always agrees.
+    bool periodLetteringOn_ = false;
+    // The border is sizeable; each run starts fixed.
+    bool resizeAllowed_ = false;
+    // The grid's face from just before period lettering was switched on.
+    QString savedFontName_;
 };
 
 } // namespace velorin

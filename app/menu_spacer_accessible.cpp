@@ -47,7 +47,7 @@ private:
     QPointer<QAction> spacer_;
 };
 
-QAccessibleInterface* SpacerInterfaceFactory(const QString& className, QObject* object) {
+QAccessibleInterface* spacerInterfaceFactory(const QString& className, QObject* object) {
     if (!object || className != QLatin1String("QAction") ||
         !object->property(kSpacerProperty).toBool())
         return nullptr;
@@ -58,9 +58,9 @@ QAccessibleInterface* SpacerInterfaceFactory(const QString& className, QObject* 
 
 } // namespace
 
-void MarkMenuSpacerForScreenReaders(QAction* spacer) {
+void markMenuSpacerForScreenReaders(QAction* spacer) {
     static const bool installed = [] {
-        QAccessible::installFactory(&SpacerInterfaceFactory);
+        QAccessible::installFactory(&spacerInterfaceFactory);
         return true;
     }();
     (void)installed;

@@ -12,58 +12,69 @@
 
 namespace velorin {
 
-void TFicha::NavigationClick(int code) {
+void MainWindow::navigate(int code) {
     // The 31st guard: move from the 30th, then ask for the 31st again, which the grid
     // ignores when the month reached is shorter. A move that fails puts the 31st
     // back, so a failed click leaves the date and the title as they were.
-    if (Calendario->Day() == 31) {
-        Calendario->SetDay(30);
+    if (grid_->day() == 31) {
+        grid_->setDay(30);
         try {
-            MoveCalendar(*Calendario, code);
+            moveCalendar(*grid_, code);
         } catch (...) {
-            Calendario->SetDay(31);
+            grid_->setDay(31);
             throw;
         }
-        Calendario->SetDay(31);
+        grid_->setDay(31);
     } else {
-        MoveCalendar(*Calendario, code);
+        moveCalendar(*grid_, code);
     }
-    if (PeriodLetteringOn)
-        ApplyPeriodLettering(*Calendario);
+    if (periodLetteringOn_)
+        applyPeriodLettering(*grid_);
     // The focus stays on the button, so a screen reader hears the new date only if
     // told; a move that failed is told by its error box instead.
-    Announce(*this, windowTitle());
+    announce(*this, windowTitle());
 }
 
-void TFicha::BAnAntClick() { NavigationClick(1); }
-void TFicha::BMesAntClick() { NavigationClick(2); }
-void TFicha::BMesSigClick() { NavigationClick(3); }
-void TFicha::BAnSigClick() { NavigationClick(4); }
+void MainWindow::onYearBack() {
+    navigate(1);
+}
+void MainWindow::onMonthBack() {
+    navigate(2);
+}
+void MainWindow::onMonthForward() {
+    navigate(3);
+}
+void MainWindow::onYearForward() {
+    navigate(4);
+}
 
-void TFicha::Cambiarao1Click() {
-    // Made when first needed: most runs never open it, and start-up stays quick.
-    if (FCambAnio == nullptr)
-        FCambAnio = new TFCambAnio(*Calendario, this);
-    RunModal(FCambAnio);
+void MainWindow::onChangeYear() {
+    runModal(changeYearDialog());
     // Whatever the result: the year may have changed.
-    if (PeriodLetteringOn)
-        ApplyPeriodLettering(*Calendario);
+    if (periodLetteringOn_)
+        applyPeriodLettering(*grid_);
 }
 
-void TFicha::FdepocaClick() {
+void MainWindow::onTogglePeriodLettering() {
     // The flag, not the item's check mark, says which way to switch: a checkable
     // action has already flipped its mark by the time its handler runs.
-    if (PeriodLetteringOn) {
-        Fdepoca->setChecked(false);
-        CamFuen->setEnabled(true);
-        Calendario->SetFontName(SavedFontName);
+    if (periodLetteringOn_) {
+        periodLetteringAction_->setChecked(false);
+        changeFontAction_->setEnabled(true);
+        grid_->setFontName(savedFontName_);
     } else {
-        SavedFontName = Calendario->font().family().left(31);
-        Fdepoca->setChecked(true);
-        CamFuen->setEnabled(false);
-        ApplyPeriodLettering(*Calendario);
+        savedFontName_ = grid_->font().family().left(31);
+        periodLetteringAction_->setChecked(true);
+        changeFontAction_->setEnabled(false);
+        applyPeriodLettering(*grid_);
     }
-    PeriodLetteringOn = !PeriodLetteringOn;
+    periodLetteringOn_ = !periodLetteringOn_;
+}
+
+ChangeYearDialog* MainWindow::changeYearDialog() {
+    if (changeYearDialog_ == nullptr)
+        changeYearDialog_ = new ChangeYearDialog(*grid_, this);
+    return changeYearDialog_;
 }
 
 } // namespace velorin

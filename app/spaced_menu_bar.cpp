@@ -14,27 +14,27 @@ namespace velorin {
 
 SpacedMenuBar::SpacedMenuBar(QWidget* parent) : QMenuBar(parent) {}
 
-QAction* SpacedMenuBar::AddSpacer(int blanks) {
+QAction* SpacedMenuBar::addSpacer(int blanks) {
     blanks_ = blanks;
     spacer_ = addAction(QString(blanks, QLatin1Char(' ')));
     spacer_->setEnabled(false);
-    MarkMenuSpacerForScreenReaders(spacer_);
+    markMenuSpacerForScreenReaders(spacer_);
     return spacer_;
 }
 
 void SpacedMenuBar::resizeEvent(QResizeEvent* event) {
     QMenuBar::resizeEvent(event);
-    FitSpacer();
+    fitSpacer();
 }
 
 void SpacedMenuBar::changeEvent(QEvent* event) {
     QMenuBar::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
         event->type() == QEvent::LayoutDirectionChange)
-        FitSpacer();
+        fitSpacer();
 }
 
-int SpacedMenuBar::Room() const {
+int SpacedMenuBar::spareRoom() const {
     // The items must lie within the bar inside its panel's edge, or the bar hides
     // those beyond behind its extension button.
     const int edge = style()->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, this);
@@ -52,7 +52,7 @@ int SpacedMenuBar::Room() const {
     return isRightToLeft() ? first - edge : width() - edge - last;
 }
 
-void SpacedMenuBar::FitSpacer() {
+void SpacedMenuBar::fitSpacer() {
     if (spacer_ == nullptr || isNativeMenuBar())
         return;
     const int blankWidth = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char(' ')));
@@ -60,16 +60,16 @@ void SpacedMenuBar::FitSpacer() {
     int shown = int(spacer_->text().size());
     // Grown by the blanks the room holds, then shrunk until every item fits: a
     // string of blanks is not always exactly so many blanks wide.
-    int room = Room();
+    int room = spareRoom();
     if (room >= blankWidth && shown < blanks_) {
         shown = std::min(blanks_, shown + room / blankWidth);
         show(shown);
-        room = Room();
+        room = spareRoom();
     }
     while (room < 0 && shown > 0) {
         shown = std::max(0, shown - (-room + blankWidth - 1) / blankWidth);
         show(shown);
-        room = Room();
+        room = spareRoom();
     }
 }
 

@@ -18,7 +18,7 @@ public:
 
     // Adds the spacer after the items added so far: at most `blanks` blanks, told to
     // screen readers as a separator. One spacer a bar.
-    QAction* AddSpacer(int blanks);
+    QAction* addSpacer(int blanks);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -26,10 +26,10 @@ protected:
 
 private:
     // As many of the spacer's blanks as leave room for every item.
-    void FitSpacer();
+    void fitSpacer();
     // The bar's width left over after its items as laid out now; negative when an
     // item reaches past the bar's edge.
-    int Room() const;
+    int spareRoom() const;
 
     QAction* spacer_ = nullptr;
     int blanks_ = 0;

@@ -68,7 +68,7 @@ private:
     QIcon icon_;
 };
 
-bool IsButtonPanel(const QStyleOption* option) {
+bool isButtonPanel(const QStyleOption* option) {
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
     return button != nullptr && !(button->features & QStyleOptionButton::Flat);
 }
@@ -77,17 +77,17 @@ bool IsButtonPanel(const QStyleOption* option) {
 // the button colour, with an edge two rings deep, raised, or sunken while pressed or
 // on, and a ring of the shadow colour round the default button. Each ring a whole
 // number of device pixels wide.
-void DrawButtonPanel(const QStyleOptionButton& button, QPainter& painter) {
+void drawButtonPanel(const QStyleOptionButton& button, QPainter& painter) {
     const DevicePixels device(painter);
     const QRect& area = button.rect;
-    int left = device.At(area.left());
-    int top = device.At(area.top());
-    int right = device.At(area.left() + area.width());
-    int bottom = device.At(area.top() + area.height());
+    int left = device.at(area.left());
+    int top = device.at(area.top());
+    int right = device.at(area.left() + area.width());
+    int bottom = device.at(area.top() + area.height());
     const QPalette& palette = button.palette;
-    painter.fillRect(device.Rect(left, top, right, bottom), palette.brush(QPalette::Button));
+    painter.fillRect(device.rect(left, top, right, bottom), palette.brush(QPalette::Button));
     const auto ring = [&](QPalette::ColorRole topLeft, QPalette::ColorRole bottomRight) {
-        device.FillRaisedBevel(painter, left, top, right, bottom, device.line,
+        device.fillRaisedBevel(painter, left, top, right, bottom, device.line,
                                palette.color(topLeft), palette.color(bottomRight));
         left += device.line;
         top += device.line;
@@ -130,8 +130,8 @@ int VelorinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
 
 void VelorinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                  QPainter* painter, const QWidget* widget) const {
-    if (element == PE_PanelButtonCommand && IsButtonPanel(option)) {
-        DrawButtonPanel(*qstyleoption_cast<const QStyleOptionButton*>(option), *painter);
+    if (element == PE_PanelButtonCommand && isButtonPanel(option)) {
+        drawButtonPanel(*qstyleoption_cast<const QStyleOptionButton*>(option), *painter);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);

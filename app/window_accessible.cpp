@@ -96,8 +96,8 @@ private:
     QAccessible::Id announcementId_ = 0;
 };
 
-QAccessibleInterface* WindowInterfaceFactory(const QString& className, QObject* object) {
-    if (object && className == QLatin1String(TFicha::staticMetaObject.className()))
+QAccessibleInterface* windowInterfaceFactory(const QString& className, QObject* object) {
+    if (object && className == QLatin1String(MainWindow::staticMetaObject.className()))
         return new MainWindowAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
@@ -105,9 +105,11 @@ QAccessibleInterface* WindowInterfaceFactory(const QString& className, QObject* 
 } // namespace
 
 // Qt keeps a factory once however often it is installed.
-void InstallWindowAccessibility() { QAccessible::installFactory(&WindowInterfaceFactory); }
+void installWindowAccessibility() {
+    QAccessible::installFactory(&windowInterfaceFactory);
+}
 
-void Announce(QWidget& window, const QString& message) {
+void announce(QWidget& window, const QString& message) {
     if (!QAccessible::isActive())
         return;
     auto* face =

@@ -10,7 +10,7 @@ namespace velorin {
 
 // Puts the main window's interface in place; the first call does, later calls do
 // nothing. The window calls it as it is made.
-void InstallWindowAccessibility();
+void installWindowAccessibility();
 
 // Tells a listening screen reader `message` (the date a button reached, say)
 // without moving the focus: the window holds a notification, which shows each
@@ -18,6 +18,6 @@ void InstallWindowAccessibility();
 // generation has no announcement of its own, and a screen reader cannot read the
 // window's new name from Qt's name-change event (it carries the window, not its
 // name). Does nothing while no screen reader listens.
-void Announce(QWidget& window, const QString& message);
+void announce(QWidget& window, const QString& message);
 
 } // namespace velorin

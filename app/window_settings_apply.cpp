@@ -21,7 +21,7 @@ namespace {
 // A hand-edited size beyond any screen would only make painting crawl.
 constexpr int kMaxFontPixels = 1000;
 
-double ScreenDpi() {
+double screenDpi() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
@@ -30,8 +30,8 @@ double ScreenDpi() {
 // leaves the height to the platform: the application default font's size, kept
 // in points as that font gives it, so that the font command records 0 again. A
 // negative size counts as its magnitude.
-void ApplyPoints(QFont& font, std::int32_t points) {
-    const std::int64_t pixels = std::abs(std::int64_t(PixelHeightFromPoints(points, ScreenDpi())));
+void applyPoints(QFont& font, std::int32_t points) {
+    const std::int64_t pixels = std::abs(std::int64_t(pixelHeightFromPoints(points, screenDpi())));
     if (pixels == 0) {
         const QFont standard = QApplication::font();
         if (standard.pixelSize() > 0)
@@ -45,32 +45,32 @@ void ApplyPoints(QFont& font, std::int32_t points) {
 
 } // namespace
 
-void TFicha::LoadSettings() {
-    const WindowSettings settings = LoadWindowSettings(SettingsFile);
-    Calendario->SetFontName(settings.font.face);
-    QFont font = Calendario->font();
-    ApplyPoints(font, settings.font.points);
-    Calendario->setFont(font);
-    Calendario->SetFontColor(settings.font.color);
+void MainWindow::loadSettings() {
+    const WindowSettings settings = loadWindowSettings(settings_);
+    grid_->setFontName(settings.font.face);
+    QFont font = grid_->font();
+    applyPoints(font, settings.font.points);
+    grid_->setFont(font);
+    grid_->setFontColor(settings.font.color);
     // A false flag removes nothing: the design style is regular.
     if (settings.font.bold)
         font.setBold(true);
     if (settings.font.italic)
         font.setItalic(true);
-    Calendario->setFont(font);
-    Calendario->SetColor(settings.gridColor);
+    grid_->setFont(font);
+    grid_->setColor(settings.gridColor);
 
-    Logotipo->setVisible(settings.logoShown);
-    RecLogo->setVisible(settings.logoShown);
+    logo_->setVisible(settings.logoShown);
+    logoFrame_->setVisible(settings.logoShown);
     if (!settings.logoShown)
-        OcLogo->setText(QStringLiteral("Mostrar logotipo"));
-    SetOuterSize(QSize(settings.width, settings.height));
+        hideLogoAction_->setText(QStringLiteral("Mostrar logotipo"));
+    setOuterSize(QSize(settings.width, settings.height));
 }
 
-void TFicha::SaveSettings() {
+void MainWindow::saveSettings() {
     // Visible to the window: the window itself may be hidden.
-    const QSize outer = SizeToSave();
-    SaveWindowState(SettingsFile, Logotipo->isVisibleTo(this), outer.width(), outer.height());
+    const QSize outer = sizeToSave();
+    saveWindowState(settings_, logo_->isVisibleTo(this), outer.width(), outer.height());
 }
 
 } // namespace velorin

@@ -34,43 +34,45 @@ constexpr int kMostSizeReasks = 5;
 
 } // namespace
 
-QSize TFicha::OuterSize() const {
+QSize MainWindow::outerSize() const {
     return frame_ ? geometry().marginsAdded(*frame_).size() : requestedOuterSize_;
 }
 
-QSize TFicha::SizeToSave() const { return userResized_ ? OuterSize() : userOuterSize_; }
+QSize MainWindow::sizeToSave() const {
+    return userResized_ ? outerSize() : userOuterSize_;
+}
 
-void TFicha::SetOuterSize(const QSize& size) {
+void MainWindow::setOuterSize(const QSize& size) {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
     // Brought within this screen for this run only: the user's size is what the
     // close saves, unless the user resizes the window.
     userOuterSize_ = size;
     requestedOuterSize_ = size.expandedTo(kMinimumOuterSize).boundedTo(available);
-    ApplyWindowSize(requestedOuterSize_ - FrameSize(frame_.value_or(QMargins())));
+    applyWindowSize(requestedOuterSize_ - frameExtentSize(frame_.value_or(QMargins())));
 }
 
 // A window that may be made lower than its bottom panel scrolls its client area.
 // A window of fixed size seldom needs to, so the scroll area is made when it first
 // does: when resizing is allowed, or when a fixed size leaves the client lower than
 // the panel.
-void TFicha::EnsureClientScrolls() {
-    if (ClientScroll)
+void MainWindow::ensureClientScrolls() {
+    if (clientScroll_)
         return;
     // Moving the client hides it for a moment, which takes the focus from the
     // control inside it that had it.
     QWidget* focused = focusWidget();
     QWidget* client = takeCentralWidget();
-    ClientScroll = new QScrollArea;
-    ClientScroll->setObjectName(QStringLiteral("ClientScroll"));
-    ClientScroll->setFrameShape(QFrame::NoFrame);
-    ClientScroll->setWidgetResizable(true);
-    ClientScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ClientScroll->setFocusPolicy(Qt::NoFocus);
-    ClientScroll->setWidget(client);
-    setCentralWidget(ClientScroll);
+    clientScroll_ = new QScrollArea;
+    clientScroll_->setObjectName(QStringLiteral("ClientScroll"));
+    clientScroll_->setFrameShape(QFrame::NoFrame);
+    clientScroll_->setWidgetResizable(true);
+    clientScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    clientScroll_->setFocusPolicy(Qt::NoFocus);
+    clientScroll_->setWidget(client);
+    setCentralWidget(clientScroll_);
     if (isVisible())
-        ClientScroll->show(); // now, not at the next turn of the event loop
+        clientScroll_->show(); // now, not at the next turn of the event loop
     if (focused != nullptr && focused->isVisible() && !focused->hasFocus())
         focused->setFocus(Qt::OtherFocusReason);
 }
@@ -78,10 +80,10 @@ void TFicha::EnsureClientScrolls() {
 // The size limits of the border: fixed at the window's size, or none worth the
 // name while resizing is allowed (any size down to a pixel: below the bottom
 // panel's height the client scrolls).
-void TFicha::ApplySizeLimits() {
+void MainWindow::applySizeLimits() {
     askedSize_ = size();
-    if (ResizeAllowed) {
-        EnsureClientScrolls();
+    if (resizeAllowed_) {
+        ensureClientScrolls();
         setMinimumSize(1, 1);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
@@ -89,11 +91,11 @@ void TFicha::ApplySizeLimits() {
     }
 }
 
-void TFicha::ApplyWindowSize(const QSize& size) {
-    if (!ResizeAllowed && size.height() - menuBar()->sizeHint().height() < kBottomPanelHeight)
-        EnsureClientScrolls();
+void MainWindow::applyWindowSize(const QSize& size) {
+    if (!resizeAllowed_ && size.height() - menuBar()->sizeHint().height() < kBottomPanelHeight)
+        ensureClientScrolls();
     askedSize_ = size;
-    if (ResizeAllowed) {
+    if (resizeAllowed_) {
         resize(size);
     } else {
         setFixedSize(size);
@@ -101,11 +103,11 @@ void TFicha::ApplyWindowSize(const QSize& size) {
 }
 
 // Before the window knows its frame, its client has the whole outer size asked for.
-void TFicha::CentreOuterOnScreen() {
+void MainWindow::centreOuterOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect outer(QPoint(), OuterSize());
+    QRect outer(QPoint(), outerSize());
     outer.moveCenter(screen->availableGeometry().center());
     placedOuter_ = outer;
     setGeometry(outer.marginsRemoved(frame_.value_or(QMargins())));
@@ -121,38 +123,38 @@ void TFicha::CentreOuterOnScreen() {
 // geometry for a while. A resizable window keeps the size the window manager
 // gives it: a window manager may change the frame as it takes the user's first
 // resize (Openbox adds the resize handle then), and the client must not undo it.
-void TFicha::TakeFrame(const QMargins& frame) {
+void MainWindow::takeFrame(const QMargins& frame) {
     const std::optional<QMargins> before = frame_;
     frame_ = frame;
     if (!shownOnce_) {
-        ApplyWindowSize(requestedOuterSize_ - FrameSize(frame));
+        applyWindowSize(requestedOuterSize_ - frameExtentSize(frame));
         return;
     }
-    if (ResizeAllowed)
+    if (resizeAllowed_)
         return;
     if (before) {
-        FitOuter(geometry().marginsAdded(*before));
+        fitOuter(geometry().marginsAdded(*before));
     } else if (firstFrameDeadline_.hasExpired()) {
-        FitOuter(geometry());
+        fitOuter(geometry());
     } else if (windowHandle() != nullptr && windowHandle()->isExposed()) {
-        FitOuter(placedOuter_);
+        fitOuter(placedOuter_);
     } else {
         // The window manager is still taking the window: a place asked of it now
         // can be lost to the one it gives the window as it shows it.
-        FitWhenExposed();
+        fitWhenExposed();
     }
 }
 
-void TFicha::FitOuter(const QRect& outer) {
+void MainWindow::fitOuter(const QRect& outer) {
     const QRect client = outer.marginsRemoved(frame_.value_or(QMargins()));
-    ApplyWindowSize(client.size());
+    applyWindowSize(client.size());
     setGeometry(client);
     sizeReasksLeft_ = kMostSizeReasks;
     if (sizeHold_ == nullptr) {
         sizeHold_ = new QTimer(this);
         sizeHold_->setSingleShot(true);
         connect(sizeHold_, &QTimer::timeout, this, [this] {
-            HoldAskedSize();
+            holdAskedSize();
             sizeReasksLeft_ = 0;
         });
     }
@@ -167,11 +169,11 @@ void TFicha::FitOuter(const QRect& outer) {
 // fixed window asks again for its own size each time it is told or shown at
 // another, and once more at the end of that while if it still has another; a few
 // times at most, so as not to fight a window manager that insists on its own.
-void TFicha::HoldAskedSize() {
+void MainWindow::holdAskedSize() {
     QWindow* window = windowHandle();
-    if (ResizeAllowed || window == nullptr || sizeReasksLeft_ == 0)
+    if (resizeAllowed_ || window == nullptr || sizeReasksLeft_ == 0)
         return;
-    if (frameWatch_->ToldSize().value_or(window->size()) == askedSize_ && size() == askedSize_)
+    if (frameWatch_->toldSize().value_or(window->size()) == askedSize_ && size() == askedSize_)
         return;
     --sizeReasksLeft_;
     // Where Qt has not told the widget of the size given, the widget still has the
@@ -183,7 +185,7 @@ void TFicha::HoldAskedSize() {
 }
 
 // Once the window is first on screen, the rectangle the first show meant.
-void TFicha::FitWhenExposed() {
+void MainWindow::fitWhenExposed() {
     class OnExpose final : public QObject {
     public:
         OnExpose(QWindow* window, std::function<void()> action)
@@ -208,36 +210,36 @@ void TFicha::FitWhenExposed() {
         return;
     fitOnExpose_ = new OnExpose(windowHandle(), [this] {
         fitOnExpose_ = nullptr;
-        FitOuter(placedOuter_);
+        fitOuter(placedOuter_);
     });
 }
 
 // The frame is followed from here, once the window has the fixed size it is first
 // shown with: on X11 the window manager is asked for it now, so that it is known
 // before the map and the window need not change after it appears.
-void TFicha::FollowFrame() {
+void MainWindow::followFrame() {
     frameWatch_ = new WindowFrame(*this, this);
-    connect(frameWatch_, &WindowFrame::Changed, this, &TFicha::TakeFrame);
-    connect(frameWatch_, &WindowFrame::Configured, this, &TFicha::HoldAskedSize);
+    connect(frameWatch_, &WindowFrame::Changed, this, &MainWindow::takeFrame);
+    connect(frameWatch_, &WindowFrame::configured, this, &MainWindow::holdAskedSize);
     // Destroyed by another client (a task manager's close, say): the close's save,
     // then the program ends, as it would with no window left.
-    connect(frameWatch_, &WindowFrame::Destroyed, this, &TFicha::close);
+    connect(frameWatch_, &WindowFrame::nativeWindowDestroyed, this, &MainWindow::close);
 }
 
-bool TFicha::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
         if (!shownOnce_) {
-            frameWatch_->LearnBeforeMap();
+            frameWatch_->learnBeforeMap();
             shownOnce_ = true;
             firstFrameDeadline_.setRemainingTime(kFirstFrameWait);
-            CentreOuterOnScreen();
+            centreOuterOnScreen();
         }
         break;
     case QEvent::Resize:
         // A size this window did not ask for, while the user may resize it: the
         // user's, which the close saves.
-        if (shownOnce_ && ResizeAllowed && static_cast<QResizeEvent*>(event)->size() != askedSize_)
+        if (shownOnce_ && resizeAllowed_ && static_cast<QResizeEvent*>(event)->size() != askedSize_)
             userResized_ = true;
         break;
     default:

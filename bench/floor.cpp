@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     window.setWindowTitle(QStringLiteral("Tuesday, 15 December 2026"));
     window.menuBar()->addMenu(QStringLiteral("&Almanac"));
     window.resize(474, 366);
-    velorin::bench::ExitAfterFirstPaint(&window);
+    velorin::bench::exitAfterFirstPaint(&window);
     window.show();
     return app.exec();
 }

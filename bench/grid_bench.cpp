@@ -1,4 +1,4 @@
-// The month grid's speed: one MonthForward with its relayout and a full repaint of
+// The month grid's speed: one monthForward with its relayout and a full repaint of
 // a 474 x 346 grid into an image, and a sweep through every month of the date
 // range (119,988 months, no painting). Prints the figures; exits 1 when a goal is
 // missed. Run offscreen: QT_QPA_PLATFORM=offscreen grid_bench
@@ -16,16 +16,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Milliseconds(Clock::duration d) {
+double milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-double Median(std::vector<double> values) {
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-void SetupGrid(velorin::MonthGrid& grid) {
+void setupGrid(velorin::MonthGrid& grid) {
     QFont font(QStringLiteral("Stylus"));
     font.setPixelSize(21);
     grid.setFont(font);
@@ -33,42 +33,42 @@ void SetupGrid(velorin::MonthGrid& grid) {
 }
 
 // Median of single steps, each a month forward and a paint of the whole grid.
-double StepAndPaint(velorin::MonthGrid& grid) {
+double stepAndPaint(velorin::MonthGrid& grid) {
     QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
-    grid.SetDay(1);
-    grid.SetMonth(1);
-    grid.SetYear(2000);
+    grid.setDay(1);
+    grid.setMonth(1);
+    grid.setYear(2000);
     for (int i = 0; i < 200; ++i) { // warm the font caches
-        grid.MonthForward();
+        grid.monthForward();
         grid.render(&image);
     }
     std::vector<double> samples;
     for (int i = 0; i < 3000; ++i) {
         const Clock::time_point start = Clock::now();
-        grid.MonthForward();
+        grid.monthForward();
         grid.render(&image);
-        samples.push_back(Milliseconds(Clock::now() - start));
+        samples.push_back(milliseconds(Clock::now() - start));
     }
-    return Median(samples);
+    return median(samples);
 }
 
 // Best of a few sweeps from January of year 1 to December 9999.
-double Sweep(velorin::MonthGrid& grid, long long& changes) {
+double runSweep(velorin::MonthGrid& grid, long long& changes) {
     double best = 1e9;
     for (int round = 0; round < 5; ++round) {
-        grid.SetDay(1);
-        grid.SetYear(1);
-        grid.SetMonth(1);
+        grid.setDay(1);
+        grid.setYear(1);
+        grid.setMonth(1);
         changes = 0;
         const QMetaObject::Connection counter =
             QObject::connect(&grid, &velorin::MonthGrid::OnChange, [&changes] { ++changes; });
         const Clock::time_point start = Clock::now();
         for (int month = 1; month < 9999 * 12; ++month)
-            grid.MonthForward();
-        best = std::min(best, Milliseconds(Clock::now() - start));
+            grid.monthForward();
+        best = std::min(best, milliseconds(Clock::now() - start));
         QObject::disconnect(counter);
-        if (grid.Year() != 9999 || grid.Month() != 12)
-            std::fprintf(stderr, "sweep ended on %d-%d\n", grid.Year(), grid.Month());
+        if (grid.year() != 9999 || grid.month() != 12)
+            std::fprintf(stderr, "sweep ended on %d-%d\n", grid.year(), grid.month());
     }
     return best;
 }
@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     velorin::MonthGrid grid;
-    SetupGrid(grid);
+    setupGrid(grid);
 
-    const double step = StepAndPaint(grid);
+    const double step = stepAndPaint(grid);
     long long changes = 0;
-    const double sweep = Sweep(grid, changes);
+    const double sweep = runSweep(grid, changes);
 
     const bool stepOk = step < 0.2;
     const bool sweepOk = sweep < 100.0 && changes == 9999 * 12 - 1;

@@ -1,5 +1,5 @@
 // The settings load's speed: the nine reads of the load through the settings
-// object, and the main window's whole LoadSettings (reads and applying them), on
+// object, and the main window's whole loadSettings (reads and applying them), on
 // a file the program wrote and on a 1 MiB hand-edited file whose keys come last.
 // Also, for information (they wait for the disk): one write, and the saves of the
 // font command's OK, the colour command's OK and the close request, each with
@@ -25,41 +25,45 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
-double Median(const std::function<void()>& run, int samples) {
+double median(const std::function<void()>& run, int samples) {
     for (int i = 0; i < std::max(3, samples / 10); ++i) // warm the page cache and the allocator
         run();
     std::vector<double> times;
     for (int i = 0; i < samples; ++i) {
         const Clock::time_point start = Clock::now();
         run();
-        times.push_back(Milliseconds(Clock::now() - start));
+        times.push_back(milliseconds(Clock::now() - start));
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
 // The reads of the settings load, in its order, from one read of the file.
-int ReadAll(const SettingsStore& store) {
-    const SettingsSnapshot file = store.Read();
-    int sum = file.ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")).size();
-    sum += file.ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 0);
-    sum += file.ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Color"), 0);
-    sum += file.ReadFlag(QStringLiteral("Fuentes"), QStringLiteral("Negrita"), false);
-    sum += file.ReadFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), false);
-    sum += file.ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836);
-    sum += file.ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
-    sum += file.ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
-    sum += file.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399);
-    sum += file.ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 482);
+int readAll(const SettingsStore& store) {
+    const SettingsSnapshot file = store.read();
+    int sum =
+        file.readText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error"))
+            .size();
+    sum += file.readNumber(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 0);
+    sum += file.readNumber(QStringLiteral("Fuentes"), QStringLiteral("Color"), 0);
+    sum += file.readFlag(QStringLiteral("Fuentes"), QStringLiteral("Negrita"), false);
+    sum += file.readFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), false);
+    sum += file.readNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836);
+    sum += file.readFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
+    sum += file.readFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
+    sum += file.readNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399);
+    sum += file.readNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 482);
     return sum;
 }
 
 // About 1 MiB as a person might leave it: a byte-order mark, CRLF, comments,
 // blank lines, blanks and quotes, many sections, then the program's keys at the
 // end of their sections.
-QByteArray HandEdited() {
+QByteArray handEdited() {
     QByteArray text = "\xEF\xBB\xBF; Velorin settings, kept by hand\r\n";
     for (int section = 0; text.size() < 1000 * 1024; ++section) {
         text += "\r\n[ Notes" + QByteArray::number(section) + " ]\r\n";
@@ -78,7 +82,7 @@ QByteArray HandEdited() {
     return text;
 }
 
-bool Report(const char* what, double ms, double goal) {
+bool report(const char* what, double ms, double goal) {
     const bool ok = ms < goal;
     std::printf("%-52s %8.4f ms median (goal < %g ms) %s\n", what, ms, goal, ok ? "ok" : "MISSED");
     return ok;
@@ -95,45 +99,51 @@ int main(int argc, char** argv) {
 
     // A file the program wrote: the font and colour commands and one close.
     SettingsStore store(QStringLiteral("Velorin.ini"), QFile::encodeName(config.path()));
-    SaveGridFont(store, {QStringLiteral("Palatia"), 14, 255, true, false});
-    SaveGridColor(store, 65280);
-    SaveWindowState(store, true, 482, 399);
+    saveGridFont(store, {QStringLiteral("Palatia"), 14, 255, true, false});
+    saveGridColor(store, 65280);
+    saveWindowState(store, true, 482, 399);
     const QByteArray written = [&] {
-        QFile file(QFile::decodeName(store.FilePath()));
+        QFile file(QFile::decodeName(store.filePath()));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
 
-    TFicha window; // its creation runs the load once
+    MainWindow window; // its creation runs the load once
     int sink = 0;
     bool ok = true;
-    ok &= Report("reads of the load, file the program wrote", Median([&] { sink += ReadAll(store); }, 2000), 0.5);
-    ok &= Report("LoadSettings, file the program wrote", Median([&] { window.LoadSettings(); }, 2000), 0.5);
+    ok &= report("reads of the load, file the program wrote",
+                 median([&] { sink += readAll(store); }, 2000), 0.5);
+    ok &= report("LoadSettings, file the program wrote",
+                 median([&] { window.loadSettings(); }, 2000), 0.5);
 
-    const QByteArray big = HandEdited();
+    const QByteArray big = handEdited();
     {
-        QFile file(QFile::decodeName(store.FilePath()));
+        QFile file(QFile::decodeName(store.filePath()));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(big) != big.size())
             return 2;
     }
-    if (store.Read().ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 0) != 14 ||
-        store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0) != 482)
+    if (store.read().readNumber(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 0) != 14 ||
+        store.read().readNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0) !=
+            482)
         return 2;
     char what[96];
     std::snprintf(what, sizeof what, "reads of the load, hand-edited file of %lld KiB", big.size() / 1024LL);
-    ok &= Report(what, Median([&] { sink += ReadAll(store); }, 100), 20.0);
+    ok &= report(what, median([&] { sink += readAll(store); }, 100), 20.0);
     std::snprintf(what, sizeof what, "LoadSettings, hand-edited file of %lld KiB", big.size() / 1024LL);
-    ok &= Report(what, Median([&] { window.LoadSettings(); }, 100), 20.0);
+    ok &= report(what, median([&] { window.loadSettings(); }, 100), 20.0);
 
     // One write of the close request on the small file: lock, read, temporary
     // file, flush to disk, rename, folder sync. No goal: it waits for the disk.
     {
-        QFile file(QFile::decodeName(store.FilePath()));
+        QFile file(QFile::decodeName(store.filePath()));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(written) != written.size())
             return 2;
     }
     int width = 400;
-    const double write = Median(
-        [&] { store.Write(SettingsEdits().Number(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), ++width)); },
+    const double write = median(
+        [&] {
+            store.write(SettingsEdits().number(QStringLiteral("Opciones"),
+                                               QStringLiteral("AnchoVentana"), ++width));
+        },
         50);
     std::printf("%-52s %8.4f ms median (no goal: waits for the disk)\n", "one write, file the program wrote", write);
 
@@ -141,16 +151,16 @@ int main(int argc, char** argv) {
     int round = 0;
     const auto saveFont = [&] {
         ++round;
-        SaveGridFont(store, {QStringLiteral("Palatia %1").arg(round % 2), 8 + round % 20, round, round % 2 == 0,
-                             round % 3 == 0});
+        saveGridFont(store, {QStringLiteral("Palatia %1").arg(round % 2), 8 + round % 20, round,
+                             round % 2 == 0, round % 3 == 0});
     };
     const auto saveClose = [&] {
         ++round;
-        SaveWindowState(store, round % 2 == 0, 400 + round % 100, 300 + round % 100);
+        saveWindowState(store, round % 2 == 0, 400 + round % 100, 300 + round % 100);
     };
-    const double font = Median(saveFont, 50);
-    const double color = Median([&] { SaveGridColor(store, ++round); }, 50);
-    const double close = Median(saveClose, 50);
+    const double font = median(saveFont, 50);
+    const double color = median([&] { saveGridColor(store, ++round); }, 50);
+    const double close = median(saveClose, 50);
     std::printf("%-52s %8.4f ms median (no goal: waits for the disk)\n", "font OK save, five keys", font);
     std::printf("%-52s %8.4f ms median (no goal: waits for the disk)\n", "colour OK save, one key", color);
     std::printf("%-52s %8.4f ms median (no goal: waits for the disk)\n", "close request's save, three keys", close);

@@ -8,11 +8,11 @@
 
 int main(int argc, char** argv) {
     velorin::Startup startup(argc, argv);
-    if (startup.Application() == nullptr)
-        return startup.ExitCode();
-    velorin::TFicha ficha(nullptr, velorin::host::Today);
-    velorin::CloseOnTerminationSignals(ficha);
-    velorin::bench::ExitAfterFirstPaint(&ficha);
-    ficha.show();
-    return startup.Application()->exec();
+    if (startup.application() == nullptr)
+        return startup.exitCode();
+    velorin::MainWindow mainWindow(nullptr, velorin::host::today);
+    velorin::closeOnTerminationSignals(mainWindow);
+    velorin::bench::exitAfterFirstPaint(&mainWindow);
+    mainWindow.show();
+    return startup.application()->exec();
 }

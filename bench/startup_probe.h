@@ -35,7 +35,7 @@ struct MemoryFigures {
     long long displaySharedKib = -1;
 };
 
-inline MemoryFigures ReadSmaps() {
+inline MemoryFigures readSmaps() {
     MemoryFigures figures;
     QFile file(QStringLiteral("/proc/self/smaps"));
     if (!file.open(QIODevice::ReadOnly))
@@ -62,13 +62,14 @@ inline MemoryFigures ReadSmaps() {
     return figures;
 }
 
-[[noreturn]] inline void ReportAndExit() {
+[[noreturn]] inline void reportAndExit() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const long long micros = static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
     // Under callgrind the memory is not read: its parsing would count as start-up.
-    const MemoryFigures memory =
-        qEnvironmentVariableIntValue("VELORIN_BENCH_NO_MEMORY") == 1 ? MemoryFigures{} : ReadSmaps();
+    const MemoryFigures memory = qEnvironmentVariableIntValue("VELORIN_BENCH_NO_MEMORY") == 1
+                                     ? MemoryFigures{}
+                                     : readSmaps();
     std::printf("velorin-bench: paint_us=%lld rss_kib=%lld private_dirty_kib=%lld "
                 "display_shared_kib=%lld\n",
                 micros, memory.rssKib, memory.privateDirtyKib, memory.displaySharedKib);
@@ -86,7 +87,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !armed_) {
             armed_ = true;
-            QTimer::singleShot(0, [] { ReportAndExit(); });
+            QTimer::singleShot(0, [] { reportAndExit(); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -96,7 +97,7 @@ private:
 };
 
 // Call once for the main window, before the event loop runs.
-inline void ExitAfterFirstPaint(QWidget* window) {
+inline void exitAfterFirstPaint(QWidget* window) {
     window->installEventFilter(new FirstPaintProbe(window));
 }
 

@@ -12,24 +12,24 @@ class QPushButton;
 
 namespace velorin {
 
-class TAcercaDE : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
     // Shows today's date as `today` tells it.
-    explicit TAcercaDE(QWidget* parent = nullptr, host::Clock today = host::Today);
+    explicit AboutBox(QWidget* parent = nullptr, host::Clock today = host::today);
 
-    // Controls, named as the window lays them out (each also carries its name as objectName).
-    QFrame* Area = nullptr;
-    QLabel* Imagen = nullptr;
-    QLabel* Producto = nullptr;
-    QLabel* Version = nullptr;
-    QLabel* Credito = nullptr;
-    QLabel* EtFechaActual = nullptr;
-    QLabel* Fecha = nullptr;
-    QPushButton* BOK = nullptr;
+    // The controls, for tests; each also carries its design name as objectName.
+    QFrame* area() const { return area_; }
+    QLabel* picture() const { return picture_; }
+    QLabel* productLabel() const { return productLabel_; }
+    QLabel* versionLabel() const { return versionLabel_; }
+    QLabel* creditLabel() const { return creditLabel_; }
+    QLabel* todayCaption() const { return todayCaption_; }
+    QLabel* dateLabel() const { return dateLabel_; }
+    QPushButton* okButton() const { return okButton_; }
 
-    // Today's date from the clock, read at this moment, into Fecha; runs on every show.
-    void FormShow();
+    // Today's date from the clock, read at this moment, into the date label; runs on every show.
+    void prepareShow();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -39,12 +39,22 @@ protected:
 
 private:
     // The faces in pixel heights, and the labels grown to hold their text.
-    void SetFaces();
+    void setFaces();
     // "Actual Date:" in the design's black, or the window text where black does not
     // stand out from the window.
-    void LetterDateCaption();
+    void letterDateCaption();
 
     host::Clock today_;
+
+    // The controls, each carrying its name as objectName.
+    QFrame* area_ = nullptr;
+    QLabel* picture_ = nullptr;
+    QLabel* productLabel_ = nullptr;
+    QLabel* versionLabel_ = nullptr;
+    QLabel* creditLabel_ = nullptr;
+    QLabel* todayCaption_ = nullptr;
+    QLabel* dateLabel_ = nullptr;
+    QPushButton* okButton_ = nullptr;
 };
 
 } // namespace velorin

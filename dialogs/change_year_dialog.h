@@ -16,32 +16,40 @@ namespace velorin {
 
 class MonthGrid;
 
-class TFCambAnio : public QDialog {
+class ChangeYearDialog : public QDialog {
     Q_OBJECT
 public:
-    TFCambAnio(MonthGrid& grid, QWidget* parent);
+    ChangeYearDialog(MonthGrid& grid, QWidget* parent);
 
-    // Controls, named as the window lays them out (each also carries its name as objectName).
-    QFrame* PanelInf = nullptr;
-    QPushButton* BCancelar = nullptr;
-    QPushButton* BAceptar = nullptr;
-    QFrame* AreaCliente = nullptr;
-    QLabel* EtAnio = nullptr;
-    YearEdit* EdAnio = nullptr;
+    // The controls, for tests; each also carries its design name as objectName.
+    QFrame* bottomPanel() const { return bottomPanel_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QPushButton* okButton() const { return okButton_; }
+    QFrame* clientArea() const { return clientArea_; }
+    QLabel* yearCaption() const { return yearCaption_; }
+    YearEdit* yearEdit() const { return yearEdit_; }
 
     // Focus to the box and the grid's year into it; runs on every show.
-    void FormShow();
+    void prepareShow();
     // Discards (sets to the null character) every character above "9".
-    static void EdAnioKeyPress(QChar& key);
+    static void filterYearKey(QChar& key);
     // Sets the grid's year from the box. Throws ConvertError for a text that is no
     // whole number, and whatever the grid throws for a date it cannot form.
-    void BAceptarClick();
+    void acceptYear();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     MonthGrid& grid_;
+
+    // The controls, each carrying its name as objectName.
+    QFrame* bottomPanel_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QFrame* clientArea_ = nullptr;
+    QLabel* yearCaption_ = nullptr;
+    YearEdit* yearEdit_ = nullptr;
 };
 
 } // namespace velorin

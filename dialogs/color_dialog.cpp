@@ -24,14 +24,14 @@ namespace velorin {
 
 namespace {
 
-template <typename Widget> Widget* Named(Widget* widget, const QString& name) {
+template <typename Widget> Widget* named(Widget* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
 }
 
 // Basic colour `index` of 48, laid out 6 rows by 8 columns: seven hues from light
 // (top) to dark (bottom), and a column of greys from white to black.
-QColor BasicColor(int index) {
+QColor basicColor(int index) {
     constexpr std::array<int, 7> kHues{0, 30, 60, 120, 180, 240, 300};
     constexpr std::array<float, 6> kLightness{0.875f, 0.6875f, 0.5f, 0.375f, 0.25f, 0.125f};
     constexpr std::array<int, 6> kGreys{255, 192, 160, 128, 64, 0};
@@ -44,7 +44,7 @@ QColor BasicColor(int index) {
 }
 
 // What a screen reader says for a swatch: its place and the colour it holds.
-QString SwatchName(const char* kind, int index, const QColor& color) {
+QString swatchName(const char* kind, int index, const QColor& color) {
     return QStringLiteral("%1 color %2: red %3, green %4, blue %5")
         .arg(QLatin1String(kind))
         .arg(index + 1)
@@ -54,7 +54,7 @@ QString SwatchName(const char* kind, int index, const QColor& color) {
 }
 
 // The swatch shows its colour, framed in black while it is the chosen one.
-void PaintSwatch(QPushButton* button, const QColor& color) {
+void paintSwatch(QPushButton* button, const QColor& color) {
     button->setProperty("swatchColor", color);
     QPixmap pixmap(button->iconSize());
     pixmap.fill(color);
@@ -76,14 +76,6 @@ struct ValueBox {
     int row;
     int column;
 };
-const std::array<ValueBox, 6> kValueBoxes{{
-    {&ColorDialog::Hue, "Hue", "Hu&e:", kMaxHue, 0, 0},
-    {&ColorDialog::Sat, "Sat", "&Sat:", kMaxLevel, 1, 0},
-    {&ColorDialog::Lum, "Lum", "&Lum:", kMaxLevel, 2, 0},
-    {&ColorDialog::Red, "Red", "&Red:", kMaxLevel, 0, 2},
-    {&ColorDialog::Green, "Green", "&Green:", kMaxLevel, 1, 2},
-    {&ColorDialog::Blue, "Blue", "Bl&ue:", kMaxLevel, 2, 2},
-}};
 
 } // namespace
 
@@ -92,15 +84,15 @@ ColorDialog::ColorDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Color"));
     keptCustom_.fill(QColor(Qt::white));
     shownCustom_ = keptCustom_;
-    current_ = ToQColor(color_);
-    BuildControls();
+    current_ = toQColor(color_);
+    buildControls();
 }
 
-void ColorDialog::BuildControls() {
+void ColorDialog::buildControls() {
     swatches_ = new QButtonGroup(this);
-    QVBoxLayout* swatchColumn = BuildSwatchColumn();
-    QVBoxLayout* mixingColumn = BuildMixingColumn();
-    QDialogButtonBox* buttons = BuildButtons();
+    QVBoxLayout* swatchColumn = buildSwatchColumn();
+    QVBoxLayout* mixingColumn = buildMixingColumn();
+    QDialogButtonBox* buttons = buildButtons();
 
     auto* panes = new QHBoxLayout;
     panes->addLayout(swatchColumn);
@@ -112,23 +104,23 @@ void ColorDialog::BuildControls() {
     top->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QVBoxLayout* ColorDialog::BuildSwatchColumn() {
-    basicSwatches_ = BuildSwatchPane(QStringLiteral("Basic"), BasicColors);
+QVBoxLayout* ColorDialog::buildSwatchColumn() {
+    basicSwatches_ = buildSwatchPane(QStringLiteral("Basic"), basicColors_);
     for (int index = 0; index < kBasicCount; ++index) {
-        QPushButton* swatch = BasicColors[std::size_t(index)];
-        PaintSwatch(swatch, BasicColor(index));
-        swatch->setAccessibleName(SwatchName("Basic", index, BasicColor(index)));
+        QPushButton* swatch = basicColors_[std::size_t(index)];
+        paintSwatch(swatch, basicColor(index));
+        swatch->setAccessibleName(swatchName("Basic", index, basicColor(index)));
     }
-    SwatchPane* customSwatches = BuildSwatchPane(QStringLiteral("Custom"), CustomColors);
-    PaintSlots();
-    connect(swatches_, &QButtonGroup::buttonClicked, this, &ColorDialog::SwatchClicked);
+    SwatchPane* customSwatches = buildSwatchPane(QStringLiteral("Custom"), customColors_);
+    paintSlots();
+    connect(swatches_, &QButtonGroup::buttonClicked, this, &ColorDialog::swatchClicked);
 
     auto* basicLabel = new QLabel(QStringLiteral("&Basic colors:"));
     basicLabel->setBuddy(basicSwatches_);
     auto* customLabel = new QLabel(QStringLiteral("&Custom colors:"));
     customLabel->setBuddy(customSwatches);
     // The custom-colour part is always open, so its switch stays disabled.
-    auto* define = Named(new QPushButton(QStringLiteral("&Define Custom Colors >>")),
+    auto* define = named(new QPushButton(QStringLiteral("&Define Custom Colors >>")),
                          QStringLiteral("DefineCustom"));
     define->setEnabled(false);
 
@@ -144,13 +136,13 @@ QVBoxLayout* ColorDialog::BuildSwatchColumn() {
 }
 
 // A pane of swatches named `kind` and their index, eight to a row, into `buttons`.
-SwatchPane* ColorDialog::BuildSwatchPane(const QString& kind, std::span<QPushButton*> buttons) {
+SwatchPane* ColorDialog::buildSwatchPane(const QString& kind, std::span<QPushButton*> buttons) {
     auto* pane = new SwatchPane;
     auto* grid = new QGridLayout(pane);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(3);
     for (std::size_t index = 0; index < buttons.size(); ++index) {
-        QPushButton* button = MakeSwatch(kind + QString::number(index));
+        QPushButton* button = makeSwatch(kind + QString::number(index));
         grid->addWidget(button, int(index / 8), int(index % 8));
         buttons[index] = button;
         pane->swatches.push_back(button);
@@ -158,8 +150,8 @@ SwatchPane* ColorDialog::BuildSwatchPane(const QString& kind, std::span<QPushBut
     return pane;
 }
 
-QPushButton* ColorDialog::MakeSwatch(const QString& name) {
-    auto* button = Named(new QPushButton, name);
+QPushButton* ColorDialog::makeSwatch(const QString& name) {
+    auto* button = named(new QPushButton, name);
     button->setFixedSize(26, 20);
     button->setIconSize(QSize(18, 12));
     button->setCheckable(true);
@@ -168,17 +160,17 @@ QPushButton* ColorDialog::MakeSwatch(const QString& name) {
     button->setAutoDefault(false);
     swatches_->addButton(button);
     connect(button, &QPushButton::toggled, button,
-            [button] { PaintSwatch(button, button->property("swatchColor").value<QColor>()); });
+            [button] { paintSwatch(button, button->property("swatchColor").value<QColor>()); });
     return button;
 }
 
-QVBoxLayout* ColorDialog::BuildMixingColumn() {
-    QHBoxLayout* picker = BuildPicker();
-    QVBoxLayout* preview = BuildPreview();
-    QGridLayout* values = BuildValueBoxes();
-    AddCustom = Named(new QPushButton(QStringLiteral("&Add to Custom Colors")),
-                      QStringLiteral("AddCustom"));
-    connect(AddCustom, &QPushButton::clicked, this, &ColorDialog::AddCustomClicked);
+QVBoxLayout* ColorDialog::buildMixingColumn() {
+    QHBoxLayout* picker = buildPicker();
+    QVBoxLayout* preview = buildPreview();
+    QGridLayout* values = buildValueBoxes();
+    addCustomButton_ = named(new QPushButton(QStringLiteral("&Add to Custom Colors")),
+                             QStringLiteral("AddCustom"));
+    connect(addCustomButton_, &QPushButton::clicked, this, &ColorDialog::addCustomClicked);
 
     auto* lower = new QHBoxLayout;
     lower->addLayout(preview);
@@ -186,40 +178,49 @@ QVBoxLayout* ColorDialog::BuildMixingColumn() {
     auto* column = new QVBoxLayout;
     column->addLayout(picker);
     column->addLayout(lower);
-    column->addWidget(AddCustom);
+    column->addWidget(addCustomButton_);
     return column;
 }
 
-QHBoxLayout* ColorDialog::BuildPicker() {
-    Field = Named(new HueSaturationField, QStringLiteral("Field"));
-    Field->setAccessibleName(QStringLiteral("Hue and saturation"));
-    Field->OnPick = [this](int hue, int saturation) { ShowHsl(hue, saturation, luminance_); };
-    Luminance = Named(new LuminanceBar, QStringLiteral("Luminance"));
-    Luminance->setAccessibleName(QStringLiteral("Luminance"));
-    Luminance->OnPick = [this](int luminance) { ShowHsl(hue_, saturation_, luminance); };
+QHBoxLayout* ColorDialog::buildPicker() {
+    field_ = named(new HueSaturationField, QStringLiteral("Field"));
+    field_->setAccessibleName(QStringLiteral("Hue and saturation"));
+    field_->onPick = [this](int hue, int saturation) { showHsl(hue, saturation, luminance_); };
+    luminanceBar_ = named(new LuminanceBar, QStringLiteral("Luminance"));
+    luminanceBar_->setAccessibleName(QStringLiteral("Luminance"));
+    luminanceBar_->onPick = [this](int luminance) { showHsl(hue_, saturation_, luminance); };
     auto* picker = new QHBoxLayout;
-    picker->addWidget(Field);
-    picker->addWidget(Luminance);
+    picker->addWidget(field_);
+    picker->addWidget(luminanceBar_);
     return picker;
 }
 
-QVBoxLayout* ColorDialog::BuildPreview() {
-    Preview = Named(new QLabel, QStringLiteral("Preview"));
-    Preview->setFixedSize(70, 44);
-    Preview->setAutoFillBackground(true);
-    Preview->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+QVBoxLayout* ColorDialog::buildPreview() {
+    preview_ = named(new QLabel, QStringLiteral("Preview"));
+    preview_->setFixedSize(70, 44);
+    preview_->setAutoFillBackground(true);
+    preview_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* caption = new QLabel(QStringLiteral("Color|Solid"));
     caption->setAlignment(Qt::AlignHCenter);
     auto* column = new QVBoxLayout;
-    column->addWidget(Preview);
+    column->addWidget(preview_);
     column->addWidget(caption);
     return column;
 }
 
-QGridLayout* ColorDialog::BuildValueBoxes() {
+QGridLayout* ColorDialog::buildValueBoxes() {
+    // Built here, where the boxes (private members) may be named.
+    static const std::array<ValueBox, 6> kValueBoxes{{
+        {&ColorDialog::hueBox_, "Hue", "Hu&e:", kMaxHue, 0, 0},
+        {&ColorDialog::satBox_, "Sat", "&Sat:", kMaxLevel, 1, 0},
+        {&ColorDialog::lumBox_, "Lum", "&Lum:", kMaxLevel, 2, 0},
+        {&ColorDialog::redBox_, "Red", "&Red:", kMaxLevel, 0, 2},
+        {&ColorDialog::greenBox_, "Green", "&Green:", kMaxLevel, 1, 2},
+        {&ColorDialog::blueBox_, "Blue", "Bl&ue:", kMaxLevel, 2, 2},
+    }};
     auto* values = new QGridLayout;
     for (const ValueBox& entry : kValueBoxes) {
-        auto* box = Named(new QSpinBox, QLatin1String(entry.name));
+        auto* box = named(new QSpinBox, QLatin1String(entry.name));
         box->setRange(0, entry.maximum);
         this->*entry.box = box;
         auto* label = new QLabel(QLatin1String(entry.caption));
@@ -227,97 +228,98 @@ QGridLayout* ColorDialog::BuildValueBoxes() {
         values->addWidget(label, entry.row, entry.column, Qt::AlignRight);
         values->addWidget(box, entry.row, entry.column + 1);
     }
-    for (QSpinBox* box : {Hue, Sat, Lum}) {
+    for (QSpinBox* box : {hueBox_, satBox_, lumBox_}) {
         connect(box, &QSpinBox::valueChanged, this,
-                [this] { ShowHsl(Hue->value(), Sat->value(), Lum->value()); });
+                [this] { showHsl(hueBox_->value(), satBox_->value(), lumBox_->value()); });
     }
-    for (QSpinBox* box : {Red, Green, Blue}) {
-        connect(box, &QSpinBox::valueChanged, this,
-                [this] { ShowRgb(QColor(Red->value(), Green->value(), Blue->value())); });
+    for (QSpinBox* box : {redBox_, greenBox_, blueBox_}) {
+        connect(box, &QSpinBox::valueChanged, this, [this] {
+            showRgb(QColor(redBox_->value(), greenBox_->value(), blueBox_->value()));
+        });
     }
     return values;
 }
 
-QDialogButtonBox* ColorDialog::BuildButtons() {
+QDialogButtonBox* ColorDialog::buildButtons() {
     auto* buttons = new QDialogButtonBox;
-    OkButton = Named(buttons->addButton(QDialogButtonBox::Ok), QStringLiteral("OkButton"));
-    CancelButton =
-        Named(buttons->addButton(QDialogButtonBox::Cancel), QStringLiteral("CancelButton"));
+    okButton_ = named(buttons->addButton(QDialogButtonBox::Ok), QStringLiteral("OkButton"));
+    cancelButton_ =
+        named(buttons->addButton(QDialogButtonBox::Cancel), QStringLiteral("CancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &ColorDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ColorDialog::reject);
     return buttons;
 }
 
-void ColorDialog::SetColor(TColor color) {
-    color_ = FromQColor(ToQColor(color));
+void ColorDialog::setColor(StoredColor color) {
+    color_ = fromQColor(toQColor(color));
 }
 
-QColor ColorDialog::CustomColor(int slot) const {
+QColor ColorDialog::customColor(int slot) const {
     return keptCustom_.at(std::size_t(slot));
 }
 
-void ColorDialog::ShowColor(const QColor& color, int hue, int saturation, int luminance) {
+void ColorDialog::showColor(const QColor& color, int hue, int saturation, int luminance) {
     current_ = color;
     hue_ = hue;
     saturation_ = saturation;
     luminance_ = luminance;
-    const std::array<std::pair<QSpinBox*, int>, 6> boxes{{{Hue, hue},
-                                                          {Sat, saturation},
-                                                          {Lum, luminance},
-                                                          {Red, color.red()},
-                                                          {Green, color.green()},
-                                                          {Blue, color.blue()}}};
+    const std::array<std::pair<QSpinBox*, int>, 6> boxes{{{hueBox_, hue},
+                                                          {satBox_, saturation},
+                                                          {lumBox_, luminance},
+                                                          {redBox_, color.red()},
+                                                          {greenBox_, color.green()},
+                                                          {blueBox_, color.blue()}}};
     for (const auto& [box, value] : boxes) {
         const QSignalBlocker block(box);
         box->setValue(value);
     }
-    Field->Mark(hue, saturation);
-    Luminance->Mark(hue, saturation, luminance);
-    QPalette palette = Preview->palette();
+    field_->mark(hue, saturation);
+    luminanceBar_->mark(hue, saturation, luminance);
+    QPalette palette = preview_->palette();
     palette.setColor(QPalette::Window, color);
-    Preview->setPalette(palette);
+    preview_->setPalette(palette);
 }
 
-void ColorDialog::ShowRgb(const QColor& color) {
+void ColorDialog::showRgb(const QColor& color) {
     // A grey has no hue: keep the field's mark where it was.
     const int hue = color.hslHue() < 0 ? hue_ : color.hslHue();
-    ShowColor(color, hue, color.hslSaturation(), color.lightness());
+    showColor(color, hue, color.hslSaturation(), color.lightness());
 }
 
-void ColorDialog::ShowHsl(int hue, int saturation, int luminance) {
-    ShowColor(QColor::fromHsl(hue, saturation, luminance).toRgb(), hue, saturation, luminance);
+void ColorDialog::showHsl(int hue, int saturation, int luminance) {
+    showColor(QColor::fromHsl(hue, saturation, luminance).toRgb(), hue, saturation, luminance);
 }
 
-void ColorDialog::SwatchClicked(QAbstractButton* button) {
-    const auto custom = std::find(CustomColors.begin(), CustomColors.end(), button);
-    if (custom != CustomColors.end()) {
-        nextCustom_ = int(custom - CustomColors.begin());
-        ShowRgb(shownCustom_[std::size_t(nextCustom_)]);
+void ColorDialog::swatchClicked(QAbstractButton* button) {
+    const auto custom = std::find(customColors_.begin(), customColors_.end(), button);
+    if (custom != customColors_.end()) {
+        nextCustom_ = int(custom - customColors_.begin());
+        showRgb(shownCustom_[std::size_t(nextCustom_)]);
         return;
     }
-    const auto basic = std::find(BasicColors.begin(), BasicColors.end(), button);
-    if (basic != BasicColors.end())
-        ShowRgb(BasicColor(int(basic - BasicColors.begin())));
+    const auto basic = std::find(basicColors_.begin(), basicColors_.end(), button);
+    if (basic != basicColors_.end())
+        showRgb(basicColor(int(basic - basicColors_.begin())));
 }
 
-void ColorDialog::AddCustomClicked() {
+void ColorDialog::addCustomClicked() {
     // Into the chosen slot, or the next one after the last addition.
     shownCustom_[std::size_t(nextCustom_)] = current_;
-    PaintSlots();
+    paintSlots();
     nextCustom_ = (nextCustom_ + 1) % kCustomCount;
 }
 
-void ColorDialog::PaintSlots() {
+void ColorDialog::paintSlots() {
     for (int index = 0; index < kCustomCount; ++index) {
-        QPushButton* slot = CustomColors[std::size_t(index)];
+        QPushButton* slot = customColors_[std::size_t(index)];
         const QColor& color = shownCustom_[std::size_t(index)];
-        PaintSwatch(slot, color);
-        slot->setAccessibleName(SwatchName("Custom", index, color));
+        paintSwatch(slot, color);
+        slot->setAccessibleName(swatchName("Custom", index, color));
     }
 }
 
 void ColorDialog::accept() {
-    color_ = FromQColor(current_);
+    color_ = fromQColor(current_);
     keptCustom_ = shownCustom_;
     QDialog::accept();
 }
@@ -326,24 +328,24 @@ void ColorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    // Every opening starts from the slots kept by the last OK and from Color().
+    // Every opening starts from the slots kept by the last OK and from color().
     shownCustom_ = keptCustom_;
-    PaintSlots();
+    paintSlots();
     nextCustom_ = 0;
-    const QColor color = ToQColor(color_);
+    const QColor color = toQColor(color_);
     swatches_->setExclusive(false);
     for (QAbstractButton* button : swatches_->buttons())
         button->setChecked(false);
     swatches_->setExclusive(true);
     for (int index = 0; index < kBasicCount; ++index) {
-        if (BasicColor(index) == color)
-            BasicColors[std::size_t(index)]->setChecked(true);
+        if (basicColor(index) == color)
+            basicColors_[std::size_t(index)]->setChecked(true);
     }
-    ShowRgb(color);
-    PlaceThirdDownOnce(*this);
+    showRgb(color);
+    placeThirdDownOnce(*this);
     // Each opening starts afresh on the chosen basic colour, or the first, wherever
     // the focus was when the dialog last closed.
-    basicSwatches_->FocusChosen(Qt::OtherFocusReason);
+    basicSwatches_->focusChosen(Qt::OtherFocusReason);
 }
 
 } // namespace velorin

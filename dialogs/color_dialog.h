@@ -5,7 +5,7 @@
 // never stored anywhere.
 #pragma once
 
-#include "month/tcolor.h"
+#include "month/stored_color.h"
 
 #include <QColor>
 #include <QDialog>
@@ -40,27 +40,27 @@ public:
 
     // The dialog's colour: white until set; what the dialog opens on, and after OK
     // the chosen colour. A system colour is taken as the RGB it paints as now.
-    TColor Color() const { return color_; }
-    void SetColor(TColor color);
+    StoredColor color() const { return color_; }
+    void setColor(StoredColor color);
 
     // Custom slot `slot` (0-based, < kCustomCount) as kept by the last OK.
-    QColor CustomColor(int slot) const;
+    QColor customColor(int slot) const;
 
-    // Controls, for the tests: each also carries its name as objectName.
-    std::array<QPushButton*, kBasicCount> BasicColors{};   // "Basic0".."Basic47"
-    std::array<QPushButton*, kCustomCount> CustomColors{}; // "Custom0".."Custom15"
-    HueSaturationField* Field = nullptr;
-    LuminanceBar* Luminance = nullptr;
-    QSpinBox* Hue = nullptr;
-    QSpinBox* Sat = nullptr;
-    QSpinBox* Lum = nullptr;
-    QSpinBox* Red = nullptr;
-    QSpinBox* Green = nullptr;
-    QSpinBox* Blue = nullptr;
-    QLabel* Preview = nullptr;
-    QPushButton* AddCustom = nullptr;
-    QPushButton* OkButton = nullptr;
-    QPushButton* CancelButton = nullptr;
+    // The controls, for tests; each also carries its design name as objectName.
+    const std::array<QPushButton*, kBasicCount>& basicColors() const { return basicColors_; }
+    const std::array<QPushButton*, kCustomCount>& customColors() const { return customColors_; }
+    HueSaturationField* field() const { return field_; }
+    LuminanceBar* luminanceBar() const { return luminanceBar_; }
+    QSpinBox* hueBox() const { return hueBox_; }
+    QSpinBox* satBox() const { return satBox_; }
+    QSpinBox* lumBox() const { return lumBox_; }
+    QSpinBox* redBox() const { return redBox_; }
+    QSpinBox* greenBox() const { return greenBox_; }
+    QSpinBox* blueBox() const { return blueBox_; }
+    QLabel* preview() const { return preview_; }
+    QPushButton* addCustomButton() const { return addCustomButton_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
 public slots:
     void accept() override;
@@ -72,25 +72,25 @@ private:
     // The controls, built a group at a time: the swatches and their labels on the
     // left; the field, the bar, the preview and the value boxes on the right; OK
     // and Cancel below.
-    void BuildControls();
-    QVBoxLayout* BuildSwatchColumn();
-    SwatchPane* BuildSwatchPane(const QString& kind, std::span<QPushButton*> buttons);
-    QPushButton* MakeSwatch(const QString& name);
-    QVBoxLayout* BuildMixingColumn();
-    QHBoxLayout* BuildPicker();
-    QVBoxLayout* BuildPreview();
-    QGridLayout* BuildValueBoxes();
-    QDialogButtonBox* BuildButtons();
+    void buildControls();
+    QVBoxLayout* buildSwatchColumn();
+    SwatchPane* buildSwatchPane(const QString& kind, std::span<QPushButton*> buttons);
+    QPushButton* makeSwatch(const QString& name);
+    QVBoxLayout* buildMixingColumn();
+    QHBoxLayout* buildPicker();
+    QVBoxLayout* buildPreview();
+    QGridLayout* buildValueBoxes();
+    QDialogButtonBox* buildButtons();
     // Shows `color` everywhere; hue, saturation and luminance as given, since a
     // grey or black has no hue of its own to keep.
-    void ShowColor(const QColor& color, int hue, int saturation, int luminance);
-    void ShowRgb(const QColor& color);
-    void ShowHsl(int hue, int saturation, int luminance);
-    void SwatchClicked(QAbstractButton* button);
-    void AddCustomClicked();
-    void PaintSlots();
+    void showColor(const QColor& color, int hue, int saturation, int luminance);
+    void showRgb(const QColor& color);
+    void showHsl(int hue, int saturation, int luminance);
+    void swatchClicked(QAbstractButton* button);
+    void addCustomClicked();
+    void paintSlots();
 
-    TColor color_ = 0xFFFFFF;
+    StoredColor color_ = 0xFFFFFF;
     QColor current_;
     int hue_ = 0;
     int saturation_ = 0;
@@ -100,6 +100,22 @@ private:
     int nextCustom_ = 0;
     QButtonGroup* swatches_ = nullptr;
     SwatchPane* basicSwatches_ = nullptr;
+
+    // The controls, each carrying its name as objectName.
+    std::array<QPushButton*, kBasicCount> basicColors_{};   // "Basic0".."Basic47"
+    std::array<QPushButton*, kCustomCount> customColors_{}; // "Custom0".."Custom15"
+    HueSaturationField* field_ = nullptr;
+    LuminanceBar* luminanceBar_ = nullptr;
+    QSpinBox* hueBox_ = nullptr;
+    QSpinBox* satBox_ = nullptr;
+    QSpinBox* lumBox_ = nullptr;
+    QSpinBox* redBox_ = nullptr;
+    QSpinBox* greenBox_ = nullptr;
+    QSpinBox* blueBox_ = nullptr;
+    QLabel* preview_ = nullptr;
+    QPushButton* addCustomButton_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 } // namespace velorin

@@ -10,7 +10,7 @@ inline constexpr int kMaxHue = 359;
 inline constexpr int kMaxLevel = 255;
 
 // [0, maximum] for `position` in [0, extent): the first pixel is 0, the last `maximum`.
-inline int ScaleOnto(int position, int extent, int maximum) {
+inline int scaleOnto(int position, int extent, int maximum) {
     return std::clamp(position, 0, extent - 1) * maximum / std::max(1, extent - 1);
 }
 

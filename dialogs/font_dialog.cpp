@@ -32,7 +32,7 @@ namespace {
 
 struct NamedColor {
     const char* name;
-    TColor color; // 0x00BBGGRR
+    StoredColor color; // 0x00BBGGRR
 };
 
 // The sixteen standard colours, in the order the list shows them.
@@ -58,37 +58,37 @@ constexpr std::array<NamedColor, 16> kStandardColors{{
 // The sizes the list offers; any whole size in range can be typed.
 constexpr std::array<int, 13> kListedSizes{8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28};
 
-double ScreenDpi() {
+double screenDpi() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
 // The text of the list's selected row; empty while no row is chosen.
-QString SelectedText(const QListWidget* list) {
+QString selectedText(const QListWidget* list) {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
 // The font's size in points; 0 for a font whose height is left to the platform.
-int PointsOf(const QFont& font) {
+int pointsOf(const QFont& font) {
     if (font.pixelSize() > 0)
-        return PointsFromPixelHeight(font.pixelSize(), ScreenDpi());
+        return pointsFromPixelHeight(font.pixelSize(), screenDpi());
     return 0;
 }
 
-QIcon Swatch(TColor color) {
+QIcon swatch(StoredColor color) {
     QPixmap pixmap(24, 12);
-    pixmap.fill(ToQColor(color));
+    pixmap.fill(toQColor(color));
     return QIcon(pixmap);
 }
 
-template <typename Widget> Widget* Named(Widget* widget, const char* name) {
+template <typename Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
 
 // A label whose access key takes the focus to `buddy`.
-QLabel* LabelFor(const char* caption, QWidget* buddy) {
+QLabel* labelFor(const char* caption, QWidget* buddy) {
     auto* label = new QLabel(QLatin1String(caption));
     label->setBuddy(buddy);
     return label;
@@ -99,15 +99,15 @@ QLabel* LabelFor(const char* caption, QWidget* buddy) {
 FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Dfuentes"));
     setWindowTitle(QStringLiteral("Font"));
-    BuildControls();
-    FillFaces();
+    buildControls();
+    fillFaces();
 }
 
-void FontDialog::BuildControls() {
-    QGridLayout* choice = BuildChoice();
-    QGroupBox* effects = BuildEffects();
-    QGroupBox* sample = BuildSample();
-    QDialogButtonBox* buttons = BuildButtons();
+void FontDialog::buildControls() {
+    QGridLayout* choice = buildChoice();
+    QGroupBox* effects = buildEffects();
+    QGroupBox* sample = buildSample();
+    QDialogButtonBox* buttons = buildButtons();
 
     auto* lower = new QHBoxLayout;
     lower->addWidget(effects);
@@ -119,269 +119,270 @@ void FontDialog::BuildControls() {
     top->addLayout(left, 1);
     top->addWidget(buttons);
 
-    FollowSelection();
+    followSelection();
     // Tab follows the reading order: each box, then its list, left to right.
-    const std::array<QWidget*, 11> tabOrder{
-        FaceEdit, FaceList, StyleList, SizeEdit, SizeList, StrikeOut, Underline, ColorList,
-        OkButton, CancelButton, ApplyButton};
+    const std::array<QWidget*, 11> tabOrder{faceEdit_, faceList_,     styleList_,  sizeEdit_,
+                                            sizeList_, strikeOut_,    underline_,  colorList_,
+                                            okButton_, cancelButton_, applyButton_};
     for (std::size_t index = 1; index < tabOrder.size(); ++index)
         setTabOrder(tabOrder[index - 1], tabOrder[index]);
 }
 
 // A column each for the face, the style and the size: its label, its box and its
 // list, where the style has a list only.
-QGridLayout* FontDialog::BuildChoice() {
-    FaceEdit = Named(new QLineEdit, "FaceEdit");
-    FaceEdit->setMaxLength(MaxFaceLength);
-    FaceList = Named(new QListWidget, "FaceList");
-    FaceList->setAccessibleName(QStringLiteral("Fonts"));
-    FaceList->setMinimumWidth(180);
-    StyleList = Named(new QListWidget, "StyleList");
-    StyleList->setAccessibleName(QStringLiteral("Font style"));
-    StyleList->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"),
-                         QStringLiteral("Bold"), QStringLiteral("Bold Italic")});
-    StyleList->setFixedWidth(110);
-    SizeEdit = Named(new QLineEdit, "SizeEdit");
-    SizeEdit->setValidator(new QIntValidator(0, 999, SizeEdit));
-    SizeEdit->setFixedWidth(60);
-    SizeList = Named(new QListWidget, "SizeList");
-    SizeList->setAccessibleName(QStringLiteral("Sizes"));
+QGridLayout* FontDialog::buildChoice() {
+    faceEdit_ = named(new QLineEdit, "FaceEdit");
+    faceEdit_->setMaxLength(kMaxFaceLength);
+    faceList_ = named(new QListWidget, "FaceList");
+    faceList_->setAccessibleName(QStringLiteral("Fonts"));
+    faceList_->setMinimumWidth(180);
+    styleList_ = named(new QListWidget, "StyleList");
+    styleList_->setAccessibleName(QStringLiteral("Font style"));
+    styleList_->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"),
+                          QStringLiteral("Bold"), QStringLiteral("Bold Italic")});
+    styleList_->setFixedWidth(110);
+    sizeEdit_ = named(new QLineEdit, "SizeEdit");
+    sizeEdit_->setValidator(new QIntValidator(0, 999, sizeEdit_));
+    sizeEdit_->setFixedWidth(60);
+    sizeList_ = named(new QListWidget, "SizeList");
+    sizeList_->setAccessibleName(QStringLiteral("Sizes"));
     for (int size : kListedSizes)
-        SizeList->addItem(QString::number(size));
-    SizeList->setFixedWidth(60);
+        sizeList_->addItem(QString::number(size));
+    sizeList_->setFixedWidth(60);
 
     auto* choice = new QGridLayout;
-    choice->addWidget(LabelFor("&Font:", FaceEdit), 0, 0);
-    choice->addWidget(LabelFor("Font st&yle:", StyleList), 0, 1);
-    choice->addWidget(LabelFor("&Size:", SizeEdit), 0, 2);
-    choice->addWidget(FaceEdit, 1, 0);
-    choice->addWidget(SizeEdit, 1, 2);
-    choice->addWidget(FaceList, 2, 0);
-    choice->addWidget(StyleList, 1, 1, 2, 1);
-    choice->addWidget(SizeList, 2, 2);
+    choice->addWidget(labelFor("&Font:", faceEdit_), 0, 0);
+    choice->addWidget(labelFor("Font st&yle:", styleList_), 0, 1);
+    choice->addWidget(labelFor("&Size:", sizeEdit_), 0, 2);
+    choice->addWidget(faceEdit_, 1, 0);
+    choice->addWidget(sizeEdit_, 1, 2);
+    choice->addWidget(faceList_, 2, 0);
+    choice->addWidget(styleList_, 1, 1, 2, 1);
+    choice->addWidget(sizeList_, 2, 2);
     return choice;
 }
 
-QGroupBox* FontDialog::BuildEffects() {
-    Underline = Named(new QCheckBox(QStringLiteral("&Underline")), "Underline");
-    StrikeOut = Named(new QCheckBox(QStringLiteral("Stri&keout")), "StrikeOut");
-    ColorList = Named(new QComboBox, "ColorList");
+QGroupBox* FontDialog::buildEffects() {
+    underline_ = named(new QCheckBox(QStringLiteral("&Underline")), "Underline");
+    strikeOut_ = named(new QCheckBox(QStringLiteral("Stri&keout")), "StrikeOut");
+    colorList_ = named(new QComboBox, "ColorList");
     for (const NamedColor& entry : kStandardColors)
-        ColorList->addItem(Swatch(entry.color), QLatin1String(entry.name), entry.color);
-    auto* effects = Named(new QGroupBox(QStringLiteral("Effects")), "Effects");
+        colorList_->addItem(swatch(entry.color), QLatin1String(entry.name), entry.color);
+    auto* effects = named(new QGroupBox(QStringLiteral("Effects")), "Effects");
     auto* layout = new QVBoxLayout(effects);
-    layout->addWidget(StrikeOut);
-    layout->addWidget(Underline);
-    layout->addWidget(LabelFor("&Color:", ColorList));
-    layout->addWidget(ColorList);
+    layout->addWidget(strikeOut_);
+    layout->addWidget(underline_);
+    layout->addWidget(labelFor("&Color:", colorList_));
+    layout->addWidget(colorList_);
     layout->addStretch();
     return effects;
 }
 
-QGroupBox* FontDialog::BuildSample() {
-    Sample = Named(new QLabel(QStringLiteral("AaBbYyZz")), "Sample");
-    Sample->setAlignment(Qt::AlignCenter);
+QGroupBox* FontDialog::buildSample() {
+    sample_ = named(new QLabel(QStringLiteral("AaBbYyZz")), "Sample");
+    sample_->setAlignment(Qt::AlignCenter);
     // Room for the largest size, so the dialog does not jump as the size changes.
-    Sample->setFixedHeight(64);
-    Sample->setMinimumWidth(200);
+    sample_->setFixedHeight(64);
+    sample_->setMinimumWidth(200);
     auto* sample = new QGroupBox(QStringLiteral("Sample"));
     auto* layout = new QVBoxLayout(sample);
-    layout->addWidget(Sample);
+    layout->addWidget(sample_);
     return sample;
 }
 
-QDialogButtonBox* FontDialog::BuildButtons() {
+QDialogButtonBox* FontDialog::buildButtons() {
     auto* buttons = new QDialogButtonBox(Qt::Vertical);
-    OkButton = Named(buttons->addButton(QDialogButtonBox::Ok), "OkButton");
-    CancelButton = Named(buttons->addButton(QDialogButtonBox::Cancel), "CancelButton");
-    ApplyButton = Named(buttons->addButton(QDialogButtonBox::Apply), "ApplyButton");
-    ApplyButton->setText(QStringLiteral("&Apply"));
+    okButton_ = named(buttons->addButton(QDialogButtonBox::Ok), "OkButton");
+    cancelButton_ = named(buttons->addButton(QDialogButtonBox::Cancel), "CancelButton");
+    applyButton_ = named(buttons->addButton(QDialogButtonBox::Apply), "ApplyButton");
+    applyButton_->setText(QStringLiteral("&Apply"));
     connect(buttons, &QDialogButtonBox::accepted, this, &FontDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FontDialog::reject);
-    connect(ApplyButton, &QPushButton::clicked, this, &FontDialog::ApplyClicked);
+    connect(applyButton_, &QPushButton::clicked, this, &FontDialog::applyClicked);
     return buttons;
 }
 
 // The lists are followed by what is selected in them, not by their current row:
 // tabbing into a list with no row chosen makes its first row current without
 // choosing it.
-void FontDialog::FollowSelection() {
-    connect(FaceList, &QListWidget::itemSelectionChanged, this, &FontDialog::FaceChosen);
-    connect(FaceEdit, &QLineEdit::textEdited, this, &FontDialog::FaceTyped);
-    connect(SizeList, &QListWidget::itemSelectionChanged, this, &FontDialog::SizeChosen);
-    connect(SizeEdit, &QLineEdit::textEdited, this, &FontDialog::SizeTyped);
-    connect(StyleList, &QListWidget::currentRowChanged, this, [this] { UpdateSample(); });
-    connect(Underline, &QCheckBox::toggled, this, [this] { UpdateSample(); });
-    connect(StrikeOut, &QCheckBox::toggled, this, [this] { UpdateSample(); });
-    connect(ColorList, &QComboBox::currentIndexChanged, this, [this] { UpdateSample(); });
+void FontDialog::followSelection() {
+    connect(faceList_, &QListWidget::itemSelectionChanged, this, &FontDialog::faceChosen);
+    connect(faceEdit_, &QLineEdit::textEdited, this, &FontDialog::faceTyped);
+    connect(sizeList_, &QListWidget::itemSelectionChanged, this, &FontDialog::sizeChosen);
+    connect(sizeEdit_, &QLineEdit::textEdited, this, &FontDialog::sizeTyped);
+    connect(styleList_, &QListWidget::currentRowChanged, this, [this] { updateSample(); });
+    connect(underline_, &QCheckBox::toggled, this, [this] { updateSample(); });
+    connect(strikeOut_, &QCheckBox::toggled, this, [this] { updateSample(); });
+    connect(colorList_, &QComboBox::currentIndexChanged, this, [this] { updateSample(); });
 }
 
-void FontDialog::FaceChosen() {
-    const QString face = SelectedText(FaceList);
-    if (!face.isEmpty() && FaceEdit->text() != face)
-        FaceEdit->setText(face);
-    UpdateSample();
+void FontDialog::faceChosen() {
+    const QString face = selectedText(faceList_);
+    if (!face.isEmpty() && faceEdit_->text() != face)
+        faceEdit_->setText(face);
+    updateSample();
 }
 
 // The list shows the face of that name, or else the first that starts so.
-void FontDialog::FaceTyped(const QString& text) {
-    const QList<QListWidgetItem*> exact = FaceList->findItems(text, Qt::MatchFixedString);
-    const QList<QListWidgetItem*> matches =
-        exact.isEmpty() && !text.isEmpty() ? FaceList->findItems(text, Qt::MatchStartsWith) : exact;
-    const QSignalBlocker block(FaceList);
+void FontDialog::faceTyped(const QString& text) {
+    const QList<QListWidgetItem*> exact = faceList_->findItems(text, Qt::MatchFixedString);
+    const QList<QListWidgetItem*> matches = exact.isEmpty() && !text.isEmpty()
+                                                ? faceList_->findItems(text, Qt::MatchStartsWith)
+                                                : exact;
+    const QSignalBlocker block(faceList_);
     if (matches.isEmpty()) {
-        FaceList->setCurrentItem(nullptr);
+        faceList_->setCurrentItem(nullptr);
     } else {
-        FaceList->setCurrentItem(matches.first());
-        FaceList->scrollToItem(matches.first());
+        faceList_->setCurrentItem(matches.first());
+        faceList_->scrollToItem(matches.first());
     }
-    UpdateSample();
+    updateSample();
 }
 
-void FontDialog::SizeChosen() {
-    const QString size = SelectedText(SizeList);
-    if (!size.isEmpty() && SizeEdit->text() != size)
-        SizeEdit->setText(size);
-    UpdateSample();
+void FontDialog::sizeChosen() {
+    const QString size = selectedText(sizeList_);
+    if (!size.isEmpty() && sizeEdit_->text() != size)
+        sizeEdit_->setText(size);
+    updateSample();
 }
 
-void FontDialog::SizeTyped(const QString& text) {
-    const QList<QListWidgetItem*> matches = SizeList->findItems(text, Qt::MatchExactly);
-    const QSignalBlocker block(SizeList);
-    SizeList->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
-    UpdateSample();
+void FontDialog::sizeTyped(const QString& text) {
+    const QList<QListWidgetItem*> matches = sizeList_->findItems(text, Qt::MatchExactly);
+    const QSignalBlocker block(sizeList_);
+    sizeList_->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
+    updateSample();
 }
 
-void FontDialog::FillFaces() {
+void FontDialog::fillFaces() {
     // Screen fonts: every family the font database offers to widgets, by name
     // alone (a family made by two foundries comes as "Name [Foundry]" twice),
     // leaving out names too long for a face.
     QStringList faces;
     for (const QString& family : QFontDatabase::families()) {
         const QString face = family.left(family.indexOf(QLatin1String(" [")));
-        if (!QFontDatabase::isPrivateFamily(family) && face.size() <= MaxFaceLength)
+        if (!QFontDatabase::isPrivateFamily(family) && face.size() <= kMaxFaceLength)
             faces.append(face);
     }
     faces.sort(Qt::CaseInsensitive);
     faces.removeDuplicates();
-    FaceList->addItems(faces);
+    faceList_->addItems(faces);
 }
 
-void FontDialog::Load(const QFont& font, TColor color) {
+void FontDialog::load(const QFont& font, StoredColor color) {
     font_ = font;
     color_ = color;
 
-    const QString face = font.family().left(MaxFaceLength);
-    FaceEdit->setText(face);
-    const QList<QListWidgetItem*> faces = FaceList->findItems(face, Qt::MatchFixedString);
+    const QString face = font.family().left(kMaxFaceLength);
+    faceEdit_->setText(face);
+    const QList<QListWidgetItem*> faces = faceList_->findItems(face, Qt::MatchFixedString);
     {
-        const QSignalBlocker block(FaceList);
-        FaceList->setCurrentItem(faces.isEmpty() ? nullptr : faces.first());
+        const QSignalBlocker block(faceList_);
+        faceList_->setCurrentItem(faces.isEmpty() ? nullptr : faces.first());
     }
     if (!faces.isEmpty())
-        FaceList->scrollToItem(faces.first());
+        faceList_->scrollToItem(faces.first());
 
     const bool bold = font.weight() > QFont::Normal;
-    StyleList->setCurrentRow(bold ? (font.italic() ? BoldItalic : Bold)
-                                  : (font.italic() ? Italic : Regular));
+    styleList_->setCurrentRow(bold ? (font.italic() ? BoldItalic : Bold)
+                                   : (font.italic() ? Italic : Regular));
 
-    const int points = PointsOf(font);
-    const bool inRange = points >= MinFontSize && points <= MaxFontSize;
-    SizeEdit->setText(inRange ? QString::number(points) : QString());
-    const QList<QListWidgetItem*> sizes = SizeList->findItems(SizeEdit->text(), Qt::MatchExactly);
+    const int points = pointsOf(font);
+    const bool inRange = points >= kMinFontSize && points <= kMaxFontSize;
+    sizeEdit_->setText(inRange ? QString::number(points) : QString());
+    const QList<QListWidgetItem*> sizes = sizeList_->findItems(sizeEdit_->text(), Qt::MatchExactly);
     {
-        const QSignalBlocker block(SizeList);
-        SizeList->setCurrentItem(sizes.isEmpty() ? nullptr : sizes.first());
+        const QSignalBlocker block(sizeList_);
+        sizeList_->setCurrentItem(sizes.isEmpty() ? nullptr : sizes.first());
     }
 
-    Underline->setChecked(font.underline());
-    StrikeOut->setChecked(font.strikeOut());
-    SelectColor(color);
-    UpdateSample();
+    underline_->setChecked(font.underline());
+    strikeOut_->setChecked(font.strikeOut());
+    selectColor(color);
+    updateSample();
 }
 
-void FontDialog::SelectColor(TColor color) {
+void FontDialog::selectColor(StoredColor color) {
     // A colour that is none of the sixteen stays choosable as the list's last
     // entry, so leaving the list alone keeps it.
     const int standard = 16;
-    while (ColorList->count() > standard)
-        ColorList->removeItem(ColorList->count() - 1);
-    int index = ColorList->findData(color);
+    while (colorList_->count() > standard)
+        colorList_->removeItem(colorList_->count() - 1);
+    int index = colorList_->findData(color);
     if (index < 0) {
-        ColorList->addItem(Swatch(color), QStringLiteral("Custom"), color);
-        index = ColorList->count() - 1;
+        colorList_->addItem(swatch(color), QStringLiteral("Custom"), color);
+        index = colorList_->count() - 1;
     }
-    ColorList->setCurrentIndex(index);
+    colorList_->setCurrentIndex(index);
 }
 
-int FontDialog::SelectedPoints() const {
+int FontDialog::selectedPoints() const {
     bool ok = false;
-    const int points = SizeEdit->text().toInt(&ok);
+    const int points = sizeEdit_->text().toInt(&ok);
     return ok ? points : 0;
 }
 
-QFont FontDialog::SelectedFont() const {
+QFont FontDialog::selectedFont() const {
     QFont font = font_;
-    const QString face = FaceEdit->text().trimmed().left(MaxFaceLength);
+    const QString face = faceEdit_->text().trimmed().left(kMaxFaceLength);
     if (!face.isEmpty() && face != font.family()) {
         font.setFamilies({face});
     }
-    const int row = StyleList->currentRow();
+    const int row = styleList_->currentRow();
     font.setStyleName(QString());
     font.setWeight(row == Bold || row == BoldItalic ? QFont::Bold : QFont::Normal);
     font.setItalic(row == Italic || row == BoldItalic);
-    font.setUnderline(Underline->isChecked());
-    font.setStrikeOut(StrikeOut->isChecked());
-    const int points = SelectedPoints();
-    if (points >= MinFontSize && points <= MaxFontSize)
-        font.setPixelSize(PixelHeightFromPoints(points, ScreenDpi()));
+    font.setUnderline(underline_->isChecked());
+    font.setStrikeOut(strikeOut_->isChecked());
+    const int points = selectedPoints();
+    if (points >= kMinFontSize && points <= kMaxFontSize)
+        font.setPixelSize(pixelHeightFromPoints(points, screenDpi()));
     return font;
 }
 
-TColor FontDialog::SelectedColor() const {
-    const QVariant data = ColorList->currentData();
-    return data.isValid() ? TColor(data.toInt()) : color_;
+StoredColor FontDialog::selectedColor() const {
+    const QVariant data = colorList_->currentData();
+    return data.isValid() ? StoredColor(data.toInt()) : color_;
 }
 
-void FontDialog::UpdateSample() {
+void FontDialog::updateSample() {
     // In the face the grid would draw: a face installed nowhere shows in its stand-in.
-    Sample->setFont(WithInstalledFace(SelectedFont()));
+    sample_->setFont(withInstalledFace(selectedFont()));
     // In the chosen colour, unless that does not stand out from the window the
     // sample lies on (the dialog's palette: the sample's own holds the last ink).
-    Sample->setPalette(WithLegibleWindowText(palette(), ToQColor(SelectedColor())));
+    sample_->setPalette(withLegibleWindowText(palette(), toQColor(selectedColor())));
 }
 
-bool FontDialog::TakeSelection() {
+bool FontDialog::takeSelection() {
     // A typed face must be one of the list (in the list's spelling), or the face the
     // dialog was opened on, which may be installed nowhere.
-    const QString face = FaceEdit->text().trimmed();
-    if (!face.isEmpty() && face != font_.family().left(MaxFaceLength)) {
-        const QList<QListWidgetItem*> listed = FaceList->findItems(face, Qt::MatchFixedString);
+    const QString face = faceEdit_->text().trimmed();
+    if (!face.isEmpty() && face != font_.family().left(kMaxFaceLength)) {
+        const QList<QListWidgetItem*> listed = faceList_->findItems(face, Qt::MatchFixedString);
         if (listed.isEmpty()) {
-            Refuse(FaceEdit, QStringLiteral("FaceWarning"),
+            refuse(faceEdit_, QStringLiteral("FaceWarning"),
                    QStringLiteral("There is no font with that name.\n"
                                   "Choose a font from the list of fonts."));
             return false;
         }
-        if (FaceEdit->text() != listed.first()->text())
-            FaceEdit->setText(listed.first()->text());
+        if (faceEdit_->text() != listed.first()->text())
+            faceEdit_->setText(listed.first()->text());
     }
-    if (!SizeEdit->text().isEmpty()) {
-        const int points = SelectedPoints();
-        if (points < MinFontSize || points > MaxFontSize) {
-            Refuse(SizeEdit, QStringLiteral("SizeWarning"),
+    if (!sizeEdit_->text().isEmpty()) {
+        const int points = selectedPoints();
+        if (points < kMinFontSize || points > kMaxFontSize) {
+            refuse(sizeEdit_, QStringLiteral("SizeWarning"),
                    QStringLiteral("Size must be between %1 and %2 points.")
-                       .arg(MinFontSize)
-                       .arg(MaxFontSize));
+                       .arg(kMinFontSize)
+                       .arg(kMaxFontSize));
             return false;
         }
     }
-    font_ = SelectedFont();
-    color_ = SelectedColor();
+    font_ = selectedFont();
+    color_ = selectedColor();
     return true;
 }
 
-void FontDialog::Refuse(QLineEdit* box, const QString& name, const QString& text) {
+void FontDialog::refuse(QLineEdit* box, const QString& name, const QString& text) {
     QMessageBox warning(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     warning.setObjectName(name);
     warning.setTextFormat(Qt::PlainText);
@@ -390,30 +391,30 @@ void FontDialog::Refuse(QLineEdit* box, const QString& name, const QString& text
     box->selectAll();
 }
 
-void FontDialog::ApplyClicked() {
-    if (TakeSelection())
+void FontDialog::applyClicked() {
+    if (takeSelection())
         emit Apply();
 }
 
 void FontDialog::accept() {
-    if (TakeSelection())
+    if (takeSelection())
         QDialog::accept();
 }
 
 void FontDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && Sample != nullptr)
-        UpdateSample();
+    if (event->type() == QEvent::PaletteChange && sample_ != nullptr)
+        updateSample();
 }
 
 void FontDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        PlaceThirdDownOnce(*this);
+        placeThirdDownOnce(*this);
         // Each opening starts afresh in the face box, wherever the focus was when
         // the dialog last closed: Enter then means OK, not Apply.
-        FaceEdit->setFocus(Qt::OtherFocusReason);
-        FaceEdit->selectAll();
+        faceEdit_->setFocus(Qt::OtherFocusReason);
+        faceEdit_->selectAll();
     }
 }
 

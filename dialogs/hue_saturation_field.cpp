@@ -19,7 +19,7 @@ HueSaturationField::HueSaturationField(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::CrossCursor);
 }
 
-void HueSaturationField::Mark(int hue, int saturation) {
+void HueSaturationField::mark(int hue, int saturation) {
     hue_ = hue;
     saturation_ = saturation;
     update();
@@ -27,7 +27,7 @@ void HueSaturationField::Mark(int hue, int saturation) {
 
 void HueSaturationField::paintEvent(QPaintEvent*) {
     if (image_.size() != size())
-        image_ = Render(size());
+        image_ = renderField(size());
     QPainter painter(this);
     painter.drawImage(0, 0, image_);
     const int x = hue_ * (width() - 1) / kMaxHue;
@@ -40,30 +40,30 @@ void HueSaturationField::paintEvent(QPaintEvent*) {
 }
 
 void HueSaturationField::mousePressEvent(QMouseEvent* event) {
-    Pick(event->position().toPoint());
+    pick(event->position().toPoint());
 }
 
 void HueSaturationField::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton)
-        Pick(event->position().toPoint());
+        pick(event->position().toPoint());
 }
 
-QImage HueSaturationField::Render(const QSize& size) {
+QImage HueSaturationField::renderField(const QSize& size) {
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y) {
-        const int saturation = kMaxLevel - ScaleOnto(y, size.height(), kMaxLevel);
+        const int saturation = kMaxLevel - scaleOnto(y, size.height(), kMaxLevel);
         for (int x = 0; x < size.width(); ++x) {
-            const int hue = ScaleOnto(x, size.width(), kMaxHue);
+            const int hue = scaleOnto(x, size.width(), kMaxHue);
             image.setPixel(x, y, QColor::fromHsl(hue, saturation, kFieldLuminance).rgb());
         }
     }
     return image;
 }
 
-void HueSaturationField::Pick(const QPoint& at) {
-    if (OnPick)
-        OnPick(ScaleOnto(at.x(), width(), kMaxHue),
-               kMaxLevel - ScaleOnto(at.y(), height(), kMaxLevel));
+void HueSaturationField::pick(const QPoint& at) {
+    if (onPick)
+        onPick(scaleOnto(at.x(), width(), kMaxHue),
+               kMaxLevel - scaleOnto(at.y(), height(), kMaxLevel));
 }
 
 } // namespace velorin

@@ -15,10 +15,10 @@ class HueSaturationField : public QWidget {
 public:
     explicit HueSaturationField(QWidget* parent = nullptr);
 
-    std::function<void(int hue, int saturation)> OnPick;
+    std::function<void(int hue, int saturation)> onPick;
 
     // Moves the cross to `hue` and `saturation`.
-    void Mark(int hue, int saturation);
+    void mark(int hue, int saturation);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -26,8 +26,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    static QImage Render(const QSize& size);
-    void Pick(const QPoint& at);
+    static QImage renderField(const QSize& size);
+    void pick(const QPoint& at);
 
     QImage image_;
     int hue_ = 0;

@@ -14,7 +14,7 @@ LuminanceBar::LuminanceBar(QWidget* parent) : QWidget(parent) {
     setFixedSize(24, 160);
 }
 
-void LuminanceBar::Mark(int hue, int saturation, int luminance) {
+void LuminanceBar::mark(int hue, int saturation, int luminance) {
     hue_ = hue;
     saturation_ = saturation;
     luminance_ = luminance;
@@ -25,13 +25,13 @@ void LuminanceBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int barWidth = width() - 8;
     for (int y = 0; y < height(); ++y) {
-        const int luminance = kMaxLevel - ScaleOnto(y, height(), kMaxLevel);
+        const int luminance = kMaxLevel - scaleOnto(y, height(), kMaxLevel);
         painter.setPen(QColor::fromHsl(hue_, saturation_, luminance));
         painter.drawLine(0, y, barWidth - 1, y);
     }
     const int y = (kMaxLevel - luminance_) * (height() - 1) / kMaxLevel;
     // The arrow lies beside the bar, on the window.
-    const QColor arrow = LegibleInk(Qt::black, palette(), QPalette::Window);
+    const QColor arrow = legibleInk(Qt::black, palette(), QPalette::Window);
     painter.setPen(arrow);
     painter.setBrush(arrow);
     painter.drawPolygon(QPolygon(
@@ -39,17 +39,17 @@ void LuminanceBar::paintEvent(QPaintEvent*) {
 }
 
 void LuminanceBar::mousePressEvent(QMouseEvent* event) {
-    Pick(event->position().toPoint());
+    pick(event->position().toPoint());
 }
 
 void LuminanceBar::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton)
-        Pick(event->position().toPoint());
+        pick(event->position().toPoint());
 }
 
-void LuminanceBar::Pick(const QPoint& at) {
-    if (OnPick)
-        OnPick(kMaxLevel - ScaleOnto(at.y(), height(), kMaxLevel));
+void LuminanceBar::pick(const QPoint& at) {
+    if (onPick)
+        onPick(kMaxLevel - scaleOnto(at.y(), height(), kMaxLevel));
 }
 
 } // namespace velorin

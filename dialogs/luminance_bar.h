@@ -14,10 +14,10 @@ class LuminanceBar : public QWidget {
 public:
     explicit LuminanceBar(QWidget* parent = nullptr);
 
-    std::function<void(int luminance)> OnPick;
+    std::function<void(int luminance)> onPick;
 
     // Shades the bar from `hue` and `saturation` and moves the arrow to `luminance`.
-    void Mark(int hue, int saturation, int luminance);
+    void mark(int hue, int saturation, int luminance);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -25,7 +25,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void Pick(const QPoint& at);
+    void pick(const QPoint& at);
 
     int hue_ = 0;
     int saturation_ = 0;

@@ -11,7 +11,7 @@ SwatchPane::SwatchPane() {
     setFocusPolicy(Qt::ClickFocus);
 }
 
-void SwatchPane::FocusChosen(Qt::FocusReason reason) const {
+void SwatchPane::focusChosen(Qt::FocusReason reason) const {
     const auto chosen = std::find_if(swatches.begin(), swatches.end(),
                                      [](const QPushButton* swatch) { return swatch->isChecked(); });
     (chosen != swatches.end() ? *chosen : swatches.front())->setFocus(reason);
@@ -19,7 +19,7 @@ void SwatchPane::FocusChosen(Qt::FocusReason reason) const {
 
 void SwatchPane::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    FocusChosen(event->reason());
+    focusChosen(event->reason());
 }
 
 } // namespace velorin

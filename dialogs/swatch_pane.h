@@ -18,7 +18,7 @@ public:
 
     std::vector<QPushButton*> swatches;
 
-    void FocusChosen(Qt::FocusReason reason) const;
+    void focusChosen(Qt::FocusReason reason) const;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

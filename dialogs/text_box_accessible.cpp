@@ -14,7 +14,7 @@
 namespace velorin {
 namespace {
 
-QAccessibleInterface* WidgetInterfaceFactory(const QString& className, QObject* object) {
+QAccessibleInterface* widgetInterfaceFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("QLineEdit"))
         return new TextBoxAccessible(static_cast<QLineEdit*>(object));
     // Qt's own spin box reads its text through Qt's line edit interface: each class
@@ -36,7 +36,7 @@ QAccessibleInterface* WidgetInterfaceFactory(const QString& className, QObject* 
 }
 
 // Offsets the way Qt's bridge passes them: -1 for the end of the text, -2 for the caret.
-int ResolvedOffset(int offset, int caret, int length) {
+int resolvedOffset(int offset, int caret, int length) {
     if (offset == -2)
         return caret;
     if (offset == -1)
@@ -47,7 +47,9 @@ int ResolvedOffset(int offset, int caret, int length) {
 } // namespace
 
 // Qt keeps a factory once however often it is installed.
-void InstallWidgetAccessibility() { QAccessible::installFactory(&WidgetInterfaceFactory); }
+void installWidgetAccessibility() {
+    QAccessible::installFactory(&widgetInterfaceFactory);
+}
 
 // ---- TextBoxAccessible ----
 
@@ -57,7 +59,7 @@ TextBoxAccessible::TextBoxAccessible(QLineEdit* box)
     addControllingSignal(QStringLiteral("returnPressed()"));
 }
 
-QLineEdit* TextBoxAccessible::Box() const {
+QLineEdit* TextBoxAccessible::box() const {
     return static_cast<QLineEdit*>(widget());
 }
 
@@ -69,28 +71,28 @@ void* TextBoxAccessible::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
-QString TextBoxAccessible::ReadableText() const {
-    return Box()->echoMode() == QLineEdit::Normal ? Box()->text() : QString();
+QString TextBoxAccessible::readableText() const {
+    return box()->echoMode() == QLineEdit::Normal ? box()->text() : QString();
 }
 
 QString TextBoxAccessible::text(QAccessible::Text type) const {
     QString said;
     if (type == QAccessible::Value) {
-        switch (Box()->echoMode()) {
+        switch (box()->echoMode()) {
         case QLineEdit::Normal:
-            said = Box()->text();
+            said = box()->text();
             break;
         case QLineEdit::NoEcho:
             break;
         default:
-            said = QString(Box()->text().size(), QLatin1Char('*'));
+            said = QString(box()->text().size(), QLatin1Char('*'));
             break;
         }
     }
     if (said.isEmpty())
         said = QAccessibleWidget::text(type);
     if (said.isEmpty() && type == QAccessible::Description)
-        said = Box()->placeholderText();
+        said = box()->placeholderText();
     return said;
 }
 
@@ -99,30 +101,30 @@ void TextBoxAccessible::setText(QAccessible::Text type, const QString& text) {
         QAccessibleWidget::setText(type, text);
         return;
     }
-    Edit(text);
+    setWholeText(text);
 }
 
 QAccessible::State TextBoxAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
-    if (Box()->isReadOnly())
+    if (box()->isReadOnly())
         state.readOnly = true;
     else
         state.editable = true;
-    if (Box()->echoMode() != QLineEdit::Normal)
+    if (box()->echoMode() != QLineEdit::Normal)
         state.passwordEdit = true;
     state.selectableText = true;
     return state;
 }
 
-void TextBoxAccessible::Edit(const QString& text) {
-    if (Box()->isReadOnly())
+void TextBoxAccessible::setWholeText(const QString& text) {
+    if (box()->isReadOnly())
         return;
     QString checked = text;
     int position = 0;
-    if (const QValidator* validator = Box()->validator();
+    if (const QValidator* validator = box()->validator();
         validator && validator->validate(checked, position) != QValidator::Acceptable)
         return;
-    Box()->setText(checked);
+    box()->setText(checked);
 }
 
 void TextBoxAccessible::addSelection(int startOffset, int endOffset) {
@@ -136,56 +138,56 @@ QString TextBoxAccessible::attributes(int offset, int* startOffset, int* endOffs
 }
 
 int TextBoxAccessible::cursorPosition() const {
-    return Box()->cursorPosition();
+    return box()->cursorPosition();
 }
 
 QRect TextBoxAccessible::characterRect(int offset) const {
-    const QString shown = Box()->displayText();
+    const QString shown = box()->displayText();
     if (offset < 0 || offset >= shown.size())
         return {};
     // Where the caret would stand before and after the character.
-    const QFontMetrics metrics = Box()->fontMetrics();
-    const QRect inner = Box()->contentsRect().marginsRemoved(Box()->textMargins());
+    const QFontMetrics metrics = box()->fontMetrics();
+    const QRect inner = box()->contentsRect().marginsRemoved(box()->textMargins());
     const int before = metrics.horizontalAdvance(shown.left(offset));
     const int width = metrics.horizontalAdvance(shown.mid(offset, 1));
     const QRect local(inner.left() + before, inner.top() + (inner.height() - metrics.height()) / 2,
                       width, metrics.height());
-    return {Box()->mapToGlobal(local.topLeft()), local.size()};
+    return {box()->mapToGlobal(local.topLeft()), local.size()};
 }
 
 int TextBoxAccessible::selectionCount() const {
-    return Box()->hasSelectedText() ? 1 : 0;
+    return box()->hasSelectedText() ? 1 : 0;
 }
 
 int TextBoxAccessible::offsetAtPoint(const QPoint& point) const {
-    return Box()->cursorPositionAt(Box()->mapFromGlobal(point));
+    return box()->cursorPositionAt(box()->mapFromGlobal(point));
 }
 
 void TextBoxAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || !Box()->hasSelectedText())
+    if (selectionIndex != 0 || !box()->hasSelectedText())
         return;
-    *startOffset = Box()->selectionStart();
-    *endOffset = Box()->selectionEnd();
+    *startOffset = box()->selectionStart();
+    *endOffset = box()->selectionEnd();
 }
 
 QString TextBoxAccessible::text(int startOffset, int endOffset) const {
-    const QString readable = ReadableText();
+    const QString readable = readableText();
     startOffset = std::clamp(startOffset, 0, int(readable.size()));
     endOffset = endOffset < 0 ? int(readable.size())
                               : std::clamp(endOffset, startOffset, int(readable.size()));
     return readable.mid(startOffset, endOffset - startOffset);
 }
 
-QString TextBoxAccessible::Piece(int offset, QAccessible::TextBoundaryType type, int side,
+QString TextBoxAccessible::piece(int offset, QAccessible::TextBoundaryType type, int side,
                                  int* startOffset, int* endOffset) const {
-    if (Box()->echoMode() != QLineEdit::Normal) {
+    if (box()->echoMode() != QLineEdit::Normal) {
         *startOffset = *endOffset = -1;
         return {};
     }
-    const QString readable = ReadableText();
+    const QString readable = readableText();
     const TextPiece piece =
-        PieceOfText(readable, ResolvedOffset(offset, cursorPosition(), int(readable.size())), type,
+        pieceOfText(readable, resolvedOffset(offset, cursorPosition(), int(readable.size())), type,
                     PieceSide(side));
     *startOffset = piece.start;
     *endOffset = piece.end;
@@ -194,41 +196,41 @@ QString TextBoxAccessible::Piece(int offset, QAccessible::TextBoundaryType type,
 
 QString TextBoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
                                             int* startOffset, int* endOffset) const {
-    return Piece(offset, type, -1, startOffset, endOffset);
+    return piece(offset, type, -1, startOffset, endOffset);
 }
 
 QString TextBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType type,
                                         int* startOffset, int* endOffset) const {
-    return Piece(offset, type, 0, startOffset, endOffset);
+    return piece(offset, type, 0, startOffset, endOffset);
 }
 
 QString TextBoxAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType type,
                                            int* startOffset, int* endOffset) const {
-    return Piece(offset, type, 1, startOffset, endOffset);
+    return piece(offset, type, 1, startOffset, endOffset);
 }
 
 void TextBoxAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex == 0)
-        Box()->deselect();
+        box()->deselect();
 }
 
 void TextBoxAccessible::setCursorPosition(int position) {
-    Box()->setCursorPosition(position);
+    box()->setCursorPosition(position);
 }
 
 void TextBoxAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0)
         return;
-    Box()->setSelection(startOffset, endOffset - startOffset);
+    box()->setSelection(startOffset, endOffset - startOffset);
 }
 
 int TextBoxAccessible::characterCount() const {
-    return int(ReadableText().size());
+    return int(readableText().size());
 }
 
 void TextBoxAccessible::scrollToSubstring(int startIndex, int endIndex) {
-    Box()->setCursorPosition(endIndex);
-    Box()->setCursorPosition(startIndex);
+    box()->setCursorPosition(endIndex);
+    box()->setCursorPosition(startIndex);
 }
 
 void TextBoxAccessible::deleteText(int startOffset, int endOffset) {
@@ -240,10 +242,10 @@ void TextBoxAccessible::insertText(int offset, const QString& text) {
 }
 
 void TextBoxAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
-    const QString current = Box()->text();
+    const QString current = box()->text();
     if (startOffset < 0 || endOffset < startOffset || endOffset > current.size())
         return;
-    Edit(QString(current).replace(startOffset, endOffset - startOffset, text));
+    setWholeText(QString(current).replace(startOffset, endOffset - startOffset, text));
 }
 
 // ---- SpinBoxAccessible ----
@@ -256,12 +258,12 @@ SpinBoxAccessible::SpinBoxAccessible(QAbstractSpinBox* box)
         addControllingSignal(QStringLiteral("valueChanged(double)"));
 }
 
-QAbstractSpinBox* SpinBoxAccessible::Box() const {
+QAbstractSpinBox* SpinBoxAccessible::box() const {
     return static_cast<QAbstractSpinBox*>(widget());
 }
 
-TextBoxAccessible* SpinBoxAccessible::Edit() const {
-    auto* line = Box()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+TextBoxAccessible* SpinBoxAccessible::textBox() const {
+    auto* line = box()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
     return line ? dynamic_cast<TextBoxAccessible*>(QAccessible::queryAccessibleInterface(line))
                 : nullptr;
 }
@@ -269,61 +271,61 @@ TextBoxAccessible* SpinBoxAccessible::Edit() const {
 void* SpinBoxAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::ValueInterface)
         return static_cast<QAccessibleValueInterface*>(this);
-    if (type == QAccessible::TextInterface && Edit())
+    if (type == QAccessible::TextInterface && textBox())
         return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface && Edit())
+    if (type == QAccessible::EditableTextInterface && textBox())
         return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
 QString SpinBoxAccessible::text(QAccessible::Text type) const {
     if (type == QAccessible::Value)
-        return Box()->text();
+        return box()->text();
     return QAccessibleWidget::text(type);
 }
 
 QVariant SpinBoxAccessible::currentValue() const {
-    if (auto* whole = qobject_cast<QSpinBox*>(Box()))
+    if (auto* whole = qobject_cast<QSpinBox*>(box()))
         return whole->value();
-    if (auto* real = qobject_cast<QDoubleSpinBox*>(Box()))
+    if (auto* real = qobject_cast<QDoubleSpinBox*>(box()))
         return real->value();
-    return Box()->text();
+    return box()->text();
 }
 
 void SpinBoxAccessible::setCurrentValue(const QVariant& value) {
-    if (auto* whole = qobject_cast<QSpinBox*>(Box()))
+    if (auto* whole = qobject_cast<QSpinBox*>(box()))
         whole->setValue(value.toInt());
-    else if (auto* real = qobject_cast<QDoubleSpinBox*>(Box()))
+    else if (auto* real = qobject_cast<QDoubleSpinBox*>(box()))
         real->setValue(value.toDouble());
 }
 
 QVariant SpinBoxAccessible::maximumValue() const {
-    if (auto* whole = qobject_cast<QSpinBox*>(Box()))
+    if (auto* whole = qobject_cast<QSpinBox*>(box()))
         return whole->maximum();
-    if (auto* real = qobject_cast<QDoubleSpinBox*>(Box()))
+    if (auto* real = qobject_cast<QDoubleSpinBox*>(box()))
         return real->maximum();
     return {};
 }
 
 QVariant SpinBoxAccessible::minimumValue() const {
-    if (auto* whole = qobject_cast<QSpinBox*>(Box()))
+    if (auto* whole = qobject_cast<QSpinBox*>(box()))
         return whole->minimum();
-    if (auto* real = qobject_cast<QDoubleSpinBox*>(Box()))
+    if (auto* real = qobject_cast<QDoubleSpinBox*>(box()))
         return real->minimum();
     return {};
 }
 
 QVariant SpinBoxAccessible::minimumStepSize() const {
-    if (auto* whole = qobject_cast<QSpinBox*>(Box()))
+    if (auto* whole = qobject_cast<QSpinBox*>(box()))
         return whole->singleStep();
-    if (auto* real = qobject_cast<QDoubleSpinBox*>(Box()))
+    if (auto* real = qobject_cast<QDoubleSpinBox*>(box()))
         return real->singleStep();
     return {};
 }
 
 // The text calls go to the line edit; interface_cast offers them only while there is one.
 void SpinBoxAccessible::addSelection(int startOffset, int endOffset) {
-    if (TextBoxAccessible* edit = Edit())
+    if (TextBoxAccessible* edit = textBox())
         edit->addSelection(startOffset, endOffset);
 }
 QString SpinBoxAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
@@ -331,78 +333,78 @@ QString SpinBoxAccessible::attributes(int offset, int* startOffset, int* endOffs
     return {};
 }
 int SpinBoxAccessible::cursorPosition() const {
-    TextBoxAccessible* edit = Edit();
+    TextBoxAccessible* edit = textBox();
     return edit ? edit->cursorPosition() : 0;
 }
 QRect SpinBoxAccessible::characterRect(int offset) const {
-    TextBoxAccessible* edit = Edit();
+    TextBoxAccessible* edit = textBox();
     return edit ? edit->characterRect(offset) : QRect();
 }
 int SpinBoxAccessible::selectionCount() const {
-    TextBoxAccessible* edit = Edit();
+    TextBoxAccessible* edit = textBox();
     return edit ? edit->selectionCount() : 0;
 }
 int SpinBoxAccessible::offsetAtPoint(const QPoint& point) const {
-    TextBoxAccessible* edit = Edit();
+    TextBoxAccessible* edit = textBox();
     return edit ? edit->offsetAtPoint(point) : -1;
 }
 void SpinBoxAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
-    if (TextBoxAccessible* edit = Edit())
+    if (TextBoxAccessible* edit = textBox())
         edit->selection(selectionIndex, startOffset, endOffset);
 }
 QString SpinBoxAccessible::text(int startOffset, int endOffset) const {
-    TextBoxAccessible* edit = Edit();
+    TextBoxAccessible* edit = textBox();
     return edit ? edit->text(startOffset, endOffset) : QString();
 }
 QString SpinBoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
                                             int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = -1;
-    TextBoxAccessible* edit = Edit();
+    TextBoxAccessible* edit = textBox();
     return edit ? edit->textBeforeOffset(offset, type, startOffset, endOffset) : QString();
 }
 QString SpinBoxAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType type,
                                            int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = -1;
-    TextBoxAccessible* edit = Edit();
+    TextBoxAccessible* edit = textBox();
     return edit ? edit->textAfterOffset(offset, type, startOffset, endOffset) : QString();
 }
 QString SpinBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType type,
                                         int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = -1;
-    TextBoxAccessible* edit = Edit();
+    TextBoxAccessible* edit = textBox();
     return edit ? edit->textAtOffset(offset, type, startOffset, endOffset) : QString();
 }
 void SpinBoxAccessible::removeSelection(int selectionIndex) {
-    if (TextBoxAccessible* edit = Edit())
+    if (TextBoxAccessible* edit = textBox())
         edit->removeSelection(selectionIndex);
 }
 void SpinBoxAccessible::setCursorPosition(int position) {
-    if (TextBoxAccessible* edit = Edit())
+    if (TextBoxAccessible* edit = textBox())
         edit->setCursorPosition(position);
 }
 void SpinBoxAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    if (TextBoxAccessible* edit = Edit())
+    if (TextBoxAccessible* edit = textBox())
         edit->setSelection(selectionIndex, startOffset, endOffset);
 }
 int SpinBoxAccessible::characterCount() const {
-    TextBoxAccessible* edit = Edit();
+    TextBoxAccessible* edit = textBox();
     return edit ? edit->characterCount() : 0;
 }
 void SpinBoxAccessible::scrollToSubstring(int startIndex, int endIndex) {
-    if (TextBoxAccessible* edit = Edit())
+    if (TextBoxAccessible* edit = textBox())
         edit->scrollToSubstring(startIndex, endIndex);
 }
 void SpinBoxAccessible::deleteText(int startOffset, int endOffset) {
-    if (TextBoxAccessible* edit = Edit())
+    if (TextBoxAccessible* edit = textBox())
         edit->deleteText(startOffset, endOffset);
 }
 void SpinBoxAccessible::insertText(int offset, const QString& text) {
-    if (TextBoxAccessible* edit = Edit())
+    if (TextBoxAccessible* edit = textBox())
         edit->insertText(offset, text);
 }
 void SpinBoxAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
-    if (TextBoxAccessible* edit = Edit())
+    if (TextBoxAccessible* edit = textBox())
         edit->replaceText(startOffset, endOffset, text);
 }
 

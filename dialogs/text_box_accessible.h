@@ -15,7 +15,7 @@ namespace velorin {
 
 // Puts in place the interfaces of this file for every line edit, spin box and
 // plain frame made from then on; the first call does, later calls do nothing.
-void InstallWidgetAccessibility();
+void installWidgetAccessibility();
 
 // A line edit: an editable text (read-only when the box is), its text, caret and
 // selection, and the text's pieces. A box that hides its text (a password box)
@@ -26,7 +26,7 @@ class TextBoxAccessible : public QAccessibleWidget,
 public:
     explicit TextBoxAccessible(QLineEdit* box);
 
-    QLineEdit* Box() const;
+    QLineEdit* box() const;
 
     // QAccessibleInterface
     void* interface_cast(QAccessible::InterfaceType type) override;
@@ -62,11 +62,11 @@ public:
 
 private:
     // The text assistive tools may read: the box's text, or none when it hides it.
-    QString ReadableText() const;
-    QString Piece(int offset, QAccessible::TextBoundaryType type, int side, int* startOffset,
+    QString readableText() const;
+    QString piece(int offset, QAccessible::TextBoundaryType type, int side, int* startOffset,
                   int* endOffset) const;
     // Puts `text` in the box if the box takes it as the user could.
-    void Edit(const QString& text);
+    void setWholeText(const QString& text);
 };
 
 // A spin box: its value and range, and the text of its line edit, read and edited
@@ -116,9 +116,9 @@ public:
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
-    QAbstractSpinBox* Box() const;
+    QAbstractSpinBox* box() const;
     // The line edit's interface; never null while the spin box lives.
-    TextBoxAccessible* Edit() const;
+    TextBoxAccessible* textBox() const;
 };
 
 } // namespace velorin

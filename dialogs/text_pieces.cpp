@@ -9,7 +9,7 @@ namespace velorin {
 namespace {
 
 // Where the pieces of `text` start, then its end: 0, ..., text.size(), rising.
-std::vector<int> Cuts(const QString& text, QAccessible::TextBoundaryType type) {
+std::vector<int> cutsOf(const QString& text, QAccessible::TextBoundaryType type) {
     const int length = int(text.size());
     std::vector<int> cuts{0};
     if (length == 0)
@@ -52,12 +52,12 @@ std::vector<int> Cuts(const QString& text, QAccessible::TextBoundaryType type) {
 
 } // namespace
 
-TextPiece PieceOfText(const QString& text, int offset, QAccessible::TextBoundaryType type,
+TextPiece pieceOfText(const QString& text, int offset, QAccessible::TextBoundaryType type,
                       PieceSide side) {
     const int length = int(text.size());
     if (offset < 0 || offset > length)
         return {};
-    const std::vector<int> cuts = Cuts(text, type);
+    const std::vector<int> cuts = cutsOf(text, type);
     const int pieces = int(cuts.size()) - 1;
     int index = 0;
     if (offset == length)

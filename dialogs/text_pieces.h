@@ -29,7 +29,7 @@ enum class PieceSide { Before = -1, At = 0, After = 1 };
 //
 // Every answer comes in at most text.size() steps of the boundary finder, whatever
 // the finder does at the text's edges.
-TextPiece PieceOfText(const QString& text, int offset, QAccessible::TextBoundaryType type,
+TextPiece pieceOfText(const QString& text, int offset, QAccessible::TextBoundaryType type,
                       PieceSide side);
 
 } // namespace velorin

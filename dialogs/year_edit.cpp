@@ -17,18 +17,18 @@ namespace {
 
 // A character the keyboard types, as opposed to a key that only edits or moves
 // (Delete, the arrows), which never reach the filter.
-bool IsTyped(QChar c) {
+bool isTyped(QChar c) {
     return c != QChar(0x7F);
 }
 
-bool IsPrintable(QChar c) {
+bool isPrintable(QChar c) {
     return c.unicode() >= 0x20 && c != QChar(0x7F);
 }
 
 // With Ctrl, Alt or Meta held a key is a command (Ctrl+V, Ctrl+A) or an access
 // key, and types nothing. Ctrl+Alt together is how some systems bring AltGr's
 // characters: those are typed, through the filter.
-bool IsCommand(const QKeyEvent& event) {
+bool isCommand(const QKeyEvent& event) {
     const Qt::KeyboardModifiers held =
         event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     return held && held != (Qt::ControlModifier | Qt::AltModifier);
@@ -44,7 +44,7 @@ YearEdit::YearEdit(QWidget* parent) : QLineEdit(parent) {
 void YearEdit::keyPressEvent(QKeyEvent* event) {
     // Every paste key (Ctrl+V, Shift+Insert...) pastes the clipboard.
     if (event->matches(QKeySequence::Paste)) {
-        Paste(QClipboard::Clipboard);
+        pasteFrom(QClipboard::Clipboard);
         event->accept();
         return;
     }
@@ -53,38 +53,38 @@ void YearEdit::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (IsCommand(*event)) {
-        PassOn(event, QString());
+    if (isCommand(*event)) {
+        passOn(event, QString());
         return;
     }
-    const QString kept = Filtered(typed);
-    if (kept.isEmpty() || !Fits(kept)) {
+    const QString kept = filtered(typed);
+    if (kept.isEmpty() || !fits(kept)) {
         event->accept();
         return;
     }
     if (kept == typed)
         QLineEdit::keyPressEvent(event);
     else
-        PassOn(event, kept);
+        passOn(event, kept);
 }
 
-QString YearEdit::Filtered(const QString& typed) const {
+QString YearEdit::filtered(const QString& typed) const {
     QString kept;
     for (QChar c : typed) {
-        if (IsTyped(c) && KeyPress)
-            KeyPress(c);
+        if (isTyped(c) && keyFilter)
+            keyFilter(c);
         if (!c.isNull())
             kept += c;
     }
     return kept;
 }
 
-bool YearEdit::Fits(const QString& kept) const {
-    const auto printable = std::count_if(kept.begin(), kept.end(), IsPrintable);
-    return printable == 0 || text().size() - selectedText().size() + printable <= TypedLimit;
+bool YearEdit::fits(const QString& kept) const {
+    const auto printable = std::count_if(kept.begin(), kept.end(), isPrintable);
+    return printable == 0 || text().size() - selectedText().size() + printable <= typedLimit;
 }
 
-void YearEdit::PassOn(QKeyEvent* event, const QString& typed) {
+void YearEdit::passOn(QKeyEvent* event, const QString& typed) {
     QKeyEvent changed(event->type(), event->key(), event->modifiers(), typed, event->isAutoRepeat(),
                       static_cast<quint16>(event->count()));
     QLineEdit::keyPressEvent(&changed);
@@ -94,11 +94,11 @@ void YearEdit::PassOn(QKeyEvent* event, const QString& typed) {
 // A single-line box takes the first line of what comes in, in lower case, as many
 // characters of it as the limit leaves room for; a character in two UTF-16 halves
 // comes whole or not at all.
-QString YearEdit::Fitted(const QString& text, qsizetype staying) const {
+QString YearEdit::fittedText(const QString& text, qsizetype staying) const {
     const auto lineEnd =
         std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
     QString fitted = QStringView(text.begin(), lineEnd).toString().toLower();
-    const qsizetype room = std::max<qsizetype>(0, TypedLimit - staying);
+    const qsizetype room = std::max<qsizetype>(0, typedLimit - staying);
     if (fitted.size() > room) {
         fitted.truncate(room);
         if (!fitted.isEmpty() && fitted.back().isHighSurrogate())
@@ -108,11 +108,11 @@ QString YearEdit::Fitted(const QString& text, qsizetype staying) const {
 }
 
 // As in QLineEdit, nothing happens without text or a selection to replace.
-void YearEdit::Paste(QClipboard::Mode mode) {
+void YearEdit::pasteFrom(QClipboard::Mode mode) {
     const QString pasted = QGuiApplication::clipboard()->text(mode);
     if (pasted.isEmpty() && !hasSelectedText())
         return;
-    insert(Fitted(pasted, text().size() - selectedText().size()));
+    insert(fittedText(pasted, text().size() - selectedText().size()));
 }
 
 // QLineEdit's own menu, its Paste through the box's rules.
@@ -123,7 +123,7 @@ void YearEdit::contextMenuEvent(QContextMenuEvent* event) {
         if (action->text().section(u'\t', 0, 0) != paste)
             continue;
         action->disconnect(this);
-        connect(action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+        connect(action, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -137,7 +137,7 @@ void YearEdit::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     deselect();
-    Paste(QClipboard::Selection);
+    pasteFrom(QClipboard::Selection);
     // The rest of a release, as for any button that does not paste.
     QMouseEvent released(event->type(), event->position(), event->scenePosition(),
                          event->globalPosition(), Qt::NoButton, event->buttons(),
@@ -152,7 +152,7 @@ void YearEdit::dropEvent(QDropEvent* event) {
         return;
     }
     QMimeData fitted;
-    fitted.setText(Fitted(event->mimeData()->text(), text().size()));
+    fitted.setText(fittedText(event->mimeData()->text(), text().size()));
     QDropEvent drop(event->position(), event->possibleActions(), &fitted, event->buttons(),
                     event->modifiers(), event->type());
     drop.setDropAction(event->dropAction());

@@ -9,8 +9,8 @@
 
 namespace velorin {
 
-// The year box. Each typed character goes through `KeyPress` first, which discards
-// it by setting it to the null character; at most `TypedLimit` characters can be
+// The year box. Each typed character goes through `keyFilter` first, which discards
+// it by setting it to the null character; at most `typedLimit` characters can be
 // typed (text set by the program is not cut). Text that comes in whole, pasted by
 // any key, the context menu or the middle button, or dropped, is not filtered but
 // obeys the limit too and comes in lower case. Gaining the focus never selects the
@@ -20,8 +20,8 @@ class YearEdit : public QLineEdit {
 public:
     explicit YearEdit(QWidget* parent = nullptr);
 
-    std::function<void(QChar& key)> KeyPress;
-    int TypedLimit = 4;
+    std::function<void(QChar& key)> keyFilter;
+    int typedLimit = 4;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -31,17 +31,17 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // What of `typed` is left after KeyPress has seen each character.
-    QString Filtered(const QString& typed) const;
-    // Whether `kept` can be typed: its printable characters within TypedLimit, the
+    // What of `typed` is left after keyFilter has seen each character.
+    QString filtered(const QString& typed) const;
+    // Whether `kept` can be typed: its printable characters within typedLimit, the
     // selected text counted as gone.
-    bool Fits(const QString& kept) const;
+    bool fits(const QString& kept) const;
     // The key to QLineEdit as if it typed `typed`.
-    void PassOn(QKeyEvent* event, const QString& typed);
+    void passOn(QKeyEvent* event, const QString& typed);
     // What of `text`, coming in whole, the box takes beside the `staying` characters.
-    QString Fitted(const QString& text, qsizetype staying) const;
+    QString fittedText(const QString& text, qsizetype staying) const;
     // The clipboard's text (or the selection's, under X11) in place of the selected text.
-    void Paste(QClipboard::Mode mode);
+    void pasteFrom(QClipboard::Mode mode);
 };
 
 } // namespace velorin

@@ -30,16 +30,16 @@ struct DateParts {
     friend bool operator==(const DateParts&, const DateParts&) = default;
 };
 
-bool IsLeapYear(int year);
+bool isLeapYear(int year);
 // Month 1..12 only.
-int DaysInMonth(int year, int month);
+int daysInMonth(int year, int month);
 // True and the date in `out` when year 1..9999, month 1..12, day 1..length.
-bool TryEncodeDate(int year, int month, int day, DateValue& out);
-// As TryEncodeDate; throws ConvertError(kDateEncodeError) otherwise.
-DateValue EncodeDate(int year, int month, int day);
+bool tryEncodeDate(int year, int month, int day, DateValue& out);
+// As tryEncodeDate; throws ConvertError(kDateEncodeError) otherwise.
+DateValue encodeDate(int year, int month, int day);
 // Precondition: kFirstDate <= date <= kLastDate.
-DateParts DecodeDate(DateValue date);
+DateParts decodeDate(DateValue date);
 // 0 = Sunday .. 6 = Saturday.
-int DayOfWeekIndex(DateValue date);
+int dayOfWeekIndex(DateValue date);
 
 } // namespace velorin

@@ -28,12 +28,12 @@ struct DevicePixels {
                        QPointF(painter.deviceTransform().dx(), painter.deviceTransform().dy())) {}
     // For a widget whose origin lies at `origin` in its window's device pixels.
     DevicePixels(qreal ratio, QPointF origin)
-        : ratio(ratio), line(std::max(1, int(ratio))), partX(Part(origin.x())),
-          partY(Part(origin.y())) {}
+        : ratio(ratio), line(std::max(1, int(ratio))), partX(fractionOf(origin.x())),
+          partY(fractionOf(origin.y())) {}
     // The device pixel a logical coordinate falls on.
-    int At(int logical) const { return qRound(logical * ratio); }
+    int at(int logical) const { return qRound(logical * ratio); }
     // Device pixels [x0, x1) x [y0, y1) in the painter's logical coordinates.
-    QRectF Rect(int x0, int y0, int x1, int y1) const {
+    QRectF rect(int x0, int y0, int x1, int y1) const {
         return QRectF(QPointF((x0 - partX) / ratio, (y0 - partY) / ratio),
                       QPointF((x1 - partX) / ratio, (y1 - partY) / ratio));
     }
@@ -41,11 +41,11 @@ struct DevicePixels {
     // pixels [x0, x1) x [y0, y1): light along the top and left, dark along the bottom
     // and right and over the light where they meet. Rectangles, not pen lines, so
     // that it stays on those device pixels.
-    void FillRaisedBevel(QPainter& painter, int x0, int y0, int x1, int y1, int thickness,
+    void fillRaisedBevel(QPainter& painter, int x0, int y0, int x1, int y1, int thickness,
                          const QColor& light, const QColor& dark) const {
         const auto fill = [&](int left, int top, int right, int bottom, const QColor& colour) {
             if (right > left && bottom > top)
-                painter.fillRect(Rect(left, top, right, bottom), colour);
+                painter.fillRect(rect(left, top, right, bottom), colour);
         };
         fill(x0, y0, x1, y0 + thickness, light);
         fill(x0, y0, x0 + thickness, y1, light);
@@ -60,7 +60,7 @@ struct DevicePixels {
     qreal partY;
 
 private:
-    static qreal Part(qreal offset) { return offset - qRound(offset); }
+    static qreal fractionOf(qreal offset) { return offset - qRound(offset); }
 };
 
 } // namespace velorin

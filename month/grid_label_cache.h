@@ -16,18 +16,18 @@ class GridLabelCache {
 public:
     // The widget's font `chosen` in the face that paints it: a face that is not
     // installed is looked up once here rather than on every label.
-    const QFont& Font(const QFont& chosen);
+    const QFont& font(const QFont& chosen);
 
     // With nothing laid out yet (a new font), lays out together the labels a grid
     // shows: the day numbers, then the weekday names. What cannot be laid out
     // together is laid out alone when first drawn.
-    void Prepare(const QFont& font);
+    void prepare(const QFont& font);
 
     // `label` in `font`, laid out now if it was not yet.
-    const LaidLabel& Get(const QString& label, const QFont& font);
+    const LaidLabel& get(const QString& label, const QFont& font);
 
     // Forgets the font and every label: the widget's font has changed.
-    void Clear();
+    void clear();
 
 private:
     std::optional<QFont> font_;

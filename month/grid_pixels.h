@@ -15,7 +15,7 @@ inline constexpr int kGridLineWidth = 1; // GridLineWidth: the lines between cel
 struct GridPixels : DevicePixels {
     using DevicePixels::DevicePixels;
     // A line of kGridLineWidth logical pixels starting at `start`: its device pixels.
-    int LineEnd(int start) const { return At(start) + line * kGridLineWidth; }
+    int lineEnd(int start) const { return at(start) + line * kGridLineWidth; }
 };
 
 } // namespace velorin

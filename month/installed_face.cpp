@@ -9,7 +9,7 @@
 
 namespace velorin {
 
-QString InstalledFace(const QString& face) {
+QString installedFace(const QString& face) {
     // Read from the list Qt already holds: asking fontconfig about each name instead
     // would cost about as much as the sorting this saves.
     const QStringList installed = QFontDatabase::families();
@@ -36,14 +36,14 @@ QString InstalledFace(const QString& face) {
     return found->compare(desktopFace, Qt::CaseInsensitive) == 0 ? desktopFace : *found;
 }
 
-QFont WithInstalledFace(QFont font) {
-    const QString face = InstalledFace(font.family());
+QFont withInstalledFace(QFont font) {
+    const QString face = installedFace(font.family());
     if (face != font.family())
         font.setFamily(face);
     return font;
 }
 
-QFont PixelFont(const QString& face, int pixelHeight, bool bold) {
+QFont pixelFont(const QString& face, int pixelHeight, bool bold) {
     QFont font(face);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);

@@ -9,13 +9,13 @@ namespace velorin {
 // stand-in (QFont::substitutes), else `face` itself, left to the platform's font
 // matching. Qt finds the same stand-in, but only after sorting every font on the
 // system for the missing face, a cost of millions of instructions.
-QString InstalledFace(const QString& face);
+QString installedFace(const QString& face);
 
 // `font` in the face that paints it.
-QFont WithInstalledFace(QFont font);
+QFont withInstalledFace(QFont font);
 
 // The face `face` at a height of `pixelHeight` pixels, as the windows' designs give
 // their faces.
-QFont PixelFont(const QString& face, int pixelHeight, bool bold = false);
+QFont pixelFont(const QString& face, int pixelHeight, bool bold = false);
 
 } // namespace velorin

@@ -14,7 +14,7 @@ namespace {
 // Underline, strike-out and overline as rectangles below the baseline: a glyph
 // run's own lines are drawn as far again from the origin as the widget is placed
 // in its window.
-void AddLines(LaidLabel& laid, const QFont& font) {
+void addLines(LaidLabel& laid, const QFont& font) {
     for (QGlyphRun& run : laid.glyphs) {
         run.setUnderline(false);
         run.setStrikeOut(false);
@@ -37,19 +37,19 @@ void AddLines(LaidLabel& laid, const QFont& font) {
 }
 
 // The ink is taken as the runs' boxes: the line's height over the advance.
-LaidLabel Finished(QList<QGlyphRun> glyphs, qreal ascent, qreal advance, const QFont& font) {
+LaidLabel finished(QList<QGlyphRun> glyphs, qreal ascent, qreal advance, const QFont& font) {
     LaidLabel laid{std::move(glyphs), ascent, qRound(advance), {}, {}};
     QRectF ink;
     for (const QGlyphRun& run : laid.glyphs)
         ink |= run.boundingRect();
     laid.ink = ink.translated(0, -ascent).toAlignedRect();
-    AddLines(laid, font);
+    addLines(laid, font);
     return laid;
 }
 
 // Characters whose glyphs stay in order, one for each, and do not join across a
 // space: digits, and letters of the alphabets that are written apart.
-bool Plain(const QString& text) {
+bool plain(const QString& text) {
     if (text.isEmpty())
         return false;
     return std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
@@ -83,7 +83,7 @@ struct JoinedLine {
 // `text` on one line in `font`; nothing where the line is not one run of one glyph
 // for each character (a fallback face, or more than one line) or the font has no
 // single glyph for the space.
-std::optional<JoinedLine> LayOutJoined(const QString& text, const QFont& font) {
+std::optional<JoinedLine> layOutJoined(const QString& text, const QFont& font) {
     QTextLayout layout(text, font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
@@ -109,7 +109,7 @@ std::optional<JoinedLine> LayOutJoined(const QString& text, const QFont& font) {
 
 // The label of characters [from, end) of `line`, placed from its own left end; it
 // reaches to the space after it, or to the line's end.
-LaidLabel CutLabel(const JoinedLine& line, qsizetype from, qsizetype end, const QFont& font) {
+LaidLabel cutLabel(const JoinedLine& line, qsizetype from, qsizetype end, const QFont& font) {
     const qreal left = line.positions[from].x();
     const qreal right = end == line.glyphs.size() ? line.advance : line.positions[end].x();
     QList<QPointF> placed = line.positions.mid(from, end - from);
@@ -120,23 +120,23 @@ LaidLabel CutLabel(const JoinedLine& line, qsizetype from, qsizetype end, const 
     cut.setPositions(placed);
     // The line's box over the label, as a layout of the label alone gives it.
     cut.setBoundingRect(QRectF(0, line.box.top(), right - left, line.box.height()));
-    return Finished({cut}, line.ascent, right - left, font);
+    return finished({cut}, line.ascent, right - left, font);
 }
 
 } // namespace
 
-LaidLabel LayOutLabel(const QString& text, const QFont& font) {
+LaidLabel layOutLabel(const QString& text, const QFont& font) {
     QTextLayout layout(text, font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    return Finished(layout.glyphRuns(), line.ascent(), line.horizontalAdvance(), font);
+    return finished(layout.glyphRuns(), line.ascent(), line.horizontalAdvance(), font);
 }
 
-std::optional<QList<LaidLabel>> LayOutLabelsTogether(const QStringList& texts, const QFont& font) {
-    if (texts.isEmpty() || !std::all_of(texts.cbegin(), texts.cend(), Plain))
+std::optional<QList<LaidLabel>> layOutLabelsTogether(const QStringList& texts, const QFont& font) {
+    if (texts.isEmpty() || !std::all_of(texts.cbegin(), texts.cend(), plain))
         return std::nullopt;
-    const std::optional<JoinedLine> line = LayOutJoined(texts.join(QLatin1Char(' ')), font);
+    const std::optional<JoinedLine> line = layOutJoined(texts.join(QLatin1Char(' ')), font);
     if (!line)
         return std::nullopt;
     QList<LaidLabel> laid;
@@ -147,7 +147,7 @@ std::optional<QList<LaidLabel>> LayOutLabelsTogether(const QStringList& texts, c
         const bool last = index + 1 == texts.size();
         if (!last && line->glyphs[end] != line->space)
             return std::nullopt;
-        laid.append(CutLabel(*line, from, end, font));
+        laid.append(cutLabel(*line, from, end, font));
         from = end + 1;
     }
     return laid;

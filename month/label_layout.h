@@ -20,13 +20,13 @@ struct LaidLabel {
     QList<QRect> lines;      // underline and strike-out, relative to the same
 };
 
-LaidLabel LayOutLabel(const QString& text, const QFont& font);
+LaidLabel layOutLabel(const QString& text, const QFont& font);
 
 // The same labels from one layout of them all on a line, a space apart: a layout
 // costs far more than the glyphs it shapes. Only for labels of plain letters and
 // digits of left-to-right alphabets, and only where the line has one glyph for
 // each character, so that the cuts are sure to fall on the spaces; otherwise
 // nothing, and each label is laid out alone.
-std::optional<QList<LaidLabel>> LayOutLabelsTogether(const QStringList& texts, const QFont& font);
+std::optional<QList<LaidLabel>> layOutLabelsTogether(const QStringList& texts, const QFont& font);
 
 } // namespace velorin

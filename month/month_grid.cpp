@@ -11,102 +11,102 @@
 namespace velorin {
 
 MonthGrid::MonthGrid(QWidget* parent, host::Clock today)
-    : QWidget(parent),
-      model_(std::make_unique<MonthGridModel>([today = std::move(today)] { return FromQDate(today()); })),
+    : QWidget(parent), model_(std::make_unique<MonthGridModel>(
+                           [today = std::move(today)] { return fromQDate(today()); })),
       labels_(std::make_unique<GridLabelCache>()) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    InstallMonthGridAccessibility();
-    model_->SetOnRepaint([this] {
+    installMonthGridAccessibility();
+    model_->setOnRepaint([this] {
         update();
-        AnnounceGridChange(*this);
+        announceGridChange(*this);
     });
-    model_->SetOnChange([this] { emit OnChange(); });
-    ApplyResizeRule();
+    model_->setOnChange([this] { emit OnChange(); });
+    applyResizeRule();
 }
 
 MonthGrid::~MonthGrid() = default;
 
-int MonthGrid::Year() const {
-    return model_->Year();
+int MonthGrid::year() const {
+    return model_->year();
 }
 
-int MonthGrid::Month() const {
-    return model_->Month();
+int MonthGrid::month() const {
+    return model_->month();
 }
 
-int MonthGrid::Day() const {
-    return model_->Day();
+int MonthGrid::day() const {
+    return model_->day();
 }
 
-void MonthGrid::SetYear(int year) {
-    model_->SetYear(year);
+void MonthGrid::setYear(int year) {
+    model_->setYear(year);
 }
 
-void MonthGrid::SetMonth(int month) {
-    model_->SetMonth(month);
+void MonthGrid::setMonth(int month) {
+    model_->setMonth(month);
 }
 
-void MonthGrid::SetDay(int day) {
-    model_->SetDay(day);
+void MonthGrid::setDay(int day) {
+    model_->setDay(day);
 }
 
-DateValue MonthGrid::SelectedDate() const {
-    return model_->SelectedDate();
+DateValue MonthGrid::selectedDate() const {
+    return model_->selectedDate();
 }
 
-void MonthGrid::YearBack() {
-    model_->YearBack();
+void MonthGrid::yearBack() {
+    model_->yearBack();
 }
 
-void MonthGrid::YearForward() {
-    model_->YearForward();
+void MonthGrid::yearForward() {
+    model_->yearForward();
 }
 
-void MonthGrid::MonthBack() {
-    model_->MonthBack();
+void MonthGrid::monthBack() {
+    model_->monthBack();
 }
 
-void MonthGrid::MonthForward() {
-    model_->MonthForward();
+void MonthGrid::monthForward() {
+    model_->monthForward();
 }
 
-int MonthGrid::StartOfWeek() const {
-    return model_->StartOfWeek();
+int MonthGrid::startOfWeek() const {
+    return model_->startOfWeek();
 }
 
-void MonthGrid::SetStartOfWeek(int weekday) {
+void MonthGrid::setStartOfWeek(int weekday) {
     if (weekday >= 0 && weekday <= 6) // a weekday index or nothing
-        model_->SetStartOfWeek(weekday);
+        model_->setStartOfWeek(weekday);
 }
 
-bool MonthGrid::UseCurrentDate() const {
-    return model_->UseCurrentDate();
+bool MonthGrid::useCurrentDate() const {
+    return model_->useCurrentDate();
 }
 
-void MonthGrid::SetUseCurrentDate(bool use) {
-    model_->SetUseCurrentDate(use);
+void MonthGrid::setUseCurrentDate(bool use) {
+    model_->setUseCurrentDate(use);
 }
 
-TColor MonthGrid::Color() const {
+StoredColor MonthGrid::color() const {
     return color_;
 }
 
-void MonthGrid::SetColor(TColor color) {
+void MonthGrid::setColor(StoredColor color) {
     color_ = color;
     update();
 }
 
-TColor MonthGrid::FontColor() const {
+StoredColor MonthGrid::fontColor() const {
     return fontColor_;
 }
 
-void MonthGrid::SetFontColor(TColor color) {
+void MonthGrid::setFontColor(StoredColor color) {
     fontColor_ = color;
     update();
 }
 
-void MonthGrid::SetFontName(const QString& face) {
+void MonthGrid::setFontName(const QString& face) {
     if (face.isEmpty())
         return;
     QFont changed = font();
@@ -114,7 +114,7 @@ void MonthGrid::SetFontName(const QString& face) {
     setFont(changed);
 }
 
-const MonthGridModel& MonthGrid::Model() const {
+const MonthGridModel& MonthGrid::model() const {
     return *model_;
 }
 
@@ -122,36 +122,36 @@ QSize MonthGrid::sizeHint() const {
     return {472, 274};
 }
 
-QRect MonthGrid::ClientRect() const {
+QRect MonthGrid::clientRect() const {
     return rect().adjusted(kGridEdge, kGridEdge, -kGridEdge, -kGridEdge);
 }
 
-QRect MonthGrid::CellRect(int column, int row) const {
+QRect MonthGrid::cellRect(int column, int row) const {
     return {kGridEdge + column * (columnWidth_ + kGridLineWidth),
             kGridEdge + row * (rowHeight_ + kGridLineWidth), columnWidth_, rowHeight_};
 }
 
-QString MonthGrid::CellText(int column, int row) const {
+QString MonthGrid::cellText(int column, int row) const {
     if (row == 0)
-        return host::ShortDayNames().value((column + model_->StartOfWeek()) % 7);
-    const int day = model_->DayForCell(column, row);
+        return host::shortDayNames().value((column + model_->startOfWeek()) % 7);
+    const int day = model_->dayForCell(column, row);
     return day == 0 ? QString() : QString::number(day);
 }
 
-void MonthGrid::ApplyResizeRule() {
-    const QRect client = ClientRect();
+void MonthGrid::applyResizeRule() {
+    const QRect client = clientRect();
     // Truncating division; a client area narrower than the lines leaves empty cells.
     columnWidth_ =
         std::max(0, (client.width() - (kGridColumns - 1) * kGridLineWidth) / kGridColumns);
     rowHeight_ = std::max(0, (client.height() - (kGridRows - 1) * kGridLineWidth) / kGridRows);
 }
 
-bool MonthGrid::IsActiveControl() const {
+bool MonthGrid::isActiveControl() const {
     return window()->focusWidget() == this;
 }
 
 void MonthGrid::resizeEvent(QResizeEvent* event) {
-    ApplyResizeRule();
+    applyResizeRule();
     QWidget::resizeEvent(event);
 }
 

@@ -9,7 +9,7 @@
 namespace velorin {
 namespace {
 
-QAccessibleInterface* GridInterfaceFactory(const QString& className, QObject* object) {
+QAccessibleInterface* gridInterfaceFactory(const QString& className, QObject* object) {
     if (object && className == QLatin1String(MonthGrid::staticMetaObject.className()))
         return new MonthGridAccessible(static_cast<MonthGrid*>(object));
     return nullptr;
@@ -17,27 +17,29 @@ QAccessibleInterface* GridInterfaceFactory(const QString& className, QObject* ob
 
 // The grid's interface while a screen reader listens; none otherwise, when Qt
 // would drop every event anyway.
-MonthGridAccessible* ListenedInterface(MonthGrid& grid) {
+MonthGridAccessible* listenedInterface(MonthGrid& grid) {
     if (!QAccessible::isActive())
         return nullptr;
     return dynamic_cast<MonthGridAccessible*>(QAccessible::queryAccessibleInterface(&grid));
 }
 
-bool IsCellOfGrid(GridCell cell) {
+bool isCellOfGrid(GridCell cell) {
     return cell.column >= 0 && cell.column < kGridColumns && cell.row >= 0 && cell.row < kGridRows;
 }
 
 } // namespace
 
 // Qt keeps a factory once however often it is installed.
-void InstallMonthGridAccessibility() { QAccessible::installFactory(&GridInterfaceFactory); }
-
-void AnnounceGridChange(MonthGrid& grid) {
-    if (MonthGridAccessible* table = ListenedInterface(grid))
-        table->GridChanged();
+void installMonthGridAccessibility() {
+    QAccessible::installFactory(&gridInterfaceFactory);
 }
 
-void AnnounceGridFocus(MonthGrid& grid) {
+void announceGridChange(MonthGrid& grid) {
+    if (MonthGridAccessible* table = listenedInterface(grid))
+        table->gridChanged();
+}
+
+void announceGridFocus(MonthGrid& grid) {
     if (!QAccessible::isActive())
         return;
     // The widget's own focus event follows this focus-in handler; the cell's
@@ -45,14 +47,14 @@ void AnnounceGridFocus(MonthGrid& grid) {
     QTimer::singleShot(0, &grid, [&grid] {
         if (!grid.hasFocus())
             return;
-        if (MonthGridAccessible* table = ListenedInterface(grid))
-            table->SendCurrentCellFocus();
+        if (MonthGridAccessible* table = listenedInterface(grid))
+            table->sendCurrentCellFocus();
     });
 }
 
 MonthGridAccessible::MonthGridAccessible(MonthGrid* grid)
     : QAccessibleWidget(grid, QAccessible::Table) {
-    RememberShown(grid->Model());
+    rememberShown(grid->model());
 }
 
 MonthGridAccessible::~MonthGridAccessible() {
@@ -62,7 +64,7 @@ MonthGridAccessible::~MonthGridAccessible() {
     }
 }
 
-MonthGrid* MonthGridAccessible::Grid() const {
+MonthGrid* MonthGridAccessible::monthGrid() const {
     return static_cast<MonthGrid*>(widget());
 }
 
@@ -72,10 +74,10 @@ void* MonthGridAccessible::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
-QString MonthGridAccessible::MonthShown() const {
-    const MonthGridModel& model = Grid()->Model();
-    return QLocale::system().standaloneMonthName(model.Month(), QLocale::LongFormat) +
-           QLatin1Char(' ') + QString::number(model.Year());
+QString MonthGridAccessible::monthShown() const {
+    const MonthGridModel& model = monthGrid()->model();
+    return QLocale::system().standaloneMonthName(model.month(), QLocale::LongFormat) +
+           QLatin1Char(' ') + QString::number(model.year());
 }
 
 QString MonthGridAccessible::text(QAccessible::Text type) const {
@@ -85,10 +87,10 @@ QString MonthGridAccessible::text(QAccessible::Text type) const {
     switch (type) {
     case QAccessible::Name:
         // What a screen reader says on entering the grid, before the selected day.
-        return QStringLiteral("Calendar, ") + MonthShown();
+        return QStringLiteral("Calendar, ") + monthShown();
     case QAccessible::Description:
         // The month on show, for the table as a whole; the cells carry the days.
-        return MonthShown();
+        return monthShown();
     default:
         return own;
     }
@@ -101,38 +103,39 @@ int MonthGridAccessible::childCount() const {
 QAccessibleInterface* MonthGridAccessible::child(int index) const {
     if (index < 0 || index >= kCellCount)
         return nullptr;
-    return Cell({index % kGridColumns, index / kGridColumns});
+    return cell({index % kGridColumns, index / kGridColumns});
 }
 
 int MonthGridAccessible::indexOfChild(const QAccessibleInterface* child) const {
     const auto* cell = dynamic_cast<const MonthGridCellAccessible*>(child);
     if (!cell || cell->parent() != this)
         return -1;
-    return ChildIndex(cell->Position());
+    return childIndex(cell->position());
 }
 
 QAccessibleInterface* MonthGridAccessible::childAt(int x, int y) const {
-    const MonthGrid* grid = Grid();
+    const MonthGrid* grid = monthGrid();
     const QPoint local = grid->mapFromGlobal(QPoint(x, y));
     for (int row = 0; row < kGridRows; ++row)
         for (int column = 0; column < kGridColumns; ++column)
-            if (grid->CellRect(column, row).contains(local))
-                return Cell({column, row});
+            if (grid->cellRect(column, row).contains(local))
+                return cell({column, row});
     return nullptr;
 }
 
 QAccessibleInterface* MonthGridAccessible::focusChild() const {
-    if (!Grid()->hasFocus())
+    if (!monthGrid()->hasFocus())
         return nullptr;
-    return Cell(Grid()->Model().CurrentCell());
+    return cell(monthGrid()->model().currentCell());
 }
 
-QAccessibleInterface* MonthGridAccessible::Cell(GridCell cell) const {
-    if (!IsCellOfGrid(cell))
+QAccessibleInterface* MonthGridAccessible::cell(GridCell cell) const {
+    if (!isCellOfGrid(cell))
         return nullptr;
-    QAccessible::Id& id = cellIds_[std::size_t(ChildIndex(cell))];
+    QAccessible::Id& id = cellIds_[std::size_t(childIndex(cell))];
     if (id == 0)
-        id = QAccessible::registerAccessibleInterface(new MonthGridCellAccessible(Grid(), cell));
+        id = QAccessible::registerAccessibleInterface(
+            new MonthGridCellAccessible(monthGrid(), cell));
     return QAccessible::accessibleInterface(id);
 }
 
@@ -147,7 +150,7 @@ QAccessibleInterface* MonthGridAccessible::summary() const {
 QAccessibleInterface* MonthGridAccessible::cellAt(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return nullptr;
-    return Cell({column, row + kFirstWeekRow});
+    return cell({column, row + kFirstWeekRow});
 }
 
 int MonthGridAccessible::selectedCellCount() const {
@@ -155,13 +158,13 @@ int MonthGridAccessible::selectedCellCount() const {
 }
 
 QList<QAccessibleInterface*> MonthGridAccessible::selectedCells() const {
-    return {Cell(Grid()->Model().CurrentCell())};
+    return {cell(monthGrid()->model().currentCell())};
 }
 
 QString MonthGridAccessible::columnDescription(int column) const {
     if (column < 0 || column >= columnCount())
         return {};
-    return Grid()->CellText(column, 0);
+    return monthGrid()->cellText(column, 0);
 }
 
 QString MonthGridAccessible::rowDescription(int) const {
@@ -207,74 +210,75 @@ bool MonthGridAccessible::unselectColumn(int) {
 }
 
 void MonthGridAccessible::modelChange(QAccessibleTableModelChangeEvent*) {
-    // The cells stand for places, not days: they all stay, and GridChanged
+    // The cells stand for places, not days: they all stay, and gridChanged
     // announces their new names.
 }
 
-void MonthGridAccessible::Send(QAccessible::Event type, int child) {
-    QAccessibleEvent event(Grid(), type);
+void MonthGridAccessible::send(QAccessible::Event type, int child) {
+    QAccessibleEvent event(monthGrid(), type);
     event.setChild(child);
     QAccessible::updateAccessibility(&event);
 }
 
-void MonthGridAccessible::GridChanged() {
-    const MonthGridModel& model = Grid()->Model();
-    const bool newWeekdays = model.StartOfWeek() != startOfWeek_;
-    const bool relaid = newWeekdays || model.Year() != year_ || model.Month() != month_;
+void MonthGridAccessible::gridChanged() {
+    const MonthGridModel& model = monthGrid()->model();
+    const bool newWeekdays = model.startOfWeek() != startOfWeek_;
+    const bool relaid = newWeekdays || model.year() != year_ || model.month() != month_;
     const GridCell previous = current_;
     // Made by this very announcement: what the grid showed before is unknown, so
     // the current cell is told again.
     const bool fresh = !announced_;
     announced_ = true;
-    RememberShown(model);
+    rememberShown(model);
     if (relaid)
-        SendRelayout(newWeekdays);
+        sendRelayout(newWeekdays);
     if (relaid || fresh || previous != current_)
-        SendSelection(previous);
+        sendSelection(previous);
 }
 
-void MonthGridAccessible::RememberShown(const MonthGridModel& model) {
-    year_ = model.Year();
-    month_ = model.Month();
-    startOfWeek_ = model.StartOfWeek();
-    current_ = model.CurrentCell();
+void MonthGridAccessible::rememberShown(const MonthGridModel& model) {
+    year_ = model.year();
+    month_ = model.month();
+    startOfWeek_ = model.startOfWeek();
+    current_ = model.currentCell();
 }
 
-void MonthGridAccessible::SendRelayout(bool newWeekdays) {
-    QAccessibleTableModelChangeEvent reset(Grid(), QAccessibleTableModelChangeEvent::ModelReset);
+void MonthGridAccessible::sendRelayout(bool newWeekdays) {
+    QAccessibleTableModelChangeEvent reset(monthGrid(),
+                                           QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&reset);
-    QAccessibleEvent description(Grid(), QAccessible::DescriptionChanged);
+    QAccessibleEvent description(monthGrid(), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&description);
     for (int index = newWeekdays ? 0 : kGridColumns; index < kCellCount; ++index)
-        Send(QAccessible::NameChanged, index);
-    QAccessibleEvent name(Grid(), QAccessible::NameChanged);
+        send(QAccessible::NameChanged, index);
+    QAccessibleEvent name(monthGrid(), QAccessible::NameChanged);
     QAccessible::updateAccessibility(&name);
 }
 
-void MonthGridAccessible::SendSelection(GridCell previous) {
+void MonthGridAccessible::sendSelection(GridCell previous) {
     QAccessible::State changed;
     changed.selected = true;
-    changed.focused = Grid()->hasFocus();
+    changed.focused = monthGrid()->hasFocus();
     if (previous != current_) {
-        SendStateChange(previous, changed);
+        sendStateChange(previous, changed);
         // The state change above carries only the focus over to the platform;
         // this takes the old cell's selection away.
-        Send(QAccessible::SelectionRemove, ChildIndex(previous));
+        send(QAccessible::SelectionRemove, childIndex(previous));
     }
-    SendStateChange(current_, changed);
-    Send(QAccessible::Selection, ChildIndex(current_));
-    if (Grid()->hasFocus())
-        Send(QAccessible::Focus, ChildIndex(current_));
+    sendStateChange(current_, changed);
+    send(QAccessible::Selection, childIndex(current_));
+    if (monthGrid()->hasFocus())
+        send(QAccessible::Focus, childIndex(current_));
 }
 
-void MonthGridAccessible::SendStateChange(GridCell cell, QAccessible::State changed) {
-    QAccessibleStateChangeEvent state(Grid(), changed);
-    state.setChild(ChildIndex(cell));
+void MonthGridAccessible::sendStateChange(GridCell cell, QAccessible::State changed) {
+    QAccessibleStateChangeEvent state(monthGrid(), changed);
+    state.setChild(childIndex(cell));
     QAccessible::updateAccessibility(&state);
 }
 
-void MonthGridAccessible::SendCurrentCellFocus() {
-    Send(QAccessible::Focus, ChildIndex(Grid()->Model().CurrentCell()));
+void MonthGridAccessible::sendCurrentCellFocus() {
+    send(QAccessible::Focus, childIndex(monthGrid()->model().currentCell()));
 }
 
 } // namespace velorin

@@ -31,7 +31,7 @@ class MonthGrid;
 
 // Puts the grid's interface factory in place; the first call does, later calls
 // do nothing. The grid's constructor calls it.
-void InstallMonthGridAccessibility();
+void installMonthGridAccessibility();
 
 // Hooks for the grid. Each does nothing while accessibility is off (no screen
 // reader asked), so a program without one pays a check.
@@ -39,10 +39,10 @@ void InstallMonthGridAccessibility();
 // After a relayout or a move of the current cell: a new month or start of week is
 // a model reset with the cells' new names; a new current cell (or the same cell
 // in a new month) is a selection, and a focus while the grid has the focus.
-void AnnounceGridChange(MonthGrid& grid);
+void announceGridChange(MonthGrid& grid);
 // After the grid gains the focus: the focus goes on to the current cell, once the
 // focus event of the grid itself has gone out.
-void AnnounceGridFocus(MonthGrid& grid);
+void announceGridFocus(MonthGrid& grid);
 
 class MonthGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
@@ -52,9 +52,9 @@ public:
     static constexpr int kCellCount = kGridColumns * kGridRows;
     static constexpr int kWeekRows = kGridRows - 1;
     // The child index of grid cell (column, row), row 0 the header.
-    static int ChildIndex(GridCell cell) { return cell.row * kGridColumns + cell.column; }
+    static int childIndex(GridCell cell) { return cell.row * kGridColumns + cell.column; }
 
-    MonthGrid* Grid() const;
+    MonthGrid* monthGrid() const;
 
     // QAccessibleInterface
     void* interface_cast(QAccessible::InterfaceType type) override;
@@ -88,24 +88,24 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
     // Sends the events for what changed since the last call (or since this
-    // interface was made); see AnnounceGridChange.
-    void GridChanged();
-    void SendCurrentCellFocus();
+    // interface was made); see announceGridChange.
+    void gridChanged();
+    void sendCurrentCellFocus();
 
 private:
     // The month on show and its year, "August 2026".
-    QString MonthShown() const;
-    QAccessibleInterface* Cell(GridCell cell) const;
-    void Send(QAccessible::Event type, int child);
+    QString monthShown() const;
+    QAccessibleInterface* cell(GridCell cell) const;
+    void send(QAccessible::Event type, int child);
     // Takes what the grid shows now as what was last announced.
-    void RememberShown(const MonthGridModel& model);
+    void rememberShown(const MonthGridModel& model);
     // A new month or start of week: a model reset, the table's new name and description,
     // the new names of the week-row cells, of the header cells too for new weekdays.
-    void SendRelayout(bool newWeekdays);
+    void sendRelayout(bool newWeekdays);
     // The selection, and the focus while the grid has it, on the current cell,
     // taken from `previous` where that differs.
-    void SendSelection(GridCell previous);
-    void SendStateChange(GridCell cell, QAccessible::State changed);
+    void sendSelection(GridCell previous);
+    void sendStateChange(GridCell cell, QAccessible::State changed);
 
     // Cells made so far, by child index; 0 where none yet.
     mutable std::array<QAccessible::Id, kCellCount> cellIds_{};

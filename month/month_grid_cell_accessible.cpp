@@ -50,20 +50,20 @@ int MonthGridCellAccessible::indexOfChild(const QAccessibleInterface*) const {
     return -1;
 }
 
-int MonthGridCellAccessible::Day() const {
-    return grid_ && !IsHeader() ? grid_->Model().DayForCell(cell_.column, cell_.row) : 0;
+int MonthGridCellAccessible::dayNumber() const {
+    return grid_ && !isHeader() ? grid_->model().dayForCell(cell_.column, cell_.row) : 0;
 }
 
 QString MonthGridCellAccessible::text(QAccessible::Text type) const {
     if (!grid_ || type != QAccessible::Name)
         return {};
-    if (IsHeader())
-        return grid_->CellText(cell_.column, 0);
-    const int day = Day();
+    if (isHeader())
+        return grid_->cellText(cell_.column, 0);
+    const int day = dayNumber();
     if (day == 0)
         return {}; // a blank cell
-    const MonthGridModel& model = grid_->Model();
-    return host::FormatLongDate(QDate(model.Year(), model.Month(), day));
+    const MonthGridModel& model = grid_->model();
+    return host::formatLongDate(QDate(model.year(), model.month(), day));
 }
 
 void MonthGridCellAccessible::setText(QAccessible::Text, const QString&) {}
@@ -71,12 +71,12 @@ void MonthGridCellAccessible::setText(QAccessible::Text, const QString&) {}
 QRect MonthGridCellAccessible::rect() const {
     if (!grid_)
         return {};
-    const QRect local = grid_->CellRect(cell_.column, cell_.row);
+    const QRect local = grid_->cellRect(cell_.column, cell_.row);
     return {grid_->mapToGlobal(local.topLeft()), local.size()};
 }
 
 QAccessible::Role MonthGridCellAccessible::role() const {
-    return IsHeader() ? QAccessible::ColumnHeader : QAccessible::Cell;
+    return isHeader() ? QAccessible::ColumnHeader : QAccessible::Cell;
 }
 
 QAccessible::State MonthGridCellAccessible::state() const {
@@ -85,19 +85,19 @@ QAccessible::State MonthGridCellAccessible::state() const {
         return state;
     state.invisible = !grid_->isVisible();
     state.disabled = !grid_->isEnabled();
-    if (Day() == 0)
+    if (dayNumber() == 0)
         return state;
-    const MonthGridModel& model = grid_->Model();
-    const bool current = model.CurrentCell() == cell_;
+    const MonthGridModel& model = grid_->model();
+    const bool current = model.currentCell() == cell_;
     state.focusable = true;
-    state.selectable = !model.ReadOnly();
+    state.selectable = !model.readOnly();
     state.selected = current;
     state.focused = current && grid_->hasFocus();
     return state;
 }
 
 bool MonthGridCellAccessible::isSelected() const {
-    return grid_ && grid_->Model().CurrentCell() == cell_;
+    return grid_ && grid_->model().currentCell() == cell_;
 }
 
 QList<QAccessibleInterface*> MonthGridCellAccessible::columnHeaderCells() const {
@@ -135,16 +135,16 @@ QAccessibleInterface* MonthGridCellAccessible::table() const {
 }
 
 QStringList MonthGridCellAccessible::actionNames() const {
-    if (Day() == 0 || grid_->Model().ReadOnly())
+    if (dayNumber() == 0 || grid_->model().readOnly())
         return {};
     return {pressAction()};
 }
 
 void MonthGridCellAccessible::doAction(const QString& actionName) {
     // As a click on the cell: its day becomes the date (nothing for the present day).
-    const int day = Day();
-    if (actionName == pressAction() && day != 0 && !grid_->Model().ReadOnly())
-        grid_->SetDay(day);
+    const int day = dayNumber();
+    if (actionName == pressAction() && day != 0 && !grid_->model().readOnly())
+        grid_->setDay(day);
 }
 
 QStringList MonthGridCellAccessible::keyBindingsForAction(const QString&) const {

@@ -21,7 +21,7 @@ class MonthGridCellAccessible : public QAccessibleInterface,
 public:
     MonthGridCellAccessible(MonthGrid* grid, GridCell cell);
 
-    GridCell Position() const { return cell_; }
+    GridCell position() const { return cell_; }
 
     // QAccessibleInterface
     void* interface_cast(QAccessible::InterfaceType type) override;
@@ -55,9 +55,9 @@ public:
     QStringList keyBindingsForAction(const QString& actionName) const override;
 
 private:
-    bool IsHeader() const { return cell_.row == 0; }
+    bool isHeader() const { return cell_.row == 0; }
     // The day the cell shows, 0 for a header or blank cell.
-    int Day() const;
+    int dayNumber() const;
 
     QPointer<MonthGrid> grid_;
     GridCell cell_;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kStepMilliseconds = 60;
 
-std::optional<GridKey> GridKeyFor(int key) {
+std::optional<GridKey> gridKeyFor(int key) {
     switch (key) {
     case Qt::Key_Left:
         return GridKey::Left;
@@ -45,25 +45,25 @@ std::optional<GridKey> GridKeyFor(int key) {
 }
 
 // Floor division, so that points left of or above the client area map below 0.
-int FloorDiv(int a, int b) {
+int floorDiv(int a, int b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
-int FloorMod(int a, int b) {
-    return a - FloorDiv(a, b) * b;
+int floorMod(int a, int b) {
+    return a - floorDiv(a, b) * b;
 }
 
 } // namespace
 
-std::optional<GridCell> MonthGrid::WeekCellAt(QPoint pos) const {
-    const int column = FloorDiv(pos.x() - kGridEdge, columnWidth_ + kGridLineWidth);
-    const int row = FloorDiv(pos.y() - kGridEdge, rowHeight_ + kGridLineWidth);
+std::optional<GridCell> MonthGrid::weekCellAt(QPoint pos) const {
+    const int column = floorDiv(pos.x() - kGridEdge, columnWidth_ + kGridLineWidth);
+    const int row = floorDiv(pos.y() - kGridEdge, rowHeight_ + kGridLineWidth);
     if (column < 0 || column >= kGridColumns || row < kFirstWeekRow || row > kLastWeekRow)
         return std::nullopt;
     return GridCell{column, row};
 }
 
-QPoint MonthGrid::PaintedPixelAt(QPointF pos) const {
+QPoint MonthGrid::paintedPixelAt(QPointF pos) const {
     // At a fractional ratio a logical pixel is one device pixel or two, counted from
     // the device pixel the grid's origin rounds to; a one-pixel line takes the first
     // and the cell after it the rest. Rounded as it fell, a press on the first device
@@ -73,19 +73,19 @@ QPoint MonthGrid::PaintedPixelAt(QPointF pos) const {
     const auto axis = [&](qreal logical, qreal part, int pitch) {
         const int pixel = qFloor(logical * ratio + part + 1e-6);
         int painted = qFloor(pixel / ratio);
-        while (device.At(painted + 1) <= pixel)
+        while (device.at(painted + 1) <= pixel)
             ++painted;
-        while (device.At(painted) > pixel)
+        while (device.at(painted) > pixel)
             --painted;
         const bool onLine =
-            pitch > 0 && FloorMod(painted - kGridEdge, pitch) == pitch - kGridLineWidth;
-        return onLine && pixel >= device.LineEnd(painted) ? painted + 1 : painted;
+            pitch > 0 && floorMod(painted - kGridEdge, pitch) == pitch - kGridLineWidth;
+        return onLine && pixel >= device.lineEnd(painted) ? painted + 1 : painted;
     };
     return {axis(pos.x(), device.partX, columnWidth_ + kGridLineWidth),
             axis(pos.y(), device.partY, rowHeight_ + kGridLineWidth)};
 }
 
-QPoint MonthGrid::StepDirection(QPoint pos) const {
+QPoint MonthGrid::stepDirection(QPoint pos) const {
     const int right =
         kGridEdge + kGridColumns * (columnWidth_ + kGridLineWidth); // past column 6's line
     const int bottom = kGridEdge + kGridRows * (rowHeight_ + kGridLineWidth); // past row 6's line
@@ -96,7 +96,7 @@ QPoint MonthGrid::StepDirection(QPoint pos) const {
     return {dx, dy};
 }
 
-void MonthGrid::StopSelecting() {
+void MonthGrid::stopSelecting() {
     selecting_ = false;
     stepTimer_.stop();
 }
@@ -105,12 +105,12 @@ void MonthGrid::mousePressEvent(QMouseEvent* event) {
     if (focusPolicy() & Qt::ClickFocus)
         setFocus(Qt::MouseFocusReason);
     // The second press of a double click arrives as a double click, not here.
-    if (!IsActiveControl() || event->button() != Qt::LeftButton)
+    if (!isActiveControl() || event->button() != Qt::LeftButton)
         return;
     selecting_ = true;
-    pointer_ = PaintedPixelAt(event->position());
-    if (const std::optional<GridCell> cell = WeekCellAt(pointer_)) {
-        model_->TrySelectCell(*cell); // a blank cell refuses
+    pointer_ = paintedPixelAt(event->position());
+    if (const std::optional<GridCell> cell = weekCellAt(pointer_)) {
+        model_->trySelectCell(*cell); // a blank cell refuses
         stepTimer_.start(kStepMilliseconds, this);
     }
 }
@@ -118,9 +118,9 @@ void MonthGrid::mousePressEvent(QMouseEvent* event) {
 void MonthGrid::mouseMoveEvent(QMouseEvent* event) {
     if (!selecting_)
         return;
-    pointer_ = PaintedPixelAt(event->position());
-    if (const std::optional<GridCell> cell = WeekCellAt(pointer_)) {
-        model_->TrySelectCell(*cell);
+    pointer_ = paintedPixelAt(event->position());
+    if (const std::optional<GridCell> cell = weekCellAt(pointer_)) {
+        model_->trySelectCell(*cell);
         // Stepping past the week rows' edges carries on a drag through them; a
         // press held on the header or the margins alone is a click, and changes
         // nothing however long it lasts.
@@ -132,10 +132,10 @@ void MonthGrid::mouseMoveEvent(QMouseEvent* event) {
 void MonthGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (!selecting_ || event->button() != Qt::LeftButton)
         return;
-    StopSelecting();
-    if (const std::optional<GridCell> cell = WeekCellAt(PaintedPixelAt(event->position())))
-        model_->TrySelectCell(*cell);
-    model_->ChooseCurrentCell();
+    stopSelecting();
+    if (const std::optional<GridCell> cell = weekCellAt(paintedPixelAt(event->position())))
+        model_->trySelectCell(*cell);
+    model_->chooseCurrentCell();
 }
 
 void MonthGrid::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -148,15 +148,15 @@ void MonthGrid::timerEvent(QTimerEvent* event) {
         QWidget::timerEvent(event);
         return;
     }
-    const QPoint direction = StepDirection(pointer_);
+    const QPoint direction = stepDirection(pointer_);
     if (direction.isNull())
         return;
-    const GridCell from = model_->CurrentCell();
-    model_->TrySelectCell(MonthGridModel::ClampedStep(from, direction.x(), direction.y()));
+    const GridCell from = model_->currentCell();
+    model_->trySelectCell(MonthGridModel::clampedStep(from, direction.x(), direction.y()));
 }
 
 void MonthGrid::keyPressEvent(QKeyEvent* event) {
-    const std::optional<GridKey> key = GridKeyFor(event->key());
+    const std::optional<GridKey> key = gridKeyFor(event->key());
     if (!key) { // Enter, Esc and the rest go on to the window
         QWidget::keyPressEvent(event);
         return;
@@ -167,24 +167,24 @@ void MonthGrid::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    model_->PressKey(*key, event->modifiers().testFlag(Qt::ControlModifier));
+    model_->pressKey(*key, event->modifiers().testFlag(Qt::ControlModifier));
     event->accept();
 }
 
 void MonthGrid::focusInEvent(QFocusEvent* event) {
-    update(CellRect(model_->CurrentCell().column, model_->CurrentCell().row));
+    update(cellRect(model_->currentCell().column, model_->currentCell().row));
     QWidget::focusInEvent(event);
-    AnnounceGridFocus(*this);
+    announceGridFocus(*this);
 }
 
 void MonthGrid::focusOutEvent(QFocusEvent* event) {
     if (selecting_) {
         // A selection cut short (another window took the focus before the release)
         // chooses nothing: the highlight goes back to the day the grid holds.
-        StopSelecting();
-        model_->TrySelectCell(model_->CellForDay(model_->Day()));
+        stopSelecting();
+        model_->trySelectCell(model_->cellForDay(model_->day()));
     }
-    update(CellRect(model_->CurrentCell().column, model_->CurrentCell().row));
+    update(cellRect(model_->currentCell().column, model_->currentCell().row));
     QWidget::focusOutEvent(event);
 }
 

@@ -4,20 +4,20 @@
 
 namespace velorin {
 
-void MoveCalendar(MonthGrid& grid, int code) {
+void moveCalendar(MonthGrid& grid, int code) {
     switch (code) {
     case 1:
-        if (grid.Year() > 0)
-            grid.YearBack();
+        if (grid.year() > 0)
+            grid.yearBack();
         break;
     case 2:
-        grid.MonthBack();
+        grid.monthBack();
         break;
     case 3:
-        grid.MonthForward();
+        grid.monthForward();
         break;
     case 4:
-        grid.YearForward();
+        grid.yearForward();
         break;
     default:
         break;

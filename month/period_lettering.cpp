@@ -26,7 +26,7 @@ constexpr std::array<Era, 7> kEras{{
 
 } // namespace
 
-std::optional<QString> PeriodFaceName(int year) {
+std::optional<QString> periodFaceName(int year) {
     if (year <= 0)
         return std::nullopt;
     for (const Era& era : kEras) {
@@ -36,10 +36,10 @@ std::optional<QString> PeriodFaceName(int year) {
     return std::nullopt;
 }
 
-void ApplyPeriodLettering(MonthGrid& grid) {
+void applyPeriodLettering(MonthGrid& grid) {
     // Only the face: size, colour and style stay.
-    if (const auto face = PeriodFaceName(grid.Year()))
-        grid.SetFontName(*face);
+    if (const auto face = periodFaceName(grid.year()))
+        grid.setFontName(*face);
 }
 
 } // namespace velorin

@@ -8,13 +8,13 @@
 
 namespace velorin {
 
-inline QDate ToQDate(DateValue date) {
-    const DateParts parts = DecodeDate(date);
+inline QDate toQDate(DateValue date) {
+    const DateParts parts = decodeDate(date);
     return QDate(parts.year, parts.month, parts.day);
 }
 
-inline DateValue FromQDate(const QDate& date) {
-    return EncodeDate(date.year(), date.month(), date.day());
+inline DateValue fromQDate(const QDate& date) {
+    return encodeDate(date.year(), date.month(), date.day());
 }
 
 } // namespace velorin

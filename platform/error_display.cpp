@@ -6,7 +6,7 @@
 
 namespace velorin {
 
-void ShowError(const std::exception& error) {
+void showError(const std::exception& error) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
                     QString::fromUtf8(error.what()) + QLatin1Char('.'), QMessageBox::Ok,
                     QApplication::activeWindow());
@@ -17,11 +17,11 @@ void ShowError(const std::exception& error) {
     box.exec();
 }
 
-void RunGuarded(const std::function<void()>& handler) {
+void runGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        ShowError(error);
+        showError(error);
     }
 }
 

@@ -12,15 +12,14 @@ namespace velorin {
 
 // Shows the message, with a full stop appended, in a modal box with an error icon
 // and one OK button.
-void ShowError(const std::exception& error);
+void showError(const std::exception& error);
 
 // Runs `handler`, showing any error it throws; no exception ever crosses Qt's event loop.
-void RunGuarded(const std::function<void()>& handler);
+void runGuarded(const std::function<void()>& handler);
 
 // A slot that runs `handler` guarded.
-template <typename Handler>
-auto Guarded(Handler handler) {
-    return [handler = std::move(handler)](auto&&...) { RunGuarded(handler); };
+template <typename Handler> auto guarded(Handler handler) {
+    return [handler = std::move(handler)](auto&&...) { runGuarded(handler); };
 }
 
 } // namespace velorin

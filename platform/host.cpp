@@ -7,13 +7,13 @@
 namespace velorin::host {
 namespace {
 
-QString ReadLongDateFormat() {
+QString readLongDateFormat() {
     const QString format = QLocale::system().dateFormat(QLocale::LongFormat);
     return format.isEmpty() ? QStringLiteral("MMMM d, yyyy") : format;
 }
 
-QString& CurrentLongDateFormat() {
-    static QString format = ReadLongDateFormat();
+QString& currentLongDateFormat() {
+    static QString format = readLongDateFormat();
     return format;
 }
 
@@ -21,7 +21,7 @@ QString& CurrentLongDateFormat() {
 // from LC_TIME but writes a date's digits in LC_NUMERIC's locale: with LANG=ar_EG
 // and LC_TIME=en_GB that mixed Arabic-Indic digits into an English date. The whole
 // date follows LC_TIME here, named as the C library names it.
-QLocale DateLocale() {
+QLocale dateLocale() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
         const QString name = qEnvironmentVariable(variable);
@@ -36,27 +36,30 @@ QLocale DateLocale() {
 
 // The names are taken once, at start; a later change of the regional settings
 // reaches only the format.
-const QLocale& StartupLocale() {
-    static const QLocale locale = DateLocale();
+const QLocale& startupLocale() {
+    static const QLocale locale = dateLocale();
     return locale;
 }
 
 } // namespace
 
-void RereadLongDateFormat() { CurrentLongDateFormat() = ReadLongDateFormat(); }
-
-QString FormatLongDate(const QDate& date) {
-    return StartupLocale().toString(date, CurrentLongDateFormat());
+void rereadLongDateFormat() {
+    currentLongDateFormat() = readLongDateFormat();
 }
 
-const QStringList& ShortDayNames() {
+QString formatLongDate(const QDate& date) {
+    return startupLocale().toString(date, currentLongDateFormat());
+}
+
+const QStringList& shortDayNames() {
     static const QStringList names = [] {
         static constexpr std::array<const char*, 7> kFallback = {"Sun", "Mon", "Tue", "Wed",
                                                                   "Thu", "Fri", "Sat"};
         QStringList result;
         for (int index = 0; index < 7; ++index) {
             // QLocale counts 1 = Monday .. 7 = Sunday.
-            const QString name = StartupLocale().dayName(index == 0 ? 7 : index, QLocale::ShortFormat);
+            const QString name =
+                startupLocale().dayName(index == 0 ? 7 : index, QLocale::ShortFormat);
             result << (name.isEmpty() ? QString::fromLatin1(kFallback[index]) : name);
         }
         return result;
@@ -64,6 +67,8 @@ const QStringList& ShortDayNames() {
     return names;
 }
 
-QDate Today() { return QDate::currentDate(); }
+QDate today() {
+    return QDate::currentDate();
+}
 
 } // namespace velorin::host

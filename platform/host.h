@@ -13,19 +13,19 @@ namespace velorin::host {
 
 // Reads the long date format of the system locale again; "MMMM d, yyyy" where the
 // locale yields none. The format is first read when a date is first written.
-void RereadLongDateFormat();
+void rereadLongDateFormat();
 
 // `date` written in the long date format, with the month and weekday names read at start.
-QString FormatLongDate(const QDate& date);
+QString formatLongDate(const QDate& date);
 
 // Abbreviated weekday names of the system locale, read once; index 0 = Sunday.
 // "Sun".."Sat" where the locale yields none.
-const QStringList& ShortDayNames();
+const QStringList& shortDayNames();
 
 // Where today's date comes from; handed to whatever shows or starts on it.
 using Clock = std::function<QDate()>;
 
 // Today from the local clock, read at each call: the program's Clock.
-QDate Today();
+QDate today();
 
 } // namespace velorin::host

@@ -13,7 +13,7 @@ namespace {
 // More frame than any window manager draws on a side.
 constexpr int kMostFrame = 100;
 
-bool CanBeTrue(const QMargins& frame) {
+bool canBeTrue(const QMargins& frame) {
     for (const int side : {frame.left(), frame.top(), frame.right(), frame.bottom()}) {
         if (side < 0 || side > kMostFrame)
             return false;
@@ -24,7 +24,7 @@ bool CanBeTrue(const QMargins& frame) {
 // A frame in device pixels as the window's logical pixels: each pair of opposite
 // sides is rounded as a whole, so that the outer size comes out nearest to the
 // device pixels the window manager draws.
-QMargins Logical(const QMargins& device, qreal ratio) {
+QMargins logical(const QMargins& device, qreal ratio) {
     if (ratio == 1.0)
         return device;
     const auto scaled = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
@@ -37,10 +37,10 @@ QMargins Logical(const QMargins& device, qreal ratio) {
 } // namespace
 
 WindowFrame::WindowFrame(QWidget& window, QObject* parent)
-    : QObject(parent), window_(window), reports_(x11::FrameReports::For(window)) {
+    : QObject(parent), window_(window), reports_(x11::FrameReports::forWindow(window)) {
     if (reports_) {
         QCoreApplication::instance()->installNativeEventFilter(this);
-        reports_->Request();
+        reports_->request();
     } else {
         window.installEventFilter(this);
     }
@@ -48,41 +48,41 @@ WindowFrame::WindowFrame(QWidget& window, QObject* parent)
 
 WindowFrame::~WindowFrame() = default;
 
-void WindowFrame::LearnBeforeMap() {
+void WindowFrame::learnBeforeMap() {
     if (!reports_) {
-        TakeQtFrame();
+        takeQtFrame();
         // A frame Qt draws itself exists once the window is made visible, after its
         // show event, and brings no move or resize with it.
-        QTimer::singleShot(0, this, &WindowFrame::TakeQtFrame);
+        QTimer::singleShot(0, this, &WindowFrame::takeQtFrame);
         return;
     }
     if (!known_)
-        TakeReported();
+        takeReported();
 }
 
-void WindowFrame::TakeReported() {
-    if (const std::optional<QMargins> device = reports_->Read())
-        Take(Logical(*device, window_.devicePixelRatioF()));
+void WindowFrame::takeReported() {
+    if (const std::optional<QMargins> device = reports_->read())
+        take(logical(*device, window_.devicePixelRatioF()));
 }
 
-void WindowFrame::Take(const std::optional<QMargins>& frame) {
-    if (!frame || !CanBeTrue(*frame) || frame == known_)
+void WindowFrame::take(const std::optional<QMargins>& frame) {
+    if (!frame || !canBeTrue(*frame) || frame == known_)
         return;
     known_ = frame;
     emit Changed(*frame);
 }
 
-void WindowFrame::TakeQtFrame() {
+void WindowFrame::takeQtFrame() {
     const QRect outer = window_.frameGeometry();
     const QRect inner = window_.geometry();
-    Take(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+    take(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                   outer.right() - inner.right(), outer.bottom() - inner.bottom()));
 }
 
 // Qt takes the event in after the native event filters and the resize event's
 // own filters have run: the signal waits for the next turn of the event loop.
-void WindowFrame::TellConfigured() {
-    QMetaObject::invokeMethod(this, &WindowFrame::Configured, Qt::QueuedConnection);
+void WindowFrame::tellConfigured() {
+    QMetaObject::invokeMethod(this, &WindowFrame::configured, Qt::QueuedConnection);
 }
 
 bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -90,12 +90,12 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::Resize:
             if (event->spontaneous())
-                TellConfigured();
-            TakeQtFrame();
+                tellConfigured();
+            takeQtFrame();
             break;
         case QEvent::Move:
         case QEvent::WindowActivate:
-            TakeQtFrame();
+            takeQtFrame();
             break;
         default:
             break;
@@ -107,16 +107,16 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
 bool WindowFrame::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
     if (type != "xcb_generic_event_t")
         return false;
-    if (reports_->IsFrameChange(message)) {
-        TakeReported();
-    } else if (const std::optional<QSize> device = reports_->ToldSize(message)) {
+    if (reports_->isFrameChange(message)) {
+        takeReported();
+    } else if (const std::optional<QSize> device = reports_->toldSize(message)) {
         const qreal ratio = window_.devicePixelRatioF();
         toldSize_ = QSize(qRound(device->width() / ratio), qRound(device->height() / ratio));
-        TellConfigured();
-    } else if (reports_->IsExposure(message)) {
-        TellConfigured();
-    } else if (reports_->IsDestruction(message) && window_.isVisible()) {
-        emit Destroyed();
+        tellConfigured();
+    } else if (reports_->isExposure(message)) {
+        tellConfigured();
+    } else if (reports_->isDestruction(message) && window_.isVisible()) {
+        emit nativeWindowDestroyed();
     }
     return false;
 }

@@ -38,19 +38,19 @@ public:
     ~WindowFrame() override;
 
     // The frame last known; nothing before the first.
-    std::optional<QMargins> Known() const { return known_; }
+    std::optional<QMargins> known() const { return known_; }
 
     // To be called from the window's first show event, before the window is mapped:
     // takes the frame if the window manager has told it by now, from one reading of
     // it. Nothing waits: a window manager that answers later is heard through the
     // event loop, and Changed tells of it.
-    void LearnBeforeMap();
+    void learnBeforeMap();
 
     // The window's size as the window system last told it, where Qt's own may be
     // another: on X11 the window's size in Qt is the one last asked for until the
     // window manager answers, and one that does not answer (Openbox as it takes
     // the window at its start) leaves it there. Nothing where only Qt tells it.
-    std::optional<QSize> ToldSize() const { return toldSize_; }
+    std::optional<QSize> toldSize() const { return toldSize_; }
 
 signals:
     // A frame that can be true, other than the one known before.
@@ -58,21 +58,21 @@ signals:
     // The window system told the window's size (X11: a ConfigureNotify; elsewhere a
     // resize Qt reports) or showed the window (X11: an Expose). Emitted once Qt has
     // taken the event in.
-    void Configured();
+    void configured();
     // The window's native window was destroyed by another client (on X11, a task
     // manager's close, say): nothing will show it again.
-    void Destroyed();
+    void nativeWindowDestroyed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
-    void Take(const std::optional<QMargins>& frame);
+    void take(const std::optional<QMargins>& frame);
     // The frame the window manager reports now, read once.
-    void TakeReported();
-    void TakeQtFrame();
-    void TellConfigured();
+    void takeReported();
+    void takeQtFrame();
+    void tellConfigured();
 
     QWidget& window_;
     std::optional<x11::FrameReports> reports_;
@@ -81,7 +81,7 @@ private:
 };
 
 // The width and height a frame adds to the window it holds.
-inline QSize FrameSize(const QMargins& frame) {
+inline QSize frameExtentSize(const QMargins& frame) {
     return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using Rule = QPoint (*)(const QRect& area, const QSize& outer);
 
-QPoint Centred(const QRect& area, const QSize& outer) {
+QPoint centred(const QRect& area, const QSize& outer) {
     return {area.x() + (area.width() - outer.width()) / 2,
             area.y() + (area.height() - outer.height()) / 2};
 }
@@ -25,7 +25,7 @@ QPoint Centred(const QRect& area, const QSize& outer) {
 // Moves what a window laid out in a box shows into a scroll area that fills the
 // window, so that the window can be smaller than what it shows. False for a window
 // laid out otherwise, which keeps its contents as they are.
-bool ScrollContents(QWidget& window) {
+bool scrollContents(QWidget& window) {
     auto* box = qobject_cast<QBoxLayout*>(window.layout());
     if (box == nullptr)
         return false;
@@ -59,7 +59,7 @@ bool ScrollContents(QWidget& window) {
 
 // The outer rectangle `outer` moved into `area`, its top left kept in it where
 // it is larger.
-QRect MovedInto(QRect outer, const QRect& area) {
+QRect movedInto(QRect outer, const QRect& area) {
     outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
     outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
     return outer;
@@ -74,7 +74,7 @@ QRect MovedInto(QRect outer, const QRect& area) {
 // question changes nothing; otherwise which size stays depends on which request
 // the busy window manager handles last, and the dialog could first show at its
 // minimum size.
-WindowFrame* FollowFrame(QWidget& dialog, QObject* parent) {
+WindowFrame* followFrame(QWidget& dialog, QObject* parent) {
     if (QWindow* window = dialog.windowHandle())
         window->resize(dialog.size());
     return new WindowFrame(dialog, parent);
@@ -94,10 +94,9 @@ public:
     FirstPlacement(QWidget& dialog, Rule rule, const QRect& area, const QRect& available,
                    std::optional<QSize> outer)
         : QObject(&dialog), dialog_(dialog), rule_(rule), area_(area), available_(available),
-          outer_(outer),
-          client_(dialog.size()), frame_(FollowFrame(dialog, this)) {
-        frame_->LearnBeforeMap();
-        Place(frame_->Known().value_or(QMargins()));
+          outer_(outer), client_(dialog.size()), frame_(followFrame(dialog, this)) {
+        frame_->learnBeforeMap();
+        Place(frame_->known().value_or(QMargins()));
         connect(frame_, &WindowFrame::Changed, this, [this](const QMargins& frame) {
             Place(frame);
             frame_->disconnect(this);
@@ -114,17 +113,18 @@ protected:
 
 private:
     void Place(const QMargins& frame) {
-        QSize client = outer_ ? *outer_ - FrameSize(frame) : client_;
-        const QSize room = available_.size() - FrameSize(frame);
+        QSize client = outer_ ? *outer_ - frameExtentSize(frame) : client_;
+        const QSize room = available_.size() - frameExtentSize(frame);
         if (client.width() > room.width() || client.height() > room.height()) {
             client = client.boundedTo(room);
             if (!scrolled_)
-                scrolled_ = ScrollContents(dialog_);
+                scrolled_ = scrollContents(dialog_);
             if (scrolled_)
                 dialog_.setFixedSize(client);
         }
-        const QPoint outerTopLeft = rule_(area_, client + FrameSize(frame));
-        const QRect outer = MovedInto(QRect(outerTopLeft, client + FrameSize(frame)), available_);
+        const QPoint outerTopLeft = rule_(area_, client + frameExtentSize(frame));
+        const QRect outer =
+            movedInto(QRect(outerTopLeft, client + frameExtentSize(frame)), available_);
         dialog_.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), client));
     }
 
@@ -140,30 +140,30 @@ private:
 
 } // namespace
 
-QPoint DialogPosition(const QRect& screen, const QSize& outer) {
+QPoint dialogPosition(const QRect& screen, const QSize& outer) {
     return {screen.left() + (screen.width() - outer.width()) / 2,
             screen.top() + (screen.height() - outer.height()) / 3};
 }
 
-void PlaceThirdDownOnce(QWidget& dialog) {
+void placeThirdDownOnce(QWidget& dialog) {
     // Placed once: later showings open where the user left the dialog.
     if (dialog.testAttribute(Qt::WA_Moved))
         return;
     const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    new FirstPlacement(dialog, DialogPosition, screen->geometry(), screen->availableGeometry(),
+    new FirstPlacement(dialog, dialogPosition, screen->geometry(), screen->availableGeometry(),
                        std::nullopt);
 }
 
-void PlaceCentredOnce(QWidget& window, std::optional<QSize> outer) {
+void placeCentredOnce(QWidget& window, std::optional<QSize> outer) {
     if (window.testAttribute(Qt::WA_Moved))
         return;
     const QWidget* owner = window.parentWidget();
     const QScreen* screen = owner != nullptr ? owner->screen() : window.screen();
     if (screen == nullptr)
         return;
-    new FirstPlacement(window, Centred, screen->availableGeometry(), screen->availableGeometry(),
+    new FirstPlacement(window, centred, screen->availableGeometry(), screen->availableGeometry(),
                        outer);
 }
 

@@ -16,17 +16,17 @@ namespace velorin {
 
 // left = (screen width - dialog width) / 2, top = (screen height - dialog height) / 3,
 // measured on the whole screen; `outer` is the dialog's size with its frame.
-QPoint DialogPosition(const QRect& screen, const QSize& outer);
+QPoint dialogPosition(const QRect& screen, const QSize& outer);
 
 // Places `dialog` (the font or colour dialog) there at its first showing; call it
 // from showEvent, once the dialog has its size.
-void PlaceThirdDownOnce(QWidget& dialog);
+void placeThirdDownOnce(QWidget& dialog);
 
 // Centres `window` on the screen of the window it belongs to (its own before it
 // belongs to one), at the outer size `outer` when one is given (its client then
-// takes what the frame leaves). Placed once, like PlaceThirdDownOnce: later showings open
+// takes what the frame leaves). Placed once, like placeThirdDownOnce: later showings open
 // where the user left the window (Qt would centre a dialog again at every show
 // until the program moves it, even after the user has dragged it elsewhere).
-void PlaceCentredOnce(QWidget& window, std::optional<QSize> outer = std::nullopt);
+void placeCentredOnce(QWidget& window, std::optional<QSize> outer = std::nullopt);
 
 } // namespace velorin

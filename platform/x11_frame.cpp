@@ -24,7 +24,7 @@ template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 // The 32-bit items of a property of the given type; none when it is absent or of
 // another type.
-std::vector<std::uint32_t> Property(xcb_connection_t* connection, xcb_window_t window,
+std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t window,
                                     xcb_atom_t property, xcb_atom_t type, std::uint32_t most) {
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, property, type, 0, most), nullptr));
@@ -36,7 +36,7 @@ std::vector<std::uint32_t> Property(xcb_connection_t* connection, xcb_window_t w
 
 enum AtomIndex { kExtents, kRequest, kAtomCount };
 
-std::array<xcb_atom_t, kAtomCount> Atoms(xcb_connection_t* connection) {
+std::array<xcb_atom_t, kAtomCount> internAtoms(xcb_connection_t* connection) {
     static constexpr std::array<std::string_view, kAtomCount> names{
         "_NET_FRAME_EXTENTS", "_NET_REQUEST_FRAME_EXTENTS"};
     std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
@@ -54,13 +54,13 @@ std::array<xcb_atom_t, kAtomCount> Atoms(xcb_connection_t* connection) {
 
 } // namespace
 
-std::optional<FrameReports> FrameReports::For(QWidget& window) {
+std::optional<FrameReports> FrameReports::forWindow(QWidget& window) {
     const auto* x11 =
         qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (connection == nullptr)
         return std::nullopt;
-    const std::array<xcb_atom_t, kAtomCount> atoms = Atoms(connection);
+    const std::array<xcb_atom_t, kAtomCount> atoms = internAtoms(connection);
     if (std::count(atoms.begin(), atoms.end(), XCB_ATOM_NONE) != 0)
         return std::nullopt;
     // Whether a window manager runs, and which, is not asked: one may start, end or
@@ -74,7 +74,7 @@ std::optional<FrameReports> FrameReports::For(QWidget& window) {
     return reports;
 }
 
-void FrameReports::Request() const {
+void FrameReports::request() const {
     auto* connection = static_cast<xcb_connection_t*>(connection_);
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -87,8 +87,8 @@ void FrameReports::Request() const {
     xcb_flush(connection);
 }
 
-std::optional<QMargins> FrameReports::Read() const {
-    const std::vector<std::uint32_t> sides = Property(static_cast<xcb_connection_t*>(connection_),
+std::optional<QMargins> FrameReports::read() const {
+    const std::vector<std::uint32_t> sides = property(static_cast<xcb_connection_t*>(connection_),
                                                       window_, extentsAtom_, XCB_ATOM_CARDINAL, 4);
     if (sides.size() != 4)
         return std::nullopt;
@@ -99,7 +99,7 @@ std::optional<QMargins> FrameReports::Read() const {
     return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
 }
 
-bool FrameReports::IsFrameChange(const void* event) const {
+bool FrameReports::isFrameChange(const void* event) const {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
     if ((generic->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
         return false;
@@ -107,7 +107,7 @@ bool FrameReports::IsFrameChange(const void* event) const {
     return change->window == window_ && change->atom == extentsAtom_;
 }
 
-std::optional<QSize> FrameReports::ToldSize(const void* event) const {
+std::optional<QSize> FrameReports::toldSize(const void* event) const {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
     if ((generic->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
         return std::nullopt;
@@ -117,7 +117,7 @@ std::optional<QSize> FrameReports::ToldSize(const void* event) const {
     return QSize(configure->width, configure->height);
 }
 
-bool FrameReports::IsExposure(const void* event) const {
+bool FrameReports::isExposure(const void* event) const {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
     if ((generic->response_type & 0x7f) != XCB_EXPOSE)
         return false;
@@ -126,7 +126,7 @@ bool FrameReports::IsExposure(const void* event) const {
     return exposure->window == window_ && exposure->count == 0;
 }
 
-bool FrameReports::IsDestruction(const void* event) const {
+bool FrameReports::isDestruction(const void* event) const {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
     if ((generic->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
         return false;
@@ -139,23 +139,23 @@ bool FrameReports::IsDestruction(const void* event) const {
 
 namespace velorin::x11 {
 
-std::optional<FrameReports> FrameReports::For(QWidget&) {
+std::optional<FrameReports> FrameReports::forWindow(QWidget&) {
     return std::nullopt;
 }
-void FrameReports::Request() const {}
-std::optional<QMargins> FrameReports::Read() const {
+void FrameReports::request() const {}
+std::optional<QMargins> FrameReports::read() const {
     return std::nullopt;
 }
-bool FrameReports::IsFrameChange(const void*) const {
+bool FrameReports::isFrameChange(const void*) const {
     return false;
 }
-std::optional<QSize> FrameReports::ToldSize(const void*) const {
+std::optional<QSize> FrameReports::toldSize(const void*) const {
     return std::nullopt;
 }
-bool FrameReports::IsExposure(const void*) const {
+bool FrameReports::isExposure(const void*) const {
     return false;
 }
-bool FrameReports::IsDestruction(const void*) const {
+bool FrameReports::isDestruction(const void*) const {
     return false;
 }
 

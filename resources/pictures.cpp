@@ -1,7 +1,9 @@
 #include "resources/pictures.h"
 
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The pictures' resources live in a static library: naming their init here makes
 // the linker keep them. Q_INIT_RESOURCE must be used outside any namespace.
@@ -38,7 +41,7 @@ struct PictureData {
 #include "resources/pictures_data.inc"
 
 // The picture's palette image, or a null image for an unknown name.
-QImage Picture(std::string_view name) {
+QImage picture(std::string_view name) {
     InitPictureResources();
     for (const PictureData& picture : kPictures) {
         if (name != picture.name)
@@ -58,7 +61,7 @@ QImage Picture(std::string_view name) {
 
 // Every pixel of the bottom-left pixel's colour becomes transparent. For a palette
 // image this touches the palette, not the pixels.
-QImage WithBottomLeftTransparent(QImage image) {
+QImage withBottomLeftTransparent(QImage image) {
     const QRgb key = image.pixel(0, image.height() - 1) | 0xff000000u;
     if (image.format() == QImage::Format_Indexed8) {
         QList<QRgb> table = image.colorTable();
@@ -103,17 +106,21 @@ struct LogoAxis {
     int unit; // the design's whole unit, for the stars
 };
 
-LogoAxis Axis(int pixel, int pixels, int units, double sun, double moon, double shade) {
+LogoAxis axis(int pixel, int pixels, int units, double sun, double moon, double shade) {
     const double at = (pixel + 0.5) * units / pixels;
     return {at - sun, (at - sun) * (at - sun), (at - shade) * (at - shade), (at - moon) * (at - moon),
             int(at)};
 }
 
-LogoAxis ColumnAxis(int x, int width) { return Axis(x, width, 33, 9.5, 24.0, 26.6); }
-LogoAxis RowAxis(int y, int height) { return Axis(y, height, 18, 9.0, 9.0, 7.6); }
+LogoAxis columnAxis(int x, int width) {
+    return axis(x, width, 33, 9.5, 24.0, 26.6);
+}
+LogoAxis rowAxis(int y, int height) {
+    return axis(y, height, 18, 9.0, 9.0, 7.6);
+}
 
 // The palette index of the logo's point at `column`, `row`, stars aside.
-int LogoColour(const LogoAxis& column, const LogoAxis& row) {
+int logoColour(const LogoAxis& column, const LogoAxis& row) {
     int colour = kPurple;
     // Sun: a disc with four straight and four diagonal rays.
     const double dx = column.toSun;
@@ -132,7 +139,7 @@ int LogoColour(const LogoAxis& column, const LogoAxis& row) {
 }
 
 // The four stars, each a whole design unit, over one row of the logo.
-void DrawStars(uchar* line, const QList<LogoAxis>& columns, const LogoAxis& row) {
+void drawStars(uchar* line, const QList<LogoAxis>& columns, const LogoAxis& row) {
     constexpr int kStars[][2] = {{30, 2}, {29, 15}, {17, 2}, {31, 11}};
     for (const auto& star : kStars) {
         if (row.unit != star[1])
@@ -145,21 +152,59 @@ void DrawStars(uchar* line, const QList<LogoAxis>& columns, const LogoAxis& row)
 
 } // namespace
 
-QIcon AppIcon() {
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(Picture("app_icon")));
-    // Every size is handed to the window manager at each show: the large one only
-    // where it is needed.
-    if (qGuiApp && qGuiApp->devicePixelRatio() > 1)
-        icon.addPixmap(QPixmap::fromImage(Picture("app_icon@2x")));
-    return icon;
+namespace {
+
+// The icon's design enlarged by whole pixels, to the multiple of 16 nearest to each
+// size asked (16 at least): never blurred, and the same pixels as the desktop
+// entry's icons at those sizes.
+class PixelArtIcon final : public QIconEngine {
+public:
+    explicit PixelArtIcon(QImage design) : design_(std::move(design)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // `size` in device pixels.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal) override {
+        const int side = std::max(1, int(std::lround(std::min(size.width(), size.height()) / 16.0))) * 16;
+        return QPixmap::fromImage(design_.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    // X11's icon property holds the pixmap of each size offered, taken at the
+    // screen's ratio: the sizes offered are those that come out 16, 32 and 48
+    // device pixels there.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+        QList<QSize> sizes;
+        for (const int device : {16, 32, 48}) {
+            const int side = std::max(1, int(std::lround(device / ratio)));
+            sizes.append(QSize(side, side));
+        }
+        return sizes;
+    }
+    bool isNull() override { return design_.isNull(); }
+    QString key() const override { return QStringLiteral("VelorinPixelArtIcon"); }
+    QIconEngine* clone() const override { return new PixelArtIcon(*this); }
+
+private:
+    QImage design_;
+};
+
+} // namespace
+
+QIcon appIcon() {
+    return QIcon(new PixelArtIcon(picture("app_icon")));
 }
 
-QPixmap LogoPixmap() {
-    return QPixmap::fromImage(Picture("logo"));
+QPixmap logoPixmap() {
+    return QPixmap::fromImage(picture("logo"));
 }
 
-QImage DrawLogo(int width, int height) {
+QImage drawLogo(int width, int height) {
     if (width <= 0 || height <= 0)
         return {};
     QImage image(width, height, QImage::Format_Indexed8);
@@ -167,33 +212,33 @@ QImage DrawLogo(int width, int height) {
     QList<LogoAxis> columns;
     columns.reserve(width);
     for (int x = 0; x < width; ++x)
-        columns.append(ColumnAxis(x, width));
+        columns.append(columnAxis(x, width));
     for (int y = 0; y < height; ++y) {
-        const LogoAxis row = RowAxis(y, height);
+        const LogoAxis row = rowAxis(y, height);
         uchar* line = image.scanLine(y);
         for (int x = 0; x < width; ++x)
-            line[x] = uchar(LogoColour(columns[x], row));
-        DrawStars(line, columns, row);
+            line[x] = uchar(logoColour(columns[x], row));
+        drawStars(line, columns, row);
     }
     return image;
 }
 
-QPixmap LogoPixmap(QSize box, qreal devicePixelRatio) {
+QPixmap logoPixmap(QSize box, qreal devicePixelRatio) {
     const QSize device = box * devicePixelRatio; // rounds as QLabel does for its contents
-    QPixmap pixmap = QPixmap::fromImage(DrawLogo(device.width(), device.height()));
+    QPixmap pixmap = QPixmap::fromImage(drawLogo(device.width(), device.height()));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }
 
-GlyphImages SplitGlyphStrip(const QImage& strip) {
+GlyphImages splitGlyphStrip(const QImage& strip) {
     const int side = strip.height();
     if (strip.isNull() || strip.width() != 2 * side)
         return {};
-    const QImage transparent = WithBottomLeftTransparent(strip);
+    const QImage transparent = withBottomLeftTransparent(strip);
     return {transparent.copy(0, 0, side, side), transparent.copy(side, 0, side, side)};
 }
 
-QIcon GlyphIcon(const QString& name) {
+QIcon glyphIcon(const QString& name) {
     const QByteArray latin1 = name.toLatin1();
     const std::string_view key(latin1.constData(), std::size_t(latin1.size()));
     if (std::find(std::begin(kGlyphNames), std::end(kGlyphNames), key) == std::end(kGlyphNames))
@@ -204,7 +249,7 @@ QIcon GlyphIcon(const QString& name) {
     for (std::string_view suffix : kRatioSuffixes) {
         if (!large && !suffix.empty())
             break;
-        const GlyphImages images = SplitGlyphStrip(Picture(std::string(key).append(suffix)));
+        const GlyphImages images = splitGlyphStrip(picture(std::string(key).append(suffix)));
         icon.addPixmap(QPixmap::fromImage(images.normal), QIcon::Normal);
         icon.addPixmap(QPixmap::fromImage(images.disabled), QIcon::Disabled);
     }

@@ -2,17 +2,17 @@
 // beside its name and hard-linked to it (or, where the file system has no hard
 // links, made by name with O_CREAT|O_EXCL); NFS and sshfs carry either out on
 // the server, so of two copies on two machines sharing one home only one makes
-// it. (flock() does not cross
-// machines there: each mount keeps its own.) The file names its maker, as
-// "<machine tag> <pid> <start time> <random token>", and is removed on release.
+// it. (flock() does not cross machines there: each mount keeps its own.) The
+// file names its maker, as "<machine tag> <pid> <start time> <random token>",
+// and is removed on release.
 //
 // A lock whose maker is gone is broken, so a crash never wedges the saves: on
 // the maker's machine, when its process no longer runs (or the PID now belongs
 // to a process started at another time); from any other machine, when the file
-// is older than kStaleAfter by this machine's clock. A lock is broken by renaming
+// is older than kStaleAfterSeconds by this machine's clock. A lock is broken by renaming
 // it aside and removing it only when the file renamed is the one judged stale; a
 // fresh lock caught instead is linked back. The holder checks that its file is
-// still in place, its text too (StillHeld), right before it renames its new
+// still in place, its text too (stillHeld), right before it renames its new
 // file in.
 //
 // The file is named relative to its folder's descriptor, looked at before it is
@@ -41,19 +41,19 @@ inline constexpr std::int64_t kStaleAfterSeconds = 20;
 // when not known) of the machine tagged `machine`, was left behind by a maker
 // that is gone, by the rule above. Files that are not the maker's own lock are
 // also left behind once older than kStaleAfterSeconds, with `anyMachine`.
-bool IsLeftBehind(FileSystem& files, const QByteArray& machine, pid_t pid, const QByteArray& start,
+bool isLeftBehind(FileSystem& files, const QByteArray& machine, pid_t pid, const QByteArray& start,
                   const struct stat& status, bool anyMachine);
 
 // "<prefix><machine tag>.<pid>.<random hex>": a name of a file this process
 // makes, which no other writer makes, and which says who made it.
-QByteArray MakerName(FileSystem& files, const QByteArray& prefix);
+QByteArray makerName(FileSystem& files, const QByteArray& prefix);
 
-// Who made the file `name`, given as MakerName makes it with `prefix`.
+// Who made the file `name`, given as makerName makes it with `prefix`.
 struct Maker {
     QByteArray machine;
     pid_t pid = 0;
 };
-std::optional<Maker> MakerOf(const QByteArray& name, const QByteArray& prefix);
+std::optional<Maker> makerOf(const QByteArray& name, const QByteArray& prefix);
 
 class FileLock {
 public:
@@ -71,21 +71,21 @@ public:
     ~FileLock();
 
     // Tries at once, then every few milliseconds until `wait` has passed.
-    Result TryLock(std::chrono::milliseconds wait);
+    Result tryLock(std::chrono::milliseconds wait);
     // Whether the lock file by the name is still the one this lock made.
-    bool StillHeld() const;
+    bool stillHeld() const;
     // errno of the last Failed.
-    int Error() const { return error_; }
+    int error() const { return error_; }
 
 private:
     enum class Attempt { Locked, Busy, Again, InTheWay, Failed };
-    Attempt TryOnce();
-    Attempt Make();
-    Attempt MakeWithoutLinks();
-    bool WriteHolder(int fd, struct stat& made);
-    std::optional<QByteArray> ReadLockText(const struct stat& named) const;
-    void Hold(const struct stat& made);
-    Attempt BreakIfLeftBehind(const struct stat& named);
+    Attempt tryOnce();
+    Attempt make();
+    Attempt makeWithoutLinks();
+    bool writeHolder(int fd, struct stat& made);
+    std::optional<QByteArray> readLockText(const struct stat& named) const;
+    void hold(const struct stat& made);
+    Attempt breakIfLeftBehind(const struct stat& named);
 
     FileSystem& files_;
     int folder_;

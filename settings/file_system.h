@@ -23,39 +23,39 @@ public:
     FileSystem& operator=(const FileSystem&) = delete;
     virtual ~FileSystem() = default;
 
-    virtual int OpenAt(int folder, const char* name, int flags, mode_t mode);
-    virtual ssize_t Read(int fd, void* buffer, size_t size);
-    virtual ssize_t Write(int fd, const void* data, size_t size);
-    virtual int Fdatasync(int fd);
-    virtual int Fsync(int fd);
-    virtual int Close(int fd);
-    virtual int Fstat(int fd, struct stat* status);
-    virtual int Fstatat(int folder, const char* name, struct stat* status, int flags);
-    virtual ssize_t Readlinkat(int folder, const char* name, char* buffer, size_t size);
-    virtual int Faccessat(int folder, const char* name, int mode, int flags);
-    virtual int Fchmod(int fd, mode_t mode);
-    virtual int Fchown(int fd, uid_t owner, gid_t group);
-    virtual ssize_t Flistxattr(int fd, char* names, size_t size);
-    virtual ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
-    virtual int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
-    virtual int Mkdirat(int folder, const char* name, mode_t mode);
-    virtual int Renameat(int fromFolder, const char* from, int toFolder, const char* to);
-    virtual int Unlinkat(int folder, const char* name, int flags);
+    virtual int openAt(int folder, const char* name, int flags, mode_t mode);
+    virtual ssize_t read(int fd, void* buffer, size_t size);
+    virtual ssize_t write(int fd, const void* data, size_t size);
+    virtual int fdatasync(int fd);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+    virtual int fstat(int fd, struct stat* status);
+    virtual int fstatat(int folder, const char* name, struct stat* status, int flags);
+    virtual ssize_t readlinkat(int folder, const char* name, char* buffer, size_t size);
+    virtual int faccessat(int folder, const char* name, int mode, int flags);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int fchown(int fd, uid_t owner, gid_t group);
+    virtual ssize_t flistxattr(int fd, char* names, size_t size);
+    virtual ssize_t fgetxattr(int fd, const char* name, void* value, size_t size);
+    virtual int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags);
+    virtual int mkdirat(int folder, const char* name, mode_t mode);
+    virtual int renameat(int fromFolder, const char* from, int toFolder, const char* to);
+    virtual int unlinkat(int folder, const char* name, int flags);
     // The names in the folder, "." and ".." left out; empty when it cannot be read.
-    virtual QList<QByteArray> Names(int folder);
-    virtual int Linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+    virtual QList<QByteArray> namesIn(int folder);
+    virtual int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags);
 
     // Who saves, for the lock and the temporary files' names. This machine: its
     // host name, boot and PID namespace, as a short tag of hex digits; two copies
     // with one tag see each other's processes.
-    virtual QByteArray MachineTag();
-    virtual pid_t ProcessId();
+    virtual QByteArray machineTag();
+    virtual pid_t processId();
     // When the process `pid` of this machine started (clock ticks since boot);
     // empty when no such process runs.
-    virtual QByteArray ProcessStart(pid_t pid);
+    virtual QByteArray processStart(pid_t pid);
     // The wall clock, in seconds since the epoch: a file's age is now less its
     // modification time.
-    virtual std::int64_t Now();
+    virtual std::int64_t now();
 
 private:
     QByteArray machineTag_;
@@ -66,17 +66,17 @@ class Descriptor {
 public:
     Descriptor() = default;
     Descriptor(FileSystem& files, int fd) : files_(&files), fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : files_(other.files_), fd_(other.Release()) {}
+    Descriptor(Descriptor&& other) noexcept : files_(other.files_), fd_(other.release()) {}
     Descriptor& operator=(Descriptor&& other) noexcept;
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor();
 
-    int Get() const { return fd_; }
+    int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
-    int Release();
+    int release();
     // Closes it now: the result of close(2).
-    int Close();
+    int close();
 
 private:
     FileSystem* files_ = nullptr;
@@ -84,6 +84,6 @@ private:
 };
 
 // Where the kernel says `folder` is, for messages; empty when it does not say.
-QByteArray FolderPath(FileSystem& files, int folder);
+QByteArray folderPathOf(FileSystem& files, int folder);
 
 } // namespace velorin::profile

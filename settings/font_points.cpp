@@ -9,9 +9,11 @@ namespace {
 
 constexpr double kFallbackDpi = 96.0;
 
-double UsableDpi(double dpi) { return (dpi > 0.0 && std::isfinite(dpi)) ? dpi : kFallbackDpi; }
+double usableDpi(double dpi) {
+    return (dpi > 0.0 && std::isfinite(dpi)) ? dpi : kFallbackDpi;
+}
 
-int RoundedWithinInt(double value) {
+int roundedWithinInt(double value) {
     constexpr double kLow = std::numeric_limits<int>::min();
     constexpr double kHigh = std::numeric_limits<int>::max();
     const double rounded = std::round(value); // halves away from zero
@@ -24,12 +26,12 @@ int RoundedWithinInt(double value) {
 
 } // namespace
 
-int PixelHeightFromPoints(int points, double dpi) {
-    return RoundedWithinInt(double(points) * UsableDpi(dpi) / 72.0);
+int pixelHeightFromPoints(int points, double dpi) {
+    return roundedWithinInt(double(points) * usableDpi(dpi) / 72.0);
 }
 
-int PointsFromPixelHeight(int pixels, double dpi) {
-    return RoundedWithinInt(double(pixels) * 72.0 / UsableDpi(dpi));
+int pointsFromPixelHeight(int pixels, double dpi) {
+    return roundedWithinInt(double(pixels) * 72.0 / usableDpi(dpi));
 }
 
 } // namespace velorin

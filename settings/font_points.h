@@ -8,10 +8,10 @@ namespace velorin {
 
 // round(points × dpi ÷ 72), kept within int; a dpi of 0 or less counts as 96.
 // At 96 dpi, 14 points is 19 pixels.
-int PixelHeightFromPoints(int points, double dpi);
+int pixelHeightFromPoints(int points, double dpi);
 
 // round(pixels × 72 ÷ dpi), kept within int; a dpi of 0 or less counts as 96.
 // At 96 dpi, 19 pixels is 14 points.
-int PointsFromPixelHeight(int pixels, double dpi);
+int pointsFromPixelHeight(int pixels, double dpi);
 
 } // namespace velorin

@@ -35,26 +35,28 @@ struct Place {
 };
 
 // Where others may put a link: a sticky or world-writable folder.
-bool IsShared(const struct stat& folder) { return (folder.st_mode & (S_ISVTX | S_IWOTH)) != 0; }
+bool isShared(const struct stat& folder) {
+    return (folder.st_mode & (S_ISVTX | S_IWOTH)) != 0;
+}
 
 // Whether something owned by `owner` in `folder` may be used as this user's:
 // owned by this user or by the folder's owner; with `anyInPrivate`, anything in
 // a folder that is neither sticky nor world-writable (a link there could only be
 // planted by the folder's owner or by root).
-bool IsTrusted(FileSystem& files, int folder, uid_t owner, bool anyInPrivate) {
+bool isTrusted(FileSystem& files, int folder, uid_t owner, bool anyInPrivate) {
     if (owner == ::geteuid())
         return true;
     struct stat status {};
-    return files.Fstat(folder, &status) == 0 &&
-           (owner == status.st_uid || (anyInPrivate && !IsShared(status)));
+    return files.fstat(folder, &status) == 0 &&
+           (owner == status.st_uid || (anyInPrivate && !isShared(status)));
 }
 
 // The target of the link open as `link` (O_PATH), as the kernel holds it; empty
 // when it cannot be read. The buffer's size is the kernel's own bound, whatever
 // the file system says the link's size is.
-QByteArray ReadLink(FileSystem& files, int link) {
+QByteArray readLink(FileSystem& files, int link) {
     QByteArray target(PATH_MAX, '\0');
-    const ssize_t got = files.Readlinkat(link, "", target.data(), size_t(target.size()));
+    const ssize_t got = files.readlinkat(link, "", target.data(), size_t(target.size()));
     if (got <= 0 || got >= target.size())
         return QByteArray();
     target.truncate(got);
@@ -64,19 +66,22 @@ QByteArray ReadLink(FileSystem& files, int link) {
 // Follows `name` in `folderPath` to the file it stands for, as described in the
 // header; nothing (errno saying why) when the folder is missing or a link is
 // refused.
-std::optional<Place> Resolve(FileSystem& files, const QByteArray& folderPath, const QByteArray& name) {
-    Place place{Descriptor(files, files.OpenAt(AT_FDCWD, folderPath.constData(), kFolderFlags, 0)), name};
+std::optional<Place> resolve(FileSystem& files, const QByteArray& folderPath,
+                             const QByteArray& name) {
+    Place place{Descriptor(files, files.openAt(AT_FDCWD, folderPath.constData(), kFolderFlags, 0)),
+                name};
     if (!place.folder)
         return std::nullopt;
     for (int links = 0;; ++links) {
-        const Descriptor link(files, files.OpenAt(place.folder.Get(), place.name.constData(), kLinkFlags, 0));
+        const Descriptor link(
+            files, files.openAt(place.folder.get(), place.name.constData(), kLinkFlags, 0));
         struct stat status {};
         if (!link) {
             if (errno != ENOENT)
                 return std::nullopt;
             return place;
         }
-        if (files.Fstat(link.Get(), &status) != 0)
+        if (files.fstat(link.get(), &status) != 0)
             return std::nullopt;
         if (!S_ISLNK(status.st_mode))
             return place;
@@ -84,11 +89,11 @@ std::optional<Place> Resolve(FileSystem& files, const QByteArray& folderPath, co
             errno = ELOOP;
             return std::nullopt;
         }
-        if (!IsTrusted(files, place.folder.Get(), status.st_uid, true)) {
+        if (!isTrusted(files, place.folder.get(), status.st_uid, true)) {
             errno = EPERM;
             return std::nullopt;
         }
-        const QByteArray target = ReadLink(files, link.Get());
+        const QByteArray target = readLink(files, link.get());
         const qsizetype slash = target.lastIndexOf('/');
         const QByteArray last = target.sliced(slash + 1);
         if (last.isEmpty() || last == "." || last == "..") {
@@ -97,7 +102,8 @@ std::optional<Place> Resolve(FileSystem& files, const QByteArray& folderPath, co
         }
         if (slash >= 0) {
             const QByteArray folder = slash == 0 ? QByteArray("/") : target.first(slash);
-            Descriptor next(files, files.OpenAt(place.folder.Get(), folder.constData(), kFolderFlags, 0));
+            Descriptor next(files,
+                            files.openAt(place.folder.get(), folder.constData(), kFolderFlags, 0));
             if (!next)
                 return std::nullopt;
             place.folder = std::move(next);
@@ -107,7 +113,7 @@ std::optional<Place> Resolve(FileSystem& files, const QByteArray& folderPath, co
 }
 
 // `path` without the last name; empty at the root.
-QByteArray ParentOf(const QByteArray& path) {
+QByteArray parentOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     return slash <= 0 ? QByteArray() : path.first(slash);
 }
@@ -115,25 +121,25 @@ QByteArray ParentOf(const QByteArray& path) {
 // Makes the folder `path` and the folders above it that are missing, each private
 // to its owner. True when it is a folder now. mkdir(2) never follows a link: a
 // name that is a link to nowhere stays so, and the open after this fails.
-bool MakeFolders(FileSystem& files, const QByteArray& path) {
+bool makeFolders(FileSystem& files, const QByteArray& path) {
     struct stat status {};
-    if (files.Fstatat(AT_FDCWD, path.constData(), &status, 0) == 0)
+    if (files.fstatat(AT_FDCWD, path.constData(), &status, 0) == 0)
         return S_ISDIR(status.st_mode);
     if (errno != ENOENT)
         return false;
-    const QByteArray parent = ParentOf(path);
-    if (!parent.isEmpty() && !MakeFolders(files, parent))
+    const QByteArray parent = parentOf(path);
+    if (!parent.isEmpty() && !makeFolders(files, parent))
         return false;
-    if (files.Mkdirat(AT_FDCWD, path.constData(), 0700) == 0)
+    if (files.mkdirat(AT_FDCWD, path.constData(), 0700) == 0)
         return true;
     // Made by another writer meanwhile.
-    return errno == EEXIST && files.Fstatat(AT_FDCWD, path.constData(), &status, 0) == 0 &&
+    return errno == EEXIST && files.fstatat(AT_FDCWD, path.constData(), &status, 0) == 0 &&
            S_ISDIR(status.st_mode);
 }
 
 // Reads all of `fd`, never more than kMaxFileBytes: a file that grows past it
 // (or a device that never ends) is not read.
-bool ReadAll(FileSystem& files, int fd, qint64 sizeHint, QByteArray& text) {
+bool readAll(FileSystem& files, int fd, qint64 sizeHint, QByteArray& text) {
     text.resize(qsizetype(std::min(sizeHint, kMaxFileBytes)) + 1);
     qsizetype done = 0;
     for (;;) {
@@ -142,7 +148,7 @@ bool ReadAll(FileSystem& files, int fd, qint64 sizeHint, QByteArray& text) {
                 return false;
             text.resize(std::min<qsizetype>(done * 2 + 4096, kMaxFileBytes + 1));
         }
-        const ssize_t got = files.Read(fd, text.data() + done, size_t(text.size() - done));
+        const ssize_t got = files.read(fd, text.data() + done, size_t(text.size() - done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -163,38 +169,41 @@ struct Opened {
     QByteArray text;
 };
 enum class OpenResult { Read, Missing, Refused };
-OpenResult OpenAndRead(FileSystem& files, int folder, const QByteArray& name, Opened& opened) {
-    opened.fd = Descriptor(files, files.OpenAt(folder, name.constData(), kReadFlags, 0));
+OpenResult openAndRead(FileSystem& files, int folder, const QByteArray& name, Opened& opened) {
+    opened.fd = Descriptor(files, files.openAt(folder, name.constData(), kReadFlags, 0));
     if (!opened.fd)
         return errno == ENOENT ? OpenResult::Missing : OpenResult::Refused;
-    if (files.Fstat(opened.fd.Get(), &opened.status) != 0)
+    if (files.fstat(opened.fd.get(), &opened.status) != 0)
         return OpenResult::Refused;
     if (!S_ISREG(opened.status.st_mode) || opened.status.st_size > kMaxFileBytes) {
-        errno = S_ISREG(opened.status.st_mode) ? EFBIG : S_ISDIR(opened.status.st_mode) ? EISDIR : EINVAL;
+        errno = S_ISREG(opened.status.st_mode)   ? EFBIG
+                : S_ISDIR(opened.status.st_mode) ? EISDIR
+                                                 : EINVAL;
         return OpenResult::Refused;
     }
-    return ReadAll(files, opened.fd.Get(), opened.status.st_size, opened.text) ? OpenResult::Read
-                                                                               : OpenResult::Refused;
+    return readAll(files, opened.fd.get(), opened.status.st_size, opened.text)
+               ? OpenResult::Read
+               : OpenResult::Refused;
 }
 
 // Whether this user may write the file open as `fd`: asked of the descriptor,
 // so of the file that was read, not of whatever has its name now.
-bool MayWrite(FileSystem& files, int fd) {
-    if (files.Faccessat(fd, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0)
+bool mayWrite(FileSystem& files, int fd) {
+    if (files.faccessat(fd, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A kernel before faccessat2: the descriptor's own entry in /proc.
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    return files.Faccessat(AT_FDCWD, self.constData(), W_OK, AT_EACCESS) == 0;
+    return files.faccessat(AT_FDCWD, self.constData(), W_OK, AT_EACCESS) == 0;
 }
 
 // The file as it is now, under the lock, or nothing when it may not be replaced:
 // what is not a regular file, a file with no write permission bit (read-only for
 // everyone, root included), one this user may not write, or one over kMaxFileBytes.
-std::optional<Opened> ReadCurrent(FileSystem& files, int folder, const QByteArray& name) {
+std::optional<Opened> readCurrent(FileSystem& files, int folder, const QByteArray& name) {
     Opened current;
-    switch (OpenAndRead(files, folder, name, current)) {
+    switch (openAndRead(files, folder, name, current)) {
     case OpenResult::Missing:
         return current;
     case OpenResult::Refused:
@@ -206,17 +215,17 @@ std::optional<Opened> ReadCurrent(FileSystem& files, int folder, const QByteArra
         errno = EACCES;
         return std::nullopt;
     }
-    if (!MayWrite(files, current.fd.Get()))
+    if (!mayWrite(files, current.fd.get()))
         return std::nullopt;
     return current;
 }
 
 // Writes all of `data` to `fd`.
-bool WriteAll(FileSystem& files, int fd, QByteArrayView data) {
+bool writeAll(FileSystem& files, int fd, QByteArrayView data) {
     const char* at = data.data();
     qsizetype left = data.size();
     while (left > 0) {
-        const ssize_t written = files.Write(fd, at, size_t(left));
+        const ssize_t written = files.write(fd, at, size_t(left));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -230,14 +239,14 @@ bool WriteAll(FileSystem& files, int fd, QByteArrayView data) {
 // The extended attributes of `from` on `to`, the POSIX ACL ("system.posix_acl_access")
 // among them; the "security." ones (SELinux's, file capabilities) are the
 // system's to give a new file. False when one cannot be kept.
-bool CopyExtendedAttributes(FileSystem& files, int from, int to) {
+bool copyExtendedAttributes(FileSystem& files, int from, int to) {
     QByteArray names;
     for (;;) {
-        const ssize_t size = files.Flistxattr(from, nullptr, 0);
+        const ssize_t size = files.flistxattr(from, nullptr, 0);
         if (size < 0)
             return errno == ENOTSUP; // a file system without them
         names.resize(qsizetype(size));
-        const ssize_t got = files.Flistxattr(from, names.data(), size_t(names.size()));
+        const ssize_t got = files.flistxattr(from, names.data(), size_t(names.size()));
         if (got >= 0) {
             names.truncate(got);
             break;
@@ -251,13 +260,14 @@ bool CopyExtendedAttributes(FileSystem& files, int from, int to) {
         QByteArray value;
         ssize_t got = -1;
         do {
-            const ssize_t size = files.Fgetxattr(from, name.constData(), nullptr, 0);
+            const ssize_t size = files.fgetxattr(from, name.constData(), nullptr, 0);
             if (size < 0)
                 return false;
             value.resize(qsizetype(size));
-            got = files.Fgetxattr(from, name.constData(), value.data(), size_t(value.size()));
+            got = files.fgetxattr(from, name.constData(), value.data(), size_t(value.size()));
         } while (got < 0 && errno == ERANGE);
-        if (got < 0 || files.Fsetxattr(to, name.constData(), value.constData(), size_t(got), 0) != 0)
+        if (got < 0 ||
+            files.fsetxattr(to, name.constData(), value.constData(), size_t(got), 0) != 0)
             return false;
     }
     return true;
@@ -265,74 +275,78 @@ bool CopyExtendedAttributes(FileSystem& files, int from, int to) {
 
 // The new file takes the old one's owner, group, extended attributes and
 // permissions, as far as the writer may give them without widening access.
-bool KeepAttributes(FileSystem& files, int fd, const Opened& current) {
+bool keepAttributes(FileSystem& files, int fd, const Opened& current) {
     if (!current.fd)
         return true;
     const struct stat& old = current.status;
-    const bool ownerKept = files.Fchown(fd, old.st_uid, old.st_gid) == 0;
+    const bool ownerKept = files.fchown(fd, old.st_uid, old.st_gid) == 0;
     bool groupKept = ownerKept;
     if (!ownerKept) {
         struct stat made {};
-        groupKept = files.Fchown(fd, uid_t(-1), old.st_gid) == 0 ||
-                    (files.Fstat(fd, &made) == 0 && made.st_gid == old.st_gid);
+        groupKept = files.fchown(fd, uid_t(-1), old.st_gid) == 0 ||
+                    (files.fstat(fd, &made) == 0 && made.st_gid == old.st_gid);
     }
-    if (!CopyExtendedAttributes(files, current.fd.Get(), fd))
+    if (!copyExtendedAttributes(files, current.fd.get(), fd))
         return false;
     mode_t mode = old.st_mode & 07777;
     if (!ownerKept)
         mode &= ~mode_t(S_ISUID);
     if (!groupKept)
         mode &= ~mode_t(S_ISGID | S_IRWXG);
-    return files.Fchmod(fd, mode) == 0;
+    return files.fchmod(fd, mode) == 0;
 }
 
 // Where `name` in `folder` is, for messages: the kernel's path of the folder,
 // or the path the caller gave.
-QByteArray PathIn(FileSystem& files, int folder, const QByteArray& folderPath, const QByteArray& name) {
-    QByteArray where = FolderPath(files, folder);
+QByteArray pathIn(FileSystem& files, int folder, const QByteArray& folderPath,
+                  const QByteArray& name) {
+    QByteArray where = folderPathOf(files, folder);
     if (where.isEmpty())
         where = folderPath;
     return (where.endsWith('/') ? where : where + '/') + name;
 }
 
-WriteResult InTheWay(FileSystem& files, int folder, const QByteArray& folderPath, const QByteArray& name) {
-    return {WriteResult::Status::InTheWay, PathIn(files, folder, folderPath, name), 0};
+WriteResult inTheWayError(FileSystem& files, int folder, const QByteArray& folderPath,
+                          const QByteArray& name) {
+    return {WriteResult::Status::InTheWay, pathIn(files, folder, folderPath, name), 0};
 }
 
 // A failure of the file `name`, errno saying why.
-WriteResult Failure(FileSystem& files, int folder, const QByteArray& folderPath, const QByteArray& name) {
+WriteResult failure(FileSystem& files, int folder, const QByteArray& folderPath,
+                    const QByteArray& name) {
     const int error = errno != 0 ? errno : EIO;
-    return {WriteResult::Status::Failed, PathIn(files, folder, folderPath, name), error};
+    return {WriteResult::Status::Failed, pathIn(files, folder, folderPath, name), error};
 }
 
 // Removes the "<file>.tmp" that an earlier version's writer, killed before its
 // rename, left: a plain file of this user's or of the folder's owner. False when
 // anything else has its name, or it cannot be removed.
-bool RemoveOldLeftover(FileSystem& files, int folder, const QByteArray& name, bool& inTheWay) {
+bool removeOldLeftover(FileSystem& files, int folder, const QByteArray& name, bool& inTheWay) {
     struct stat status {};
-    if (files.Fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (files.fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
-    if (!S_ISREG(status.st_mode) || !IsTrusted(files, folder, status.st_uid, false)) {
+    if (!S_ISREG(status.st_mode) || !isTrusted(files, folder, status.st_uid, false)) {
         inTheWay = true;
         return false;
     }
-    return files.Unlinkat(folder, name.constData(), 0) == 0 || errno == ENOENT;
+    return files.unlinkat(folder, name.constData(), 0) == 0 || errno == ENOENT;
 }
 
 // Removes the temporary files and broken locks beside `name` whose maker is
 // gone: plain files of this user's or of the folder's owner only. Run under the
 // lock; what cannot be removed stays, in no one's way.
-void RemoveLeftBehind(FileSystem& files, int folder, const QByteArray& name) {
+void removeLeftBehind(FileSystem& files, int folder, const QByteArray& name) {
     const QByteArray prefixes[] = {name + ".tmp.", name + ".lock.new.", name + ".lock.stale."};
-    for (const QByteArray& entry : files.Names(folder)) {
+    for (const QByteArray& entry : files.namesIn(folder)) {
         for (const QByteArray& prefix : prefixes) {
-            const std::optional<Maker> maker = MakerOf(entry, prefix);
+            const std::optional<Maker> maker = makerOf(entry, prefix);
             struct stat status {};
-            if (!maker || files.Fstatat(folder, entry.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !S_ISREG(status.st_mode) || !IsTrusted(files, folder, status.st_uid, false) ||
-                !IsLeftBehind(files, maker->machine, maker->pid, QByteArray(), status, true))
+            if (!maker ||
+                files.fstatat(folder, entry.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(status.st_mode) || !isTrusted(files, folder, status.st_uid, false) ||
+                !isLeftBehind(files, maker->machine, maker->pid, QByteArray(), status, true))
                 continue;
-            files.Unlinkat(folder, entry.constData(), 0);
+            files.unlinkat(folder, entry.constData(), 0);
         }
     }
 }
@@ -341,107 +355,108 @@ void RemoveLeftBehind(FileSystem& files, int folder, const QByteArray& name) {
 // of this writer's own: written, flushed to disk, the old file closed, then
 // renamed over it; the folder is synced last. On failure the old file is
 // untouched and the temporary file gone. Run under `lock` only.
-WriteResult ReplaceFile(FileSystem& files, const QByteArray& folderPath, int folder, const QByteArray& name,
-                        Opened& current, QByteArrayView text, const FileLock& lock) {
+WriteResult replaceFile(FileSystem& files, const QByteArray& folderPath, int folder,
+                        const QByteArray& name, Opened& current, QByteArrayView text,
+                        const FileLock& lock) {
     const QByteArray oldTemporary = name + ".tmp";
     bool inTheWay = false;
-    if (!RemoveOldLeftover(files, folder, oldTemporary, inTheWay))
-        return inTheWay ? InTheWay(files, folder, folderPath, oldTemporary)
-                        : Failure(files, folder, folderPath, oldTemporary);
-    RemoveLeftBehind(files, folder, name);
-    const QByteArray temporary = MakerName(files, name + ".tmp.");
-    Descriptor fd(files, files.OpenAt(folder, temporary.constData(),
+    if (!removeOldLeftover(files, folder, oldTemporary, inTheWay))
+        return inTheWay ? inTheWayError(files, folder, folderPath, oldTemporary)
+                        : failure(files, folder, folderPath, oldTemporary);
+    removeLeftBehind(files, folder, name);
+    const QByteArray temporary = makerName(files, name + ".tmp.");
+    Descriptor fd(files, files.openAt(folder, temporary.constData(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd)
-        return Failure(files, folder, folderPath, name);
+        return failure(files, folder, folderPath, name);
     errno = 0;
-    bool ok = KeepAttributes(files, fd.Get(), current) && WriteAll(files, fd.Get(), text) &&
-              files.Fdatasync(fd.Get()) == 0;
-    ok = fd.Close() == 0 && ok;
+    bool ok = keepAttributes(files, fd.get(), current) && writeAll(files, fd.get(), text) &&
+              files.fdatasync(fd.get()) == 0;
+    ok = fd.close() == 0 && ok;
     // FUSE moves a file that is open at its rename aside (".fuse_hidden…") rather
     // than replacing it, and the name stands for nothing until it is closed.
-    current.fd.Close();
-    WriteResult failed = ok ? WriteResult{} : Failure(files, folder, folderPath, name);
-    if (ok && !lock.StillHeld()) {
+    current.fd.close();
+    WriteResult failed = ok ? WriteResult{} : failure(files, folder, folderPath, name);
+    if (ok && !lock.stillHeld()) {
         ok = false; // taken for left behind and broken: another writer may be saving
-        failed = {WriteResult::Status::Busy, PathIn(files, folder, folderPath, name), 0};
+        failed = {WriteResult::Status::Busy, pathIn(files, folder, folderPath, name), 0};
     }
-    if (ok && files.Renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
+    if (ok && files.renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
         ok = false;
-        failed = Failure(files, folder, folderPath, name);
+        failed = failure(files, folder, folderPath, name);
     }
     if (!ok) {
         const int error = errno;
-        files.Unlinkat(folder, temporary.constData(), 0);
+        files.unlinkat(folder, temporary.constData(), 0);
         errno = error;
         return failed;
     }
     // The new file is in place; a failing sync only weakens its lasting through a
     // power cut, so it is not reported.
-    (void)files.Fsync(folder);
+    (void)files.fsync(folder);
     return {WriteResult::Status::Written, {}, 0};
 }
 
-bool CanMakeAll(std::span<const Edit> edits) {
+bool canMakeAll(std::span<const Edit> edits) {
     for (const Edit& edit : edits)
-        if (!CanSetValue(edit.section, edit.key, edit.value))
+        if (!canSetValue(edit.section, edit.key, edit.value))
             return false;
     return true;
 }
 
 } // namespace
 
-QByteArray ReadProfile(FileSystem& files, const QByteArray& folder, const QByteArray& name) {
+QByteArray readProfile(FileSystem& files, const QByteArray& folder, const QByteArray& name) {
     if (!folder.startsWith('/'))
         return QByteArray();
-    const std::optional<Place> place = Resolve(files, folder, name);
+    const std::optional<Place> place = resolve(files, folder, name);
     Opened opened;
-    if (!place || OpenAndRead(files, place->folder.Get(), place->name, opened) != OpenResult::Read)
+    if (!place || openAndRead(files, place->folder.get(), place->name, opened) != OpenResult::Read)
         return QByteArray();
     return opened.text;
 }
 
-WriteResult WriteProfileStrings(FileSystem& files, const QByteArray& folder, const QByteArray& name,
+WriteResult writeProfileStrings(FileSystem& files, const QByteArray& folder, const QByteArray& name,
                                 std::span<const Edit> edits, std::chrono::milliseconds lockWait) {
     const QByteArray path = (folder.endsWith('/') ? folder : folder + '/') + name;
     // A relative path would write wherever the program happened to start.
     if (!folder.startsWith('/'))
         return {WriteResult::Status::Failed, path, ENOENT};
-    if (!CanMakeAll(edits))
+    if (!canMakeAll(edits))
         return {WriteResult::Status::Failed, path, EINVAL};
     errno = 0;
-    if (!MakeFolders(files, folder))
+    if (!makeFolders(files, folder))
         return {WriteResult::Status::Failed, path, errno != 0 ? errno : ENOTDIR};
-    const std::optional<Place> place = Resolve(files, folder, name);
+    const std::optional<Place> place = resolve(files, folder, name);
     if (!place)
         return {WriteResult::Status::Failed, path, errno != 0 ? errno : EIO};
-    const int at = place->folder.Get();
+    const int at = place->folder.get();
     const QByteArray lockName = place->name + ".lock";
     FileLock lock(files, at, lockName);
-    switch (lock.TryLock(lockWait)) {
+    switch (lock.tryLock(lockWait)) {
     case FileLock::Result::Locked:
         break;
     case FileLock::Result::InTheWay:
-        return InTheWay(files, at, folder, lockName);
+        return inTheWayError(files, at, folder, lockName);
     case FileLock::Result::Busy:
-        return {WriteResult::Status::Busy, PathIn(files, at, folder, place->name), 0};
+        return {WriteResult::Status::Busy, pathIn(files, at, folder, place->name), 0};
     case FileLock::Result::Failed:
-        errno = lock.Error();
-        return Failure(files, at, folder, place->name);
+        errno = lock.error();
+        return failure(files, at, folder, place->name);
     }
 
     // Read again under the lock, so that another instance's write is kept.
-    std::optional<Opened> current = ReadCurrent(files, at, place->name);
+    std::optional<Opened> current = readCurrent(files, at, place->name);
     if (!current)
-        return Failure(files, at, folder, place->name);
-    const std::optional<QByteArray> updated = SetValues(current->text, edits);
+        return failure(files, at, folder, place->name);
+    const std::optional<QByteArray> updated = setValues(current->text, edits);
     if (!updated) {
         errno = EFBIG;
-        return Failure(files, at, folder, place->name);
+        return failure(files, at, folder, place->name);
     }
     if (current->fd && *updated == current->text)
         return {WriteResult::Status::Written, {}, 0};
-    return ReplaceFile(files, folder, at, place->name, *current, *updated, lock);
+    return replaceFile(files, folder, at, place->name, *current, *updated, lock);
 }
 
 } // namespace velorin::profile

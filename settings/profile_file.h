@@ -39,7 +39,7 @@ inline constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 // file is missing, when the file is not a regular file (a FIFO, a device) or is
 // larger than kMaxFileBytes, when a link on the way is refused, or when anything
 // fails: reads never fail, they find nothing.
-QByteArray ReadProfile(FileSystem& files, const QByteArray& folder, const QByteArray& name);
+QByteArray readProfile(FileSystem& files, const QByteArray& folder, const QByteArray& name);
 
 struct WriteResult {
     enum class Status {
@@ -80,8 +80,8 @@ inline constexpr std::chrono::milliseconds kLockWait{2000};
 // Leftovers are removed under the lock, and only ones that are plain files of
 // this user's or of the folder's owner: a "<file>.tmp" of earlier versions
 // (anything else by that name, or by the lock's, is InTheWay), and temporary
-// files, lock files not yet linked and broken locks whose maker is gone by the lock's rule (file_lock.h) or
-// that are older than kStaleAfterSeconds. Nothing else is removed or truncated.
+// files, lock files not yet linked and broken locks whose maker is gone by the lock's rule
+// (file_lock.h) or that are older than kStaleAfterSeconds. Nothing else is removed or truncated.
 //
 // Failed when the folder is not absolute, an edit cannot be made so that it
 // reads back, a link is refused, the file is not a regular file, is read-only (no
@@ -89,7 +89,7 @@ inline constexpr std::chrono::milliseconds kLockWait{2000};
 // user, is larger than kMaxFileBytes, its attributes cannot be kept, or anything
 // else fails. On failure the file is as it was, no edit of the call is in it,
 // and nothing was made but the settings folder.
-WriteResult WriteProfileStrings(FileSystem& files, const QByteArray& folder, const QByteArray& name,
+WriteResult writeProfileStrings(FileSystem& files, const QByteArray& folder, const QByteArray& name,
                                 std::span<const Edit> edits,
                                 std::chrono::milliseconds lockWait = kLockWait);
 

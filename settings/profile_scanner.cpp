@@ -6,9 +6,9 @@ namespace velorin::profile {
 
 namespace {
 
-Line::Kind KindOf(QByteArrayView text, qsizetype start, qsizetype end) {
+Line::Kind kindOf(QByteArrayView text, qsizetype start, qsizetype end) {
     qsizetype first = start;
-    while (first < end && IsBlank(text[first]))
+    while (first < end && isBlank(text[first]))
         ++first;
     if (first == end)
         return Line::Kind::Blank;
@@ -21,12 +21,12 @@ Line::Kind KindOf(QByteArrayView text, qsizetype start, qsizetype end) {
 
 } // namespace
 
-QByteArrayView Trimmed(QByteArrayView text) {
+QByteArrayView trimmed(QByteArrayView text) {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && IsBlank(text[first]))
+    while (first < last && isBlank(text[first]))
         ++first;
-    while (last > first && IsBlank(text[last - 1]))
+    while (last > first && isBlank(text[last - 1]))
         --last;
     return text.sliced(first, last - first);
 }
@@ -36,7 +36,7 @@ Scanner::Scanner(QByteArrayView text) : text_(text) {
         pos_ = kByteOrderMark.size();
 }
 
-bool Scanner::Next(Line& line) {
+bool Scanner::next(Line& line) {
     const qsizetype size = text_.size();
     if (pos_ >= size)
         return false;
@@ -47,32 +47,32 @@ bool Scanner::Next(Line& line) {
     if (end > pos_ && text_[end - 1] == '\r')
         --end;
     line.end = end;
-    line.kind = KindOf(text_, line.start, end);
+    line.kind = kindOf(text_, line.start, end);
     pos_ = line.next;
     return true;
 }
 
-QByteArrayView Scanner::SectionName(const Line& line) const {
+QByteArrayView Scanner::sectionName(const Line& line) const {
     const QByteArrayView body = text_.sliced(line.start, line.end - line.start);
     const qsizetype open = body.indexOf('[') + 1;
     qsizetype close = body.lastIndexOf(']');
     if (close < open)
         close = body.size();
-    return Trimmed(body.sliced(open, close - open));
+    return trimmed(body.sliced(open, close - open));
 }
 
-Entry Scanner::SplitEntry(const Line& line) const {
+Entry Scanner::splitEntry(const Line& line) const {
     const QByteArrayView body = text_.sliced(line.start, line.end - line.start);
     const qsizetype equals = body.indexOf('=');
     if (equals < 0)
-        return {Trimmed(body), {}, line.end, false};
+        return {trimmed(body), {}, line.end, false};
     qsizetype valueStart = equals + 1;
-    while (valueStart < body.size() && IsBlank(body[valueStart]))
+    while (valueStart < body.size() && isBlank(body[valueStart]))
         ++valueStart;
-    QByteArrayView value = Trimmed(body.sliced(valueStart));
-    if (value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back())
+    QByteArrayView value = trimmed(body.sliced(valueStart));
+    if (value.size() >= 2 && isQuote(value.front()) && value.front() == value.back())
         value = value.sliced(1, value.size() - 2);
-    return {Trimmed(body.first(equals)), value, line.start + valueStart, true};
+    return {trimmed(body.first(equals)), value, line.start + valueStart, true};
 }
 
 } // namespace velorin::profile

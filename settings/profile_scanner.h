@@ -10,11 +10,15 @@ namespace velorin::profile {
 // A UTF-8 byte-order mark: skipped at the start of a text, and kept there.
 inline constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool IsQuote(char c) { return c == '"' || c == '\''; }
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+inline bool isQuote(char c) {
+    return c == '"' || c == '\'';
+}
 
 // `text` without the blanks (spaces, tabs) at its ends.
-QByteArrayView Trimmed(QByteArrayView text);
+QByteArrayView trimmed(QByteArrayView text);
 
 // One line of the text. Offsets index the whole text, byte-order mark included.
 struct Line {
@@ -37,9 +41,9 @@ struct Entry {
 class Scanner {
 public:
     explicit Scanner(QByteArrayView text);
-    bool Next(Line& line);
-    QByteArrayView SectionName(const Line& line) const; // Section lines only
-    Entry SplitEntry(const Line& line) const;           // Entry lines only
+    bool next(Line& line);
+    QByteArrayView sectionName(const Line& line) const; // Section lines only
+    Entry splitEntry(const Line& line) const;           // Entry lines only
 
 private:
     QByteArrayView text_;

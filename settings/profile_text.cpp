@@ -6,35 +6,37 @@ namespace velorin::profile {
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char foldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
-bool HasNonAscii(QByteArrayView text) {
+bool hasNonAscii(QByteArrayView text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
             return true;
     return false;
 }
 
-bool HasLineBreak(QByteArrayView text) {
+bool hasLineBreak(QByteArrayView text) {
     return text.contains('\n') || text.contains('\r');
 }
 
 // A value that reading would change (blanks at an end, a quote pair around it).
-bool NeedsQuotes(QByteArrayView value) {
+bool needsQuotes(QByteArrayView value) {
     if (value.isEmpty())
         return false;
-    return IsBlank(value.front()) || IsBlank(value.back()) ||
-           (value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back());
+    return isBlank(value.front()) || isBlank(value.back()) ||
+           (value.size() >= 2 && isQuote(value.front()) && value.front() == value.back());
 }
 
-QByteArray EncodedValue(QByteArrayView value) {
-    if (!NeedsQuotes(value))
+QByteArray encodedValue(QByteArrayView value) {
+    if (!needsQuotes(value))
         return value.toByteArray();
     return '"' + value.toByteArray() + '"';
 }
 
 // The ending new lines take: CRLF when the text's first line ends so, else LF.
-QByteArrayView LineEnding(QByteArrayView text) {
+QByteArrayView lineEnding(QByteArrayView text) {
     const qsizetype lf = text.indexOf('\n');
     if (lf > 0 && text[lf - 1] == '\r')
         return "\r\n";
@@ -43,7 +45,7 @@ QByteArrayView LineEnding(QByteArrayView text) {
 
 // Ends the text's last line, if it has no LF, so that a line can follow it. A
 // lone CR there only needs its LF.
-void EndLastLine(QByteArray& text, QByteArrayView eol) {
+void endLastLine(QByteArray& text, QByteArrayView eol) {
     if (text.isEmpty() || text.back() == '\n')
         return;
     if (text.back() == '\r')
@@ -61,22 +63,22 @@ struct KeyPlace {
     Entry entry{};     // keyFound: the key's line split
 };
 
-KeyPlace Locate(QByteArrayView text, QByteArrayView section, QByteArrayView key) {
+KeyPlace locate(QByteArrayView text, QByteArrayView section, QByteArrayView key) {
     KeyPlace place;
     Scanner scanner(text);
     Line line;
     bool inSection = false;
-    while (scanner.Next(line)) {
+    while (scanner.next(line)) {
         if (line.kind == Line::Kind::Section) {
             if (inSection)
                 return place; // the first section of the name has ended
-            if (NamesMatch(scanner.SectionName(line), section)) {
+            if (namesMatch(scanner.sectionName(line), section)) {
                 inSection = place.sectionFound = true;
                 place.lastLine = line;
             }
         } else if (line.kind == Line::Kind::Entry && inSection) {
             place.lastLine = line;
-            if (const Entry entry = scanner.SplitEntry(line); NamesMatch(entry.key, key)) {
+            if (const Entry entry = scanner.splitEntry(line); namesMatch(entry.key, key)) {
                 place.keyFound = true;
                 place.keyLine = line;
                 place.entry = entry;
@@ -88,7 +90,7 @@ KeyPlace Locate(QByteArrayView text, QByteArrayView section, QByteArrayView key)
 }
 
 // The key's value replaced; the key keeps its spelling and the line its ending.
-QByteArray ReplaceValue(QByteArrayView text, const KeyPlace& place, QByteArrayView encoded) {
+QByteArray replaceValue(QByteArrayView text, const KeyPlace& place, QByteArrayView encoded) {
     QByteArray out;
     out.reserve(text.size() + encoded.size() + 1);
     if (place.entry.hasEquals) {
@@ -105,29 +107,29 @@ QByteArray ReplaceValue(QByteArrayView text, const KeyPlace& place, QByteArrayVi
 
 // A line added after the section's last entry, before the blank lines and
 // comments that usually lead into the next section.
-QByteArray AddToSection(QByteArrayView text, const KeyPlace& place, QByteArrayView entryLine,
+QByteArray addToSection(QByteArrayView text, const KeyPlace& place, QByteArrayView entryLine,
                         QByteArrayView eol) {
     QByteArray out;
     out.reserve(text.size() + entryLine.size() + eol.size());
     out.append(text.first(place.lastLine.next));
-    EndLastLine(out, eol);
+    endLastLine(out, eol);
     out.append(entryLine);
     out.append(text.sliced(place.lastLine.next));
     return out;
 }
 
 // The section added at the end, after a blank line unless there is one already.
-QByteArray AddSection(QByteArrayView text, QByteArrayView section, QByteArrayView entryLine,
+QByteArray addSection(QByteArrayView text, QByteArrayView section, QByteArrayView entryLine,
                       QByteArrayView eol) {
     QByteArray out;
     out.reserve(text.size() + section.size() + entryLine.size() + 3 * eol.size() + 2);
     out.append(text);
     const bool onlyMark = text.isEmpty() || text == kByteOrderMark;
     if (!onlyMark) {
-        EndLastLine(out, eol);
+        endLastLine(out, eol);
         Scanner scanner(text);
         Line line, last;
-        while (scanner.Next(line))
+        while (scanner.next(line))
             last = line;
         if (last.kind != Line::Kind::Blank)
             out.append(eol);
@@ -139,56 +141,56 @@ QByteArray AddSection(QByteArrayView text, QByteArrayView section, QByteArrayVie
 
 } // namespace
 
-bool NamesMatch(QByteArrayView a, QByteArrayView b) {
+bool namesMatch(QByteArrayView a, QByteArrayView b) {
     if (a.size() == b.size()) {
         qsizetype i = 0;
-        while (i < a.size() && FoldAscii(a[i]) == FoldAscii(b[i]))
+        while (i < a.size() && foldAscii(a[i]) == foldAscii(b[i]))
             ++i;
         if (i == a.size())
             return true;
     }
-    if (!HasNonAscii(a) && !HasNonAscii(b))
+    if (!hasNonAscii(a) && !hasNonAscii(b))
         return false;
     if (!a.isValidUtf8() || !b.isValidUtf8())
         return false;
     return QString::compare(QString::fromUtf8(a), QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
 }
 
-std::optional<QByteArrayView> FindValue(QByteArrayView text, QByteArrayView section,
+std::optional<QByteArrayView> findValue(QByteArrayView text, QByteArrayView section,
                                         QByteArrayView key) {
-    const KeyPlace place = Locate(text, Trimmed(section), Trimmed(key));
+    const KeyPlace place = locate(text, trimmed(section), trimmed(key));
     if (!place.keyFound)
         return std::nullopt;
     return place.entry.value;
 }
 
-bool CanSetValue(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
-    key = Trimmed(key);
-    return !HasLineBreak(section) && !HasLineBreak(key) && !HasLineBreak(value) &&
+bool canSetValue(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+    key = trimmed(key);
+    return !hasLineBreak(section) && !hasLineBreak(key) && !hasLineBreak(value) &&
            !key.contains('=') && !key.startsWith(';') && !key.startsWith('[');
 }
 
-std::optional<QByteArray> SetValue(QByteArrayView text, QByteArrayView section,
-                                   QByteArrayView key, QByteArrayView value) {
-    section = Trimmed(section);
-    key = Trimmed(key);
-    if (!CanSetValue(section, key, value))
+std::optional<QByteArray> setValue(QByteArrayView text, QByteArrayView section, QByteArrayView key,
+                                   QByteArrayView value) {
+    section = trimmed(section);
+    key = trimmed(key);
+    if (!canSetValue(section, key, value))
         return std::nullopt;
-    const QByteArrayView eol = LineEnding(text);
-    const QByteArray encoded = EncodedValue(value);
-    const KeyPlace place = Locate(text, section, key);
+    const QByteArrayView eol = lineEnding(text);
+    const QByteArray encoded = encodedValue(value);
+    const KeyPlace place = locate(text, section, key);
     if (place.keyFound)
-        return ReplaceValue(text, place, encoded);
+        return replaceValue(text, place, encoded);
     const QByteArray entryLine = key.toByteArray() + '=' + encoded + eol.toByteArray();
     if (place.sectionFound)
-        return AddToSection(text, place, entryLine, eol);
-    return AddSection(text, section, entryLine, eol);
+        return addToSection(text, place, entryLine, eol);
+    return addSection(text, section, entryLine, eol);
 }
 
-std::optional<QByteArray> SetValues(QByteArrayView text, std::span<const Edit> edits) {
+std::optional<QByteArray> setValues(QByteArrayView text, std::span<const Edit> edits) {
     QByteArray out = text.toByteArray();
     for (const Edit& edit : edits) {
-        std::optional<QByteArray> next = SetValue(out, edit.section, edit.key, edit.value);
+        std::optional<QByteArray> next = setValue(out, edit.section, edit.key, edit.value);
         if (!next)
             return std::nullopt;
         out = std::move(*next);
@@ -196,7 +198,7 @@ std::optional<QByteArray> SetValues(QByteArrayView text, std::span<const Edit> e
     return out;
 }
 
-QString CutToCharacters(const QString& text, qsizetype count) {
+QString cutToCharacters(const QString& text, qsizetype count) {
     if (text.size() <= count)
         return text;
     qsizetype units = 0;

@@ -36,22 +36,22 @@ inline constexpr qsizetype kMaxValueCharacters = 1023;
 
 // Case-blind comparison of two trimmed names: ASCII letters always; other
 // letters when both names are valid UTF-8.
-bool NamesMatch(QByteArrayView a, QByteArrayView b);
+bool namesMatch(QByteArrayView a, QByteArrayView b);
 
 // The value of `key` in the first `section`, or nothing when either is missing.
 // The view points into `text`.
-std::optional<QByteArrayView> FindValue(QByteArrayView text, QByteArrayView section,
+std::optional<QByteArrayView> findValue(QByteArrayView text, QByteArrayView section,
                                         QByteArrayView key);
 
 // Whether `key` of `section` can hold `value` so that it reads back: no line
 // break in any of them, no "=" in the key, and a key that starts with neither
 // ";" nor "[". Blanks around the names do not count.
-bool CanSetValue(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+bool canSetValue(QByteArrayView section, QByteArrayView key, QByteArrayView value);
 
-// The text with `key` of `section` set to `value`; nothing when CanSetValue
+// The text with `key` of `section` set to `value`; nothing when canSetValue
 // refuses them.
-std::optional<QByteArray> SetValue(QByteArrayView text, QByteArrayView section,
-                                   QByteArrayView key, QByteArrayView value);
+std::optional<QByteArray> setValue(QByteArrayView text, QByteArrayView section, QByteArrayView key,
+                                   QByteArrayView value);
 
 // One key to set: the names and the value, as UTF-8.
 struct Edit {
@@ -60,11 +60,11 @@ struct Edit {
     QByteArray value;
 };
 
-// The text with every edit made, in order, each as SetValue makes it; nothing
+// The text with every edit made, in order, each as setValue makes it; nothing
 // when any one of them is refused.
-std::optional<QByteArray> SetValues(QByteArrayView text, std::span<const Edit> edits);
+std::optional<QByteArray> setValues(QByteArrayView text, std::span<const Edit> edits);
 
 // The first `count` characters (code points) of `text`.
-QString CutToCharacters(const QString& text, qsizetype count);
+QString cutToCharacters(const QString& text, qsizetype count);
 
 } // namespace velorin::profile

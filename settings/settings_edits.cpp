@@ -2,23 +2,23 @@
 
 namespace velorin {
 
-SettingsEdits& SettingsEdits::Text(const QString& section, const QString& key,
+SettingsEdits& SettingsEdits::text(const QString& section, const QString& key,
                                    const QString& value) {
     edits_.push_back({section.toUtf8(), key.toUtf8(), value.toUtf8()});
     return *this;
 }
 
-SettingsEdits& SettingsEdits::Number(const QString& section, const QString& key,
+SettingsEdits& SettingsEdits::number(const QString& section, const QString& key,
                                      std::int32_t value) {
-    return Text(section, key, QString::number(value));
+    return text(section, key, QString::number(value));
 }
 
-SettingsEdits& SettingsEdits::Flag(const QString& section, const QString& key, bool value) {
+SettingsEdits& SettingsEdits::flag(const QString& section, const QString& key, bool value) {
     static const QString kFlagText[2] = {QStringLiteral("0"), QStringLiteral("1")};
-    return Text(section, key, kFlagText[value ? 1 : 0]);
+    return text(section, key, kFlagText[value ? 1 : 0]);
 }
 
-SettingsEdits& SettingsEdits::Append(const SettingsEdits& other) {
+SettingsEdits& SettingsEdits::append(const SettingsEdits& other) {
     edits_.insert(edits_.end(), other.edits_.begin(), other.edits_.end());
     return *this;
 }

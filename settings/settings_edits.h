@@ -15,16 +15,16 @@ namespace velorin {
 class SettingsEdits {
 public:
     // The text as it is.
-    SettingsEdits& Text(const QString& section, const QString& key, const QString& value);
+    SettingsEdits& text(const QString& section, const QString& key, const QString& value);
     // The number in decimal: a leading "-" when negative, no leading zeros.
-    SettingsEdits& Number(const QString& section, const QString& key, std::int32_t value);
+    SettingsEdits& number(const QString& section, const QString& key, std::int32_t value);
     // "0" for false, "1" for true.
-    SettingsEdits& Flag(const QString& section, const QString& key, bool value);
+    SettingsEdits& flag(const QString& section, const QString& key, bool value);
 
     // Every edit of `other`, after these.
-    SettingsEdits& Append(const SettingsEdits& other);
+    SettingsEdits& append(const SettingsEdits& other);
 
-    const std::vector<profile::Edit>& List() const { return edits_; }
+    const std::vector<profile::Edit>& list() const { return edits_; }
 
 private:
     std::vector<profile::Edit> edits_;

@@ -19,7 +19,7 @@ namespace velorin {
 
 namespace {
 
-int HexDigit(char c) {
+int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -29,13 +29,13 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::optional<std::int32_t> ParseHex(std::string_view digits) {
+std::optional<std::int32_t> parseHex(std::string_view digits) {
     if (digits.empty())
         return std::nullopt;
     std::uint32_t pattern = 0;
     int significant = 0;
     for (char c : digits) {
-        const int digit = HexDigit(c);
+        const int digit = hexDigit(c);
         if (digit < 0)
             return std::nullopt;
         if (significant > 0 || digit != 0)
@@ -47,7 +47,7 @@ std::optional<std::int32_t> ParseHex(std::string_view digits) {
     return static_cast<std::int32_t>(pattern); // $FFFFFFFF is -1
 }
 
-std::optional<std::int32_t> ParseDecimal(std::string_view text) {
+std::optional<std::int32_t> parseDecimal(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -69,7 +69,7 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
 
 // The home directory of the account the program runs as, from the user database;
 // empty when it has none that is absolute.
-QByteArray AccountHome() {
+QByteArray accountHome() {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
     struct passwd entry {};
@@ -81,7 +81,7 @@ QByteArray AccountHome() {
 }
 
 // One slash between names, none at the end (but for the root), no "." names.
-QByteArray Tidied(const QByteArray& path) {
+QByteArray tidied(const QByteArray& path) {
     QByteArray tidy = "/";
     for (const QByteArray& name : path.split('/')) {
         if (name.isEmpty() || name == ".")
@@ -94,7 +94,7 @@ QByteArray Tidied(const QByteArray& path) {
 }
 
 // The reason a save failed, in the user's words, with the path it is about.
-QString Reason(const profile::WriteResult& result) {
+QString reasonOf(const profile::WriteResult& result) {
     const QString path = QFile::decodeName(result.path);
     switch (result.status) {
     case profile::WriteResult::Status::Written:
@@ -119,7 +119,8 @@ QString Reason(const profile::WriteResult& result) {
     case ENOTDIR:
         return path.startsWith(QLatin1Char('/'))
                    ? QStringLiteral("A folder on the way to %1 is missing").arg(path)
-                   : QStringLiteral("No folder for the settings: neither XDG_CONFIG_HOME nor HOME is set");
+                   : QStringLiteral(
+                         "No folder for the settings: neither XDG_CONFIG_HOME nor HOME is set");
     case EFBIG:
         return QStringLiteral("%1 is too large").arg(path);
     case EISDIR:
@@ -127,20 +128,22 @@ QString Reason(const profile::WriteResult& result) {
     case EINVAL:
         return QStringLiteral("%1 is not a file that Velorin can write").arg(path);
     default:
-        return QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(std::strerror(result.error)), path);
+        return QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(std::strerror(result.error)),
+                                            path);
     }
 }
 
 // Between two tries while another copy holds the lock.
 constexpr std::chrono::milliseconds kRetryInterval{20};
 
-WriteError ErrorOf(const QString& fileName, const profile::WriteResult& result) {
-    return WriteError(QStringLiteral("Unable to write to %1.\n%2").arg(fileName, Reason(result)).toStdString());
+WriteError errorOf(const QString& fileName, const profile::WriteResult& result) {
+    return WriteError(
+        QStringLiteral("Unable to write to %1.\n%2").arg(fileName, reasonOf(result)).toStdString());
 }
 
 } // namespace
 
-// The saves that WriteWithoutWaiting could not make at once, oldest first, and
+// The saves that writeWithoutWaiting could not make at once, oldest first, and
 // the timer that tries the oldest again.
 class SettingsStore::Waiting {
 public:
@@ -151,14 +154,15 @@ public:
     };
 
     Waiting(QString fileName, QByteArray directory, std::shared_ptr<profile::FileSystem> files)
-        : fileName_(std::move(fileName)), directory_(std::move(directory)), files_(std::move(files)) {
+        : fileName_(std::move(fileName)), directory_(std::move(directory)),
+          files_(std::move(files)) {
         timer.setSingleShot(true);
         timer.setInterval(kRetryInterval);
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] { Try(); });
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] { tryWaiting(); });
     }
 
     // Makes the waiting saves in order until one finds the lock held.
-    void Try();
+    void tryWaiting();
 
     std::deque<Save> saves;
     QTimer timer;
@@ -169,53 +173,53 @@ private:
     std::shared_ptr<profile::FileSystem> files_;
 };
 
-std::optional<std::int32_t> ParseInteger(std::string_view text) {
+std::optional<std::int32_t> parseInteger(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return std::nullopt;
     text.remove_prefix(first);
     if (text.front() == '$')
-        return ParseHex(text.substr(1));
-    return ParseDecimal(text);
+        return parseHex(text.substr(1));
+    return parseDecimal(text);
 }
 
-QByteArray DefaultSettingsDirectory() {
+QByteArray defaultSettingsDirectory() {
     // A relative XDG_CONFIG_HOME is invalid and ignored.
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     if (config.startsWith('/'))
-        return Tidied(config);
+        return tidied(config);
     // Nor does an empty or relative HOME name a home: the account's own does.
     QByteArray home = qgetenv("HOME");
     if (!home.startsWith('/'))
-        home = AccountHome();
+        home = accountHome();
     // With no home at all the settings have no place: they read as missing and
     // every write reports its failure.
     if (home.isEmpty())
         return QByteArray();
-    return Tidied(home + "/.config");
+    return tidied(home + "/.config");
 }
 
-QString SettingsSnapshot::ReadText(const QString& section, const QString& key,
+QString SettingsSnapshot::readText(const QString& section, const QString& key,
                                    const QString& fallback) const {
-    const std::optional<QByteArrayView> value =
-        profile::FindValue(text_, profile::Trimmed(section.toUtf8()), profile::Trimmed(key.toUtf8()));
+    const std::optional<QByteArrayView> value = profile::findValue(
+        text_, profile::trimmed(section.toUtf8()), profile::trimmed(key.toUtf8()));
     if (!value)
         return fallback;
-    return profile::CutToCharacters(QString::fromUtf8(*value), profile::kMaxValueCharacters);
+    return profile::cutToCharacters(QString::fromUtf8(*value), profile::kMaxValueCharacters);
 }
 
-std::int32_t SettingsSnapshot::ReadNumber(const QString& section, const QString& key,
+std::int32_t SettingsSnapshot::readNumber(const QString& section, const QString& key,
                                           std::int32_t fallback) const {
-    QByteArray text = ReadText(section, key, QString()).toUtf8();
+    QByteArray text = readText(section, key, QString()).toUtf8();
     // The C form of hex: 0x1F reads as $1F.
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text.replace(0, 2, "$");
-    return ParseInteger(std::string_view(text.constData(), std::size_t(text.size())))
+    return parseInteger(std::string_view(text.constData(), std::size_t(text.size())))
         .value_or(fallback);
 }
 
-bool SettingsSnapshot::ReadFlag(const QString& section, const QString& key, bool fallback) const {
-    return ReadNumber(section, key, fallback ? 1 : 0) != 0;
+bool SettingsSnapshot::readFlag(const QString& section, const QString& key, bool fallback) const {
+    return readNumber(section, key, fallback ? 1 : 0) != 0;
 }
 
 SettingsStore::SettingsStore(QString fileName, QByteArray directory,
@@ -227,54 +231,58 @@ SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
 SettingsStore& SettingsStore::operator=(SettingsStore&&) noexcept = default;
 SettingsStore::~SettingsStore() = default;
 
-QByteArray SettingsStore::FilePath() const {
+QByteArray SettingsStore::filePath() const {
     return directory_.isEmpty() ? QByteArray() : directory_ + '/' + QFile::encodeName(fileName_);
 }
 
-SettingsSnapshot SettingsStore::Read() const {
-    return SettingsSnapshot(profile::ReadProfile(*files_, directory_, QFile::encodeName(fileName_)));
+SettingsSnapshot SettingsStore::read() const {
+    return SettingsSnapshot(
+        profile::readProfile(*files_, directory_, QFile::encodeName(fileName_)));
 }
 
-void SettingsStore::Write(const SettingsEdits& edits) {
+void SettingsStore::write(const SettingsEdits& edits) {
     // The saves still waiting come first, in one replacement with this one.
     SettingsEdits all;
     if (waiting_) {
         for (const Waiting::Save& save : waiting_->saves)
-            all.Append(save.edits);
+            all.append(save.edits);
         waiting_->saves.clear();
         waiting_->timer.stop();
     }
-    all.Append(edits);
+    all.append(edits);
     const profile::WriteResult result =
-        profile::WriteProfileStrings(*files_, directory_, QFile::encodeName(fileName_), all.List());
+        profile::writeProfileStrings(*files_, directory_, QFile::encodeName(fileName_), all.list());
     if (result.status != profile::WriteResult::Status::Written)
-        throw ErrorOf(fileName_, result);
+        throw errorOf(fileName_, result);
 }
 
-void SettingsStore::WriteWithoutWaiting(const SettingsEdits& edits,
+void SettingsStore::writeWithoutWaiting(const SettingsEdits& edits,
                                         std::function<void(const WriteError&)> failed) {
     // Kept apart from this store, which may be moved: the timer's slot reaches
     // only what it owns.
     if (!waiting_)
         waiting_ = std::make_unique<Waiting>(fileName_, directory_, files_);
-    waiting_->saves.push_back({edits, std::move(failed), std::chrono::steady_clock::now() + profile::kLockWait});
+    waiting_->saves.push_back(
+        {edits, std::move(failed), std::chrono::steady_clock::now() + profile::kLockWait});
     if (waiting_->saves.size() == 1)
-        waiting_->Try();
+        waiting_->tryWaiting();
 }
 
-void SettingsStore::Waiting::Try() {
+void SettingsStore::Waiting::tryWaiting() {
     while (!saves.empty()) {
         Save& save = saves.front();
-        const profile::WriteResult result = profile::WriteProfileStrings(
-            *files_, directory_, QFile::encodeName(fileName_), save.edits.List(), std::chrono::milliseconds(0));
-        if (result.status == profile::WriteResult::Status::Busy && std::chrono::steady_clock::now() < save.deadline) {
+        const profile::WriteResult result =
+            profile::writeProfileStrings(*files_, directory_, QFile::encodeName(fileName_),
+                                         save.edits.list(), std::chrono::milliseconds(0));
+        if (result.status == profile::WriteResult::Status::Busy &&
+            std::chrono::steady_clock::now() < save.deadline) {
             timer.start();
             return;
         }
         const Save done = std::move(save);
         saves.pop_front();
         if (result.status != profile::WriteResult::Status::Written && done.failed)
-            done.failed(ErrorOf(fileName_, result));
+            done.failed(errorOf(fileName_, result));
     }
 }
 

@@ -29,12 +29,12 @@ public:
 // The platform's string-to-integer rule: leading blanks, then an optional single
 // sign and decimal digits (-2147483647..2147483647), or "$" and at most eight
 // significant hex digits taken as a 32-bit pattern; nothing may follow.
-std::optional<std::int32_t> ParseInteger(std::string_view text);
+std::optional<std::int32_t> parseInteger(std::string_view text);
 
 // ${XDG_CONFIG_HOME:-$HOME/.config}, as the environment holds it (bytes, which
 // need not be UTF-8): one slash between names, none at the end, "." names gone;
 // ".." is left for the kernel, which resolves it after any link.
-QByteArray DefaultSettingsDirectory();
+QByteArray defaultSettingsDirectory();
 
 // The file's text as one read found it: every key of a settings load comes from
 // the same snapshot, so another copy's save in between never gives half of each.
@@ -43,9 +43,10 @@ public:
     SettingsSnapshot() = default;
     explicit SettingsSnapshot(QByteArray text) : text_(std::move(text)) {}
 
-    QString ReadText(const QString& section, const QString& key, const QString& fallback) const;
-    std::int32_t ReadNumber(const QString& section, const QString& key, std::int32_t fallback) const;
-    bool ReadFlag(const QString& section, const QString& key, bool fallback) const;
+    QString readText(const QString& section, const QString& key, const QString& fallback) const;
+    std::int32_t readNumber(const QString& section, const QString& key,
+                            std::int32_t fallback) const;
+    bool readFlag(const QString& section, const QString& key, bool fallback) const;
 
 private:
     QByteArray text_;
@@ -56,28 +57,29 @@ public:
     // Touches no file. `fileName` is the bare name ("Velorin.ini"), `directory`
     // the folder's path as bytes. The file is read and written through `files`,
     // the real file system when none is given.
-    explicit SettingsStore(QString fileName, QByteArray directory = DefaultSettingsDirectory(),
+    explicit SettingsStore(QString fileName, QByteArray directory = defaultSettingsDirectory(),
                            std::shared_ptr<profile::FileSystem> files = nullptr);
 
     // One read of the file, now; a missing or unreadable file reads as empty, so
     // every key takes its default.
-    SettingsSnapshot Read() const;
+    SettingsSnapshot read() const;
 
     // One save: every edit, in order, in one replacement of the file under one
     // lock. Throws WriteError when any part fails; the file is then as it was,
     // with none of the edits in it.
-    void Write(const SettingsEdits& edits);
+    void write(const SettingsEdits& edits);
 
     // The same save for a command on the GUI thread, which must never wait on
     // another copy: tried at once, and while another copy holds the lock, tried
-    // again from the event loop (a timer) for as long as Write would wait. Saves
+    // again from the event loop (a timer) for as long as write() would wait. Saves
     // made this way are made in their order. `failed` is called, at once or
-    // later, with the error when the save does not reach the file. A Write made
+    // later, with the error when the save does not reach the file. A write() made
     // meanwhile (the close's) takes the saves still waiting with it.
-    void WriteWithoutWaiting(const SettingsEdits& edits, std::function<void(const WriteError&)> failed);
+    void writeWithoutWaiting(const SettingsEdits& edits,
+                             std::function<void(const WriteError&)> failed);
 
     // Empty when the settings have no place (no home directory).
-    QByteArray FilePath() const;
+    QByteArray filePath() const;
 
     SettingsStore(SettingsStore&&) noexcept;
     SettingsStore& operator=(SettingsStore&&) noexcept;

@@ -35,25 +35,25 @@ struct WindowSettings {
 
 // Reads the file once and every key from that one read, each falling back to
 // WindowSettings' default where it is missing or unreadable.
-WindowSettings LoadWindowSettings(const SettingsStore& store);
+WindowSettings loadWindowSettings(const SettingsStore& store);
 
 // Each save below is one SettingsStore::Write: its keys are all in the file, or,
 // when it throws WriteError, none of them is. A crash never leaves half a font.
 
 // The edits of the two commands' saves below, for a save that does not wait
-// (SettingsStore::WriteWithoutWaiting).
-SettingsEdits GridFontEdits(const GridFontSettings& font);
-SettingsEdits GridColorEdits(std::int32_t color);
+// (SettingsStore::writeWithoutWaiting).
+SettingsEdits gridFontEdits(const GridFontSettings& font);
+SettingsEdits gridColorEdits(std::int32_t color);
 
 // The font command's OK: section "Fuentes", keys "Fuente", "Tamanio", "Color",
 // "Negrita", "Italica", in this order.
-void SaveGridFont(SettingsStore& file, const GridFontSettings& font);
+void saveGridFont(SettingsStore& file, const GridFontSettings& font);
 
 // The colour command's OK: section "Color", key "color".
-void SaveGridColor(SettingsStore& file, std::int32_t color);
+void saveGridColor(SettingsStore& file, std::int32_t color);
 
 // The close request: section "Opciones", keys "Logotipo", "AnchoVentana",
 // "AltoVentana", in this order.
-void SaveWindowState(SettingsStore& file, bool logoShown, std::int32_t width, std::int32_t height);
+void saveWindowState(SettingsStore& file, bool logoShown, std::int32_t width, std::int32_t height);
 
 } // namespace velorin

@@ -23,20 +23,24 @@
 
 namespace velorin::testing {
 
-inline QString ConfigDirectory() { return qEnvironmentVariable("XDG_CONFIG_HOME"); }
-inline QString SettingsPath() { return ConfigDirectory() + QStringLiteral("/Velorin.ini"); }
+inline QString configDirectory() {
+    return qEnvironmentVariable("XDG_CONFIG_HOME");
+}
+inline QString settingsPath() {
+    return configDirectory() + QStringLiteral("/Velorin.ini");
+}
 
 // Empties the test's configuration directory: every test starts as a first run.
-inline void ClearConfiguration() {
-    QDir directory(ConfigDirectory());
+inline void clearConfiguration() {
+    QDir directory(configDirectory());
     directory.removeRecursively();
-    QDir().mkpath(ConfigDirectory());
+    QDir().mkpath(configDirectory());
 }
 
 // One run of the program: what a new process would start with, then the main
 // window, shown.
-inline std::unique_ptr<TFicha> StartRun() {
-    auto window = std::make_unique<TFicha>();
+inline std::unique_ptr<MainWindow> startRun() {
+    auto window = std::make_unique<MainWindow>();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
@@ -45,8 +49,8 @@ inline std::unique_ptr<TFicha> StartRun() {
 
 // When the message box named `name` comes up, adds its text to `texts` and
 // answers it with OK.
-inline void AnswerMessage(const QString& name, QStringList& texts) {
-    WhenModal(name, [&texts](QWidget* modal) {
+inline void answerMessage(const QString& name, QStringList& texts) {
+    whenModal(name, [&texts](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         texts << box->text();
         box->button(QMessageBox::Ok)->click();
@@ -55,16 +59,16 @@ inline void AnswerMessage(const QString& name, QStringList& texts) {
 
 // Ends a run the way the user does: a close request, which records the logo and
 // the window size.
-inline void EndRun(std::unique_ptr<TFicha>& window) {
+inline void endRun(std::unique_ptr<MainWindow>& window) {
     window->close();
     window.reset();
 }
 
 // The entries of one section in file order, read straight from the text: section
 // and key names match without regard to case, as the program's reader does.
-inline std::vector<std::pair<QString, QString>> SectionEntries(const QString& section) {
+inline std::vector<std::pair<QString, QString>> sectionEntries(const QString& section) {
     std::vector<std::pair<QString, QString>> entries;
-    QFile file(SettingsPath());
+    QFile file(settingsPath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return entries;
     bool inside = false;
@@ -82,22 +86,24 @@ inline std::vector<std::pair<QString, QString>> SectionEntries(const QString& se
     return entries;
 }
 
-inline QStringList SectionKeys(const QString& section) {
+inline QStringList sectionKeys(const QString& section) {
     QStringList keys;
-    for (const auto& entry : SectionEntries(section))
+    for (const auto& entry : sectionEntries(section))
         keys << entry.first;
     return keys;
 }
 
 // The value of a key, its name matched without regard to case; a null text when absent.
-inline QString Entry(const QString& section, const QString& key) {
-    for (const auto& entry : SectionEntries(section)) {
+inline QString entry(const QString& section, const QString& key) {
+    for (const auto& entry : sectionEntries(section)) {
         if (entry.first.compare(key, Qt::CaseInsensitive) == 0)
             return entry.second;
     }
     return {};
 }
 
-inline double ScreenDpi() { return QGuiApplication::primaryScreen()->logicalDotsPerInchY(); }
+inline double screenDpi() {
+    return QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+}
 
 } // namespace velorin::testing

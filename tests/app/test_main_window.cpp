@@ -23,7 +23,7 @@
 #include <memory>
 
 using namespace velorin;
-using velorin::testing::EnglishLongDate;
+using velorin::testing::englishLongDate;
 
 namespace {
 
@@ -32,29 +32,29 @@ namespace {
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TFicha> OpenOn(const QDate& today) {
-        auto window = std::make_unique<TFicha>(nullptr, [today] { return today; });
+    std::unique_ptr<MainWindow> OpenOn(const QDate& today) {
+        auto window = std::make_unique<MainWindow>(nullptr, [today] { return today; });
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
         return window;
     }
 
-    QPushButton* Button(TFicha& window, const QString& name) {
+    QPushButton* Button(MainWindow& window, const QString& name) {
         return window.findChild<QPushButton*>(name);
     }
 
 private slots:
     // Named, styled and dressed as the program's start-up does it.
-    void initTestCase() { ConfigureApplication(*qApp); }
+    void initTestCase() { configureApplication(*qApp); }
 
     void opensOnTodayWithItsLongDate() {
         const QDate today(2015, 8, 31);
         auto window = OpenOn(today);
         QVERIFY(window);
-        QCOMPARE(window->Calendario->SelectedDate(), FromQDate(today));
-        QCOMPARE(window->windowTitle(), EnglishLongDate(today));
-        QCOMPARE(QApplication::focusWidget(), window->BAnAnt);
+        QCOMPARE(window->grid()->selectedDate(), fromQDate(today));
+        QCOMPARE(window->windowTitle(), englishLongDate(today));
+        QCOMPARE(QApplication::focusWidget(), window->yearBackButton());
     }
 
     // The designed rectangles, each in its parent. The client area's size comes from
@@ -66,17 +66,17 @@ private slots:
         const auto in = [](QWidget* widget, QWidget* parent) {
             return QRect(widget->mapTo(parent, QPoint(0, 0)), widget->size());
         };
-        QWidget* client = window->AreaCentral->parentWidget();
+        QWidget* client = window->centralArea()->parentWidget();
         const QSize area = client->size() - QSize(0, 49);
-        QCOMPARE(in(window->AreaCentral, client), QRect(QPoint(0, 0), area));
-        QCOMPARE(in(window->PanelInf, client), QRect(0, area.height(), area.width(), 49));
-        QCOMPARE(in(window->PanelSup, window->AreaCentral), QRect(1, 1, area.width() - 2, 21));
-        QCOMPARE(in(window->Calendario, window->AreaCentral),
+        QCOMPARE(in(window->centralArea(), client), QRect(QPoint(0, 0), area));
+        QCOMPARE(in(window->bottomPanel(), client), QRect(0, area.height(), area.width(), 49));
+        QCOMPARE(in(window->topPanel(), window->centralArea()), QRect(1, 1, area.width() - 2, 21));
+        QCOMPARE(in(window->grid(), window->centralArea()),
                  QRect(1, 22, area.width() - 2, area.height() - 23));
-        QCOMPARE(window->BAnAnt->geometry(), QRect(22, 7, 75, 36));
-        QCOMPARE(window->BMesAnt->geometry(), QRect(114, 7, 79, 36));
-        QCOMPARE(window->BMesSig->geometry(), QRect(280, 8, 81, 36));
-        QCOMPARE(window->BAnSig->geometry(), QRect(369, 8, 75, 34));
+        QCOMPARE(window->yearBackButton()->geometry(), QRect(22, 7, 75, 36));
+        QCOMPARE(window->monthBackButton()->geometry(), QRect(114, 7, 79, 36));
+        QCOMPARE(window->monthForwardButton()->geometry(), QRect(280, 8, 81, 36));
+        QCOMPARE(window->yearForwardButton()->geometry(), QRect(369, 8, 75, 34));
     }
 
     void navigation_data() {
@@ -103,11 +103,11 @@ private slots:
         QFETCH(int, changes);
         auto window = OpenOn(start);
         QVERIFY(window);
-        QSignalSpy spy(window->Calendario, &MonthGrid::OnChange);
+        QSignalSpy spy(window->grid(), &MonthGrid::OnChange);
         QTest::mouseClick(Button(*window, button), Qt::LeftButton);
-        QCOMPARE(ToQDate(window->Calendario->SelectedDate()), expected);
+        QCOMPARE(toQDate(window->grid()->selectedDate()), expected);
         QCOMPARE(spy.count(), changes);
-        QCOMPARE(window->windowTitle(), EnglishLongDate(expected));
+        QCOMPARE(window->windowTitle(), englishLongDate(expected));
     }
 
     // A move past the end of the range shows the grid's error and leaves the date
@@ -130,8 +130,8 @@ private slots:
         QTest::mouseClick(Button(*window, button), Qt::LeftButton);
         QCOMPARE(boxes.titles, QStringList{QStringLiteral("Velorin")});
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("Invalid argument to date encode.")});
-        QCOMPARE(ToQDate(window->Calendario->SelectedDate()), start);
-        QCOMPARE(window->windowTitle(), EnglishLongDate(start));
+        QCOMPARE(toQDate(window->grid()->selectedDate()), start);
+        QCOMPARE(window->windowTitle(), englishLongDate(start));
     }
 
     // What the user reads in the menus.
@@ -184,10 +184,10 @@ private slots:
         QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        const QFont face = window->Calendario->font();
+        const QFont face = window->grid()->font();
         QString opened;
         if (!opens.isEmpty()) {
-            testing::WhenModal(opens, [&opened](QWidget* modal) {
+            testing::whenModal(opens, [&opened](QWidget* modal) {
                 opened = modal->objectName();
                 static_cast<QDialog*>(modal)->reject();
             });
@@ -195,9 +195,9 @@ private slots:
         QTest::keySequence(window.get(), keys);
         QCOMPARE(opened, opens);
         QCOMPARE(!window->isVisible(), effect == QLatin1String("closed"));
-        QCOMPARE(window->Logotipo->isHidden(), effect == QLatin1String("logo hidden"));
+        QCOMPARE(window->logo()->isHidden(), effect == QLatin1String("logo hidden"));
         QCOMPARE(window->maximumHeight() == QWIDGETSIZE_MAX, effect == QLatin1String("resizable"));
-        QCOMPARE(window->Calendario->font(), face); // Ctrl+E's period faces stay off
+        QCOMPARE(window->grid()->font(), face); // Ctrl+E's period faces stay off
     }
 
     void menuOrder() {
@@ -208,7 +208,7 @@ private slots:
             top << (action->menu() ? action->menu()->objectName() : action->objectName());
         QCOMPARE(top, QStringList({"Calendario1", "Opciones1", "N2", "Ayuda1"}));
         QStringList options;
-        for (QAction* action : window->Opciones1->actions())
+        for (QAction* action : window->optionsMenu()->actions())
             options << action->objectName();
         QCOMPARE(options, QStringList({"Cambiarao1", "N1", "CamFuen", "Fdepoca", "N4", "OcLogo", "RegulaTam"}));
     }
@@ -218,25 +218,26 @@ private slots:
         auto window = OpenOn(QDate(2015, 8, 15));
         QVERIFY(window);
         QApplication::setActiveWindow(window.get());
-        window->BAnAnt->setFocus();
-        const QList<QWidget*> order{window->BMesAnt, window->BMesSig, window->BAnSig, window->Calendario};
+        window->yearBackButton()->setFocus();
+        const QList<QWidget*> order{window->monthBackButton(), window->monthForwardButton(),
+                                    window->yearForwardButton(), window->grid()};
         for (QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
-        window->BAnAnt->setFocus();
-        QTest::keyClick(window->BAnAnt, Qt::Key_Left);
-        QCOMPARE(QApplication::focusWidget(), window->BAnSig);
-        QTest::keyClick(window->BAnSig, Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), window->BAnAnt);
-        QTest::keyClick(window->BAnAnt, Qt::Key_Right);
-        QTest::keyClick(window->BMesAnt, Qt::Key_Right);
-        QCOMPARE(QApplication::focusWidget(), window->BMesSig);
+        window->yearBackButton()->setFocus();
+        QTest::keyClick(window->yearBackButton(), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), window->yearForwardButton());
+        QTest::keyClick(window->yearForwardButton(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), window->yearBackButton());
+        QTest::keyClick(window->yearBackButton(), Qt::Key_Right);
+        QTest::keyClick(window->monthBackButton(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), window->monthForwardButton());
         // The focused button is pressed by Enter and by Space.
-        QTest::keyClick(window->BMesSig, Qt::Key_Return);
-        QCOMPARE(ToQDate(window->Calendario->SelectedDate()), QDate(2015, 9, 15));
-        QTest::keyClick(window->BMesSig, Qt::Key_Space);
-        QCOMPARE(ToQDate(window->Calendario->SelectedDate()), QDate(2015, 10, 15));
+        QTest::keyClick(window->monthForwardButton(), Qt::Key_Return);
+        QCOMPARE(toQDate(window->grid()->selectedDate()), QDate(2015, 9, 15));
+        QTest::keyClick(window->monthForwardButton(), Qt::Key_Space);
+        QCOMPARE(toQDate(window->grid()->selectedDate()), QDate(2015, 10, 15));
     }
 
     // The logo's hint shows once the pointer has rested on it for half a second, and
@@ -249,7 +250,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QElapsedTimer resting;
         resting.start();
-        QTest::mouseMove(window->Logotipo, window->Logotipo->rect().center());
+        QTest::mouseMove(window->logo(), window->logo()->rect().center());
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
         // Qt's coarse timers may fire up to 5 % early, and noticing takes a poll.
         const qint64 shownAfter = resting.elapsed();
@@ -263,7 +264,7 @@ private slots:
     void quitClosesTheWindow() {
         auto window = OpenOn(QDate(2015, 8, 31));
         QVERIFY(window);
-        window->Salir1->trigger();
+        window->quitAction()->trigger();
         QVERIFY(!window->isVisible());
     }
 };

@@ -19,36 +19,40 @@ using namespace velorin::testing;
 
 namespace {
 
-void RunColorDialog(TFicha& window, const std::function<void(ColorDialog*)>& step) {
-    WhenModal(QStringLiteral("Dcolor"), [step](QWidget* modal) { step(qobject_cast<ColorDialog*>(modal)); });
-    window.Color1->trigger();
+void runColorDialog(MainWindow& window, const std::function<void(ColorDialog*)>& step) {
+    whenModal(QStringLiteral("Dcolor"),
+              [step](QWidget* modal) { step(qobject_cast<ColorDialog*>(modal)); });
+    window.colorAction()->trigger();
 }
 
-void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 // Types a value into a spin box, as the user does.
-void Type(QSpinBox* box, int value) {
+void type(QSpinBox* box, int value) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, QString::number(value));
 }
 
-void TypeRgb(ColorDialog* dialog, int red, int green, int blue) {
-    Type(dialog->Red, red);
-    Type(dialog->Green, green);
-    Type(dialog->Blue, blue);
+void typeRgb(ColorDialog* dialog, int red, int green, int blue) {
+    type(dialog->redBox(), red);
+    type(dialog->greenBox(), green);
+    type(dialog->blueBox(), blue);
 }
 
-QColor ShownRgb(const ColorDialog* dialog) {
-    return QColor(dialog->Red->value(), dialog->Green->value(), dialog->Blue->value());
+QColor shownRgb(const ColorDialog* dialog) {
+    return QColor(dialog->redBox()->value(), dialog->greenBox()->value(),
+                  dialog->blueBox()->value());
 }
 
 // Every file under the configuration directory, relative to it.
-QStringList ConfigurationFiles() {
+QStringList configurationFiles() {
     QStringList files;
-    QDirIterator it(ConfigDirectory(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(configDirectory(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
-        files << QDir(ConfigDirectory()).relativeFilePath(it.next());
+        files << QDir(configDirectory()).relativeFilePath(it.next());
     return files;
 }
 
@@ -59,75 +63,77 @@ class TestColorCommand : public QObject {
 
 private slots:
     void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velorin")); }
-    void init() { ClearConfiguration(); }
+    void init() { clearConfiguration(); }
 
     void okSetsTheBackgroundAndRecordsIt_data() {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<TColor>("expected");
-        QTest::newRow("basic red") << "basic" << TColor(0x0000FF);
-        QTest::newRow("typed RGB") << "typed" << TColor(0x563412);
+        QTest::addColumn<StoredColor>("expected");
+        QTest::newRow("basic red") << "basic" << StoredColor(0x0000FF);
+        QTest::newRow("typed RGB") << "typed" << StoredColor(0x563412);
         QTest::newRow("the current colour, untouched") << "untouched" << kDefaultGridColor;
     }
     void okSetsTheBackgroundAndRecordsIt() {
         QFETCH(QString, how);
-        QFETCH(TColor, expected);
-        auto window = StartRun();
+        QFETCH(StoredColor, expected);
+        auto window = startRun();
         QVERIFY(window);
-        QCOMPARE(window->Calendario->Color(), kDefaultGridColor);
+        QCOMPARE(window->grid()->color(), kDefaultGridColor);
         QColor opened;
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            opened = ShownRgb(dialog);
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            opened = shownRgb(dialog);
             if (how == QLatin1String("basic"))
-                Click(dialog->BasicColors[16]); // third row, first column: pure red
+                click(dialog->basicColors()[16]); // third row, first column: pure red
             else if (how == QLatin1String("typed"))
-                TypeRgb(dialog, 0x12, 0x34, 0x56);
-            Click(dialog->OkButton);
+                typeRgb(dialog, 0x12, 0x34, 0x56);
+            click(dialog->okButton());
         });
-        QCOMPARE(opened, ToQColor(kDefaultGridColor));
-        QCOMPARE(window->Calendario->Color(), expected);
-        QCOMPARE(SectionKeys(QStringLiteral("Color")), QStringList{QStringLiteral("color")});
-        QCOMPARE(Entry(QStringLiteral("Color"), QStringLiteral("Color")), QString::number(expected));
+        QCOMPARE(opened, toQColor(kDefaultGridColor));
+        QCOMPARE(window->grid()->color(), expected);
+        QCOMPARE(sectionKeys(QStringLiteral("Color")), QStringList{QStringLiteral("color")});
+        QCOMPARE(entry(QStringLiteral("Color"), QStringLiteral("Color")),
+                 QString::number(expected));
 
         // Start-up reads the same entry as "Color".
-        EndRun(window);
-        window = StartRun();
+        endRun(window);
+        window = startRun();
         QVERIFY(window);
-        QCOMPARE(window->Calendario->Color(), expected);
+        QCOMPARE(window->grid()->color(), expected);
     }
 
     void cancelChangesNothing() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            TypeRgb(dialog, 1, 2, 3);
-            Click(dialog->CancelButton);
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            typeRgb(dialog, 1, 2, 3);
+            click(dialog->cancelButton());
         });
-        QCOMPARE(window->Calendario->Color(), kDefaultGridColor);
-        QVERIFY(!QFile::exists(SettingsPath()));
+        QCOMPARE(window->grid()->color(), kDefaultGridColor);
+        QVERIFY(!QFile::exists(settingsPath()));
         // The next opening starts from the grid's colour, not from the cancelled one.
         QColor opened;
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            opened = ShownRgb(dialog);
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            opened = shownRgb(dialog);
             dialog->close();
         });
-        QCOMPARE(opened, ToQColor(kDefaultGridColor));
-        QVERIFY(!QFile::exists(SettingsPath()));
+        QCOMPARE(opened, toQColor(kDefaultGridColor));
+        QVERIFY(!QFile::exists(settingsPath()));
     }
 
     void aSystemColourGoesInAsItsRgbNow() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
-        constexpr TColor windowBackground = -2147483643; // system colour 5
-        window->Calendario->SetColor(windowBackground);
-        const QColor now = ToQColor(windowBackground);
+        constexpr StoredColor windowBackground = -2147483643; // system colour 5
+        window->grid()->setColor(windowBackground);
+        const QColor now = toQColor(windowBackground);
         QColor opened;
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            opened = ShownRgb(dialog);
-            Click(dialog->OkButton);
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            opened = shownRgb(dialog);
+            click(dialog->okButton());
         });
         QCOMPARE(opened, now);
-        QCOMPARE(window->Calendario->Color(), FromQColor(now));
-        QCOMPARE(Entry(QStringLiteral("Color"), QStringLiteral("color")), QString::number(FromQColor(now)));
+        QCOMPARE(window->grid()->color(), fromQColor(now));
+        QCOMPARE(entry(QStringLiteral("Color"), QStringLiteral("color")),
+                 QString::number(fromQColor(now)));
     }
 
     // Custom colours: kept for the run by OK, dropped by Cancel, never stored, so
@@ -142,91 +148,91 @@ private slots:
         QFETCH(bool, ok);
         const QColor defined(0x12, 0x34, 0x56);
         const QColor second(200, 100, 50);
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         std::vector<QColor> firstSlots;
         QString slotName;
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            for (QPushButton* slot : dialog->CustomColors) {
-                Click(slot);
-                firstSlots.push_back(ShownRgb(dialog));
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            for (QPushButton* slot : dialog->customColors()) {
+                click(slot);
+                firstSlots.push_back(shownRgb(dialog));
             }
-            Click(dialog->CustomColors[3]);
-            TypeRgb(dialog, defined.red(), defined.green(), defined.blue());
-            Click(dialog->AddCustom);
+            click(dialog->customColors()[3]);
+            typeRgb(dialog, defined.red(), defined.green(), defined.blue());
+            click(dialog->addCustomButton());
             // A screen reader hears the colour a slot holds.
-            slotName = dialog->CustomColors[3]->accessibleName();
+            slotName = dialog->customColors()[3]->accessibleName();
             // The next addition goes into the following slot.
-            TypeRgb(dialog, second.red(), second.green(), second.blue());
-            Click(dialog->AddCustom);
-            Click(ok ? dialog->OkButton : dialog->CancelButton);
+            typeRgb(dialog, second.red(), second.green(), second.blue());
+            click(dialog->addCustomButton());
+            click(ok ? dialog->okButton() : dialog->cancelButton());
         });
         QCOMPARE(firstSlots, std::vector<QColor>(ColorDialog::kCustomCount, QColor(Qt::white)));
         QCOMPARE(slotName, QStringLiteral("Custom color 4: red 18, green 52, blue 86"));
 
         QColor slot3, slot4;
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            Click(dialog->CustomColors[3]);
-            slot3 = ShownRgb(dialog);
-            Click(dialog->CustomColors[4]);
-            slot4 = ShownRgb(dialog);
-            Click(dialog->CancelButton);
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            click(dialog->customColors()[3]);
+            slot3 = shownRgb(dialog);
+            click(dialog->customColors()[4]);
+            slot4 = shownRgb(dialog);
+            click(dialog->cancelButton());
         });
         QCOMPARE(slot3, ok ? defined : QColor(Qt::white));
         QCOMPARE(slot4, ok ? second : QColor(Qt::white));
 
-        EndRun(window);
-        window = StartRun();
+        endRun(window);
+        window = startRun();
         QVERIFY(window);
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            Click(dialog->CustomColors[3]);
-            slot3 = ShownRgb(dialog);
-            Click(dialog->CancelButton);
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            click(dialog->customColors()[3]);
+            slot3 = shownRgb(dialog);
+            click(dialog->cancelButton());
         });
         QCOMPARE(slot3, QColor(Qt::white));
-        EndRun(window);
+        endRun(window);
         // Only our own settings file, holding the logo and window size of the close.
-        QCOMPARE(ConfigurationFiles(), QStringList{QStringLiteral("Velorin.ini")});
-        QVERIFY(!QFile::exists(ConfigDirectory() + QStringLiteral("/QtProject.conf")));
+        QCOMPARE(configurationFiles(), QStringList{QStringLiteral("Velorin.ini")});
+        QVERIFY(!QFile::exists(configDirectory() + QStringLiteral("/QtProject.conf")));
     }
 
     // The custom-colour part is open and any colour is taken exactly, not the
     // nearest solid one: here through the hue, saturation and luminance boxes.
     void anyColourByHueSaturationAndLuminance() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         QColor shown;
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            Type(dialog->Hue, 200);
-            Type(dialog->Sat, 77);
-            Type(dialog->Lum, 101);
-            shown = ShownRgb(dialog);
-            Click(dialog->OkButton);
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            type(dialog->hueBox(), 200);
+            type(dialog->satBox(), 77);
+            type(dialog->lumBox(), 101);
+            shown = shownRgb(dialog);
+            click(dialog->okButton());
         });
         const QColor expected = QColor::fromHsl(200, 77, 101).toRgb();
         QCOMPARE(shown.rgb(), expected.rgb());
-        QCOMPARE(window->Calendario->Color(), FromQColor(expected));
+        QCOMPARE(window->grid()->color(), fromQColor(expected));
     }
 
     // The access keys of "Basic colors" and "Custom colors" take the focus to the
     // swatches, each time and in either order, and choose no colour: the colour
     // being made stays.
     void accessKeysKeepTheColourBeingMade() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         QStringList focused;
         QList<QColor> shown;
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
+        runColorDialog(*window, [&](ColorDialog* dialog) {
             // Access keys go to the active window.
             dialog->activateWindow();
             (void)QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; });
-            TypeRgb(dialog, 10, 200, 30);
+            typeRgb(dialog, 10, 200, 30);
             for (Qt::Key key : {Qt::Key_B, Qt::Key_C, Qt::Key_B, Qt::Key_C}) {
                 QTest::keyClick(dialog->focusWidget(), key, Qt::AltModifier);
                 focused << dialog->focusWidget()->objectName();
-                shown << ShownRgb(dialog);
+                shown << shownRgb(dialog);
             }
-            Click(dialog->CancelButton);
+            click(dialog->cancelButton());
         });
         // The grid's colour is none of the basic ones: no swatch is chosen.
         QCOMPARE(focused, (QStringList{"Basic0", "Custom0", "Basic0", "Custom0"}));
@@ -236,16 +242,16 @@ private slots:
     // Each opening starts on the chosen basic colour, wherever the focus was at the
     // last close, and Enter there is OK.
     void reopensOnTheChosenColour() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            Click(dialog->BasicColors[16]);
-            dialog->Red->setFocus();
-            Click(dialog->OkButton);
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            click(dialog->basicColors()[16]);
+            dialog->redBox()->setFocus();
+            click(dialog->okButton());
         });
         QString focused;
         bool closedByEnter = false;
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
+        runColorDialog(*window, [&](ColorDialog* dialog) {
             (void)QTest::qWaitForWindowActive(dialog);
             focused = dialog->focusWidget()->objectName();
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
@@ -266,55 +272,55 @@ private slots:
 
     void saveWhileAnotherCopySavesNeverHoldsTheWindow() {
         QFETCH(bool, released);
-        QVERIFY(QDir().mkpath(ConfigDirectory()));
-        const QString lock = SettingsPath() + QStringLiteral(".lock");
+        QVERIFY(QDir().mkpath(configDirectory()));
+        const QString lock = settingsPath() + QStringLiteral(".lock");
         {
             QFile file(lock);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("0123456789ab 1 1 5eed\n"); // another machine's, fresh
         }
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         QStringList errors;
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            Click(dialog->BasicColors[16]);
-            Click(dialog->OkButton);
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            click(dialog->basicColors()[16]);
+            click(dialog->okButton());
         });
         // The command has returned without the lock: nothing said, nothing saved yet.
-        QCOMPARE(window->Calendario->Color(), TColor(0x0000FF));
+        QCOMPARE(window->grid()->color(), StoredColor(0x0000FF));
         QCOMPARE(errors, QStringList());
-        QVERIFY(!QFile::exists(SettingsPath()));
-        AnswerMessage(QStringLiteral("ErrorBox"), errors);
+        QVERIFY(!QFile::exists(settingsPath()));
+        answerMessage(QStringLiteral("ErrorBox"), errors);
         if (released) {
             QTimer::singleShot(300, [&lock] { QFile::remove(lock); });
-            QTRY_COMPARE(Entry(QStringLiteral("Color"), QStringLiteral("color")), QStringLiteral("255"));
+            QTRY_COMPARE(entry(QStringLiteral("Color"), QStringLiteral("color")), QStringLiteral("255"));
             QTest::qWait(100);
             QCOMPARE(errors, QStringList());
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
             QCOMPARE(errors[0], QStringLiteral("Unable to write to Velorin.ini.\nAnother Velorin is saving %1.")
-                                    .arg(QFileInfo(SettingsPath()).canonicalFilePath()));
-            QVERIFY(!QFile::exists(SettingsPath()));
+                                    .arg(QFileInfo(settingsPath()).canonicalFilePath()));
+            QVERIFY(!QFile::exists(settingsPath()));
             QVERIFY(QFile::remove(lock));
         }
-        QCOMPARE(window->Calendario->Color(), TColor(0x0000FF));
+        QCOMPARE(window->grid()->color(), StoredColor(0x0000FF));
     }
 
     void failedWriteIsShownAndTheGridKeepsTheColour() {
-        QVERIFY(QDir().mkpath(SettingsPath()));
-        auto window = StartRun();
+        QVERIFY(QDir().mkpath(settingsPath()));
+        auto window = startRun();
         QVERIFY(window);
         QStringList errors;
-        RunColorDialog(*window, [&](ColorDialog* dialog) {
-            Click(dialog->BasicColors[16]);
-            AnswerMessage(QStringLiteral("ErrorBox"), errors);
-            Click(dialog->OkButton);
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            click(dialog->basicColors()[16]);
+            answerMessage(QStringLiteral("ErrorBox"), errors);
+            click(dialog->okButton());
         });
         QTest::qWait(100);
         QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to Velorin.ini.\n%1 is a folder.")
-                                         .arg(QDir(SettingsPath()).canonicalPath())});
-        QCOMPARE(window->Calendario->Color(), TColor(0x0000FF));
-        QDir(SettingsPath()).removeRecursively();
+                                         .arg(QDir(settingsPath()).canonicalPath())});
+        QCOMPARE(window->grid()->color(), StoredColor(0x0000FF));
+        QDir(settingsPath()).removeRecursively();
     }
 };
 

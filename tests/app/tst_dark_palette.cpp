@@ -25,7 +25,7 @@ const QColor kDark(20, 22, 24);
 const QColor kHighlight(200, 80, 20);
 const QColor kHighlightedText(250, 240, 10);
 
-QPalette DarkPalette() {
+QPalette darkPalette() {
     QPalette palette;
     palette.setColor(QPalette::Window, kWindow);
     palette.setColor(QPalette::WindowText, QColor(220, 220, 220));
@@ -44,7 +44,7 @@ QPalette DarkPalette() {
 }
 
 // The colour that fills most of a rectangle of the image.
-QColor Fill(const QImage& image, const QRect& box) {
+QColor fill(const QImage& image, const QRect& box) {
     QHash<QRgb, int> counts;
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x)
@@ -57,7 +57,7 @@ QColor Fill(const QImage& image, const QRect& box) {
     return QColor(best);
 }
 
-int Count(const QImage& image, const QRect& box, const QColor& colour) {
+int count(const QImage& image, const QRect& box, const QColor& colour) {
     int count = 0;
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x)
@@ -65,7 +65,7 @@ int Count(const QImage& image, const QRect& box, const QColor& colour) {
     return count;
 }
 
-int Darkest(const QImage& image, const QRect& box) {
+int darkest(const QImage& image, const QRect& box) {
     int darkest = 255 * 3;
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x) {
@@ -82,9 +82,9 @@ class TestDarkPalette : public QObject {
 
     QPalette light_;
 
-    std::unique_ptr<TFicha> Open() {
+    std::unique_ptr<MainWindow> Open() {
         // The 31st: column 1, week row 6.
-        auto window = std::make_unique<TFicha>(nullptr, [] { return QDate(2015, 8, 31); });
+        auto window = std::make_unique<MainWindow>(nullptr, [] { return QDate(2015, 8, 31); });
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
@@ -94,17 +94,17 @@ class TestDarkPalette : public QObject {
     // The grid as painted, and its checks against the palette in force.
     static void CheckGrid(MonthGrid& grid, const QColor& background, bool focused) {
         const QImage image = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect header = grid.CellRect(3, 0);
-        QCOMPARE(Fill(image, header.adjusted(2, 2, -2, -2)), kButton);
+        const QRect header = grid.cellRect(3, 0);
+        QCOMPARE(fill(image, header.adjusted(2, 2, -2, -2)), kButton);
         // The raised bevel: light top-left, dark bottom-right.
         QCOMPARE(QColor(image.pixel(header.left() + 3, header.top())), kLight);
         QCOMPARE(QColor(image.pixel(header.left() + 3, header.bottom())), kDark);
-        const QRect today = grid.CellRect(1, 6);
-        QCOMPARE(Fill(image, today), kHighlight);
-        QVERIFY(Count(image, today.adjusted(2, 2, -2, -2), kHighlightedText) > 0); // "31"
+        const QRect today = grid.cellRect(1, 6);
+        QCOMPARE(fill(image, today), kHighlight);
+        QVERIFY(count(image, today.adjusted(2, 2, -2, -2), kHighlightedText) > 0); // "31"
         // The focus rectangle just inside the highlighted cell, in its text colour.
         const int dots =
-            Count(image, QRect(today.left(), today.top(), today.width(), 1), kHighlightedText);
+            count(image, QRect(today.left(), today.top(), today.width(), 1), kHighlightedText);
         if (focused)
             QVERIFY2(dots >= today.width() / 3, qPrintable(QString::number(dots)));
         else
@@ -112,8 +112,8 @@ class TestDarkPalette : public QObject {
         // The settings' colours stay: the week rows' background and the day numbers'
         // ink (black, where the palette's text is light).
         for (const auto& [column, row] : {std::pair{0, 1}, std::pair{3, 3}, std::pair{6, 6}})
-            QCOMPARE(Fill(image, grid.CellRect(column, row)), background);
-        QCOMPARE(Darkest(image, grid.CellRect(3, 3)), 0); // "19"
+            QCOMPARE(fill(image, grid.cellRect(column, row)), background);
+        QCOMPARE(darkest(image, grid.cellRect(3, 3)), 0); // "19"
     }
 
 private slots:
@@ -126,15 +126,15 @@ private slots:
     }
 
     void startsDark() {
-        QApplication::setPalette(DarkPalette());
+        QApplication::setPalette(darkPalette());
         auto window = Open();
         QVERIFY(window);
-        MonthGrid& grid = *window->Calendario;
+        MonthGrid& grid = *window->grid();
         CheckGrid(grid, QColor(252, 252, 252), false);
         // The window itself: the empty panel above the grid.
         const QImage whole = window->grab().toImage();
         const QPoint panel =
-            window->PanelSup->mapTo(window.get(), window->PanelSup->rect().center());
+            window->topPanel()->mapTo(window.get(), window->topPanel()->rect().center());
         QCOMPARE(QColor(whole.pixel(panel)), kWindow);
 
         // The grid's focus rectangle, in the palette's highlighted-text colour.
@@ -146,22 +146,22 @@ private slots:
 
     // A colour chosen while dark stays; the header and the highlight keep the palette's.
     void chosenColourStays() {
-        QApplication::setPalette(DarkPalette());
+        QApplication::setPalette(darkPalette());
         auto window = Open();
         QVERIFY(window);
-        window->Calendario->SetColor(0x00C0FFFF); // RGB 255, 255, 192
-        CheckGrid(*window->Calendario, QColor(255, 255, 192), false);
+        window->grid()->setColor(0x00C0FFFF); // RGB 255, 255, 192
+        CheckGrid(*window->grid(), QColor(255, 255, 192), false);
     }
 
     // A palette that changes while the window is open reaches the grid at its next paint.
     void followsAChangeWhileOpen() {
         auto window = Open();
         QVERIFY(window);
-        const QImage before = window->Calendario->grab().toImage();
-        QVERIFY(Fill(before, window->Calendario->CellRect(1, 6)) != kHighlight);
-        QApplication::setPalette(DarkPalette());
+        const QImage before = window->grid()->grab().toImage();
+        QVERIFY(fill(before, window->grid()->cellRect(1, 6)) != kHighlight);
+        QApplication::setPalette(darkPalette());
         QCoreApplication::processEvents(); // the change reaches the widgets as a posted event
-        CheckGrid(*window->Calendario, QColor(252, 252, 252), false);
+        CheckGrid(*window->grid(), QColor(252, 252, 252), false);
     }
 };
 

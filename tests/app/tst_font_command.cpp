@@ -23,47 +23,54 @@ using namespace velorin::testing;
 namespace {
 
 // The n-th face of the list that names a family alone (no foundry in brackets).
-QString Face(const FontDialog* dialog, int n) {
-    for (int row = 0; row < dialog->FaceList->count(); ++row) {
-        const QString face = dialog->FaceList->item(row)->text();
+QString faceInRow(const FontDialog* dialog, int n) {
+    for (int row = 0; row < dialog->faceList()->count(); ++row) {
+        const QString face = dialog->faceList()->item(row)->text();
         if (!face.contains(QLatin1Char('[')) && n-- == 0)
             return face;
     }
     return {};
 }
 
-void ClickItem(QListWidget* list, QListWidgetItem* item) {
+void clickItem(QListWidget* list, QListWidgetItem* item) {
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
-void ChooseFace(FontDialog* dialog, const QString& face) {
-    const QList<QListWidgetItem*> items = dialog->FaceList->findItems(face, Qt::MatchFixedString);
+void chooseFace(FontDialog* dialog, const QString& face) {
+    const QList<QListWidgetItem*> items = dialog->faceList()->findItems(face, Qt::MatchFixedString);
     if (!items.isEmpty())
-        ClickItem(dialog->FaceList, items.first());
+        clickItem(dialog->faceList(), items.first());
 }
 
-void ChooseStyle(FontDialog* dialog, int row) { ClickItem(dialog->StyleList, dialog->StyleList->item(row)); }
-
-void TypeSize(FontDialog* dialog, const QString& size) {
-    dialog->SizeEdit->setFocus();
-    QTest::keyClick(dialog->SizeEdit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(dialog->SizeEdit, Qt::Key_Delete);
-    QTest::keyClicks(dialog->SizeEdit, size);
+void chooseStyle(FontDialog* dialog, int row) {
+    clickItem(dialog->styleList(), dialog->styleList()->item(row));
 }
 
-void ChooseColor(FontDialog* dialog, const QString& name) {
-    dialog->ColorList->setCurrentIndex(dialog->ColorList->findText(name));
+void typeSize(FontDialog* dialog, const QString& size) {
+    dialog->sizeEdit()->setFocus();
+    QTest::keyClick(dialog->sizeEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(dialog->sizeEdit(), Qt::Key_Delete);
+    QTest::keyClicks(dialog->sizeEdit(), size);
 }
 
-void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+void chooseColor(FontDialog* dialog, const QString& name) {
+    dialog->colorList()->setCurrentIndex(dialog->colorList()->findText(name));
+}
 
-int Pixels(int points) { return PixelHeightFromPoints(points, ScreenDpi()); }
+void click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+int pixels(int points) {
+    return pixelHeightFromPoints(points, screenDpi());
+}
 
 // Opens the font dialog from the menu and runs `step` on it.
-void RunFontDialog(TFicha& window, const std::function<void(FontDialog*)>& step) {
-    WhenModal(QStringLiteral("Dfuentes"), [step](QWidget* modal) { step(qobject_cast<FontDialog*>(modal)); });
-    window.CamFuen->trigger();
+void runFontDialog(MainWindow& window, const std::function<void(FontDialog*)>& step) {
+    whenModal(QStringLiteral("Dfuentes"),
+              [step](QWidget* modal) { step(qobject_cast<FontDialog*>(modal)); });
+    window.changeFontAction()->trigger();
 }
 
 // What the grid's font shows, in the terms the dialog offers.
@@ -74,18 +81,18 @@ struct Shown {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    TColor color = 0;
+    StoredColor color = 0;
 };
 
-Shown GridFont(const TFicha& window) {
-    const QFont font = window.Calendario->font();
-    return {font.family(),     font.pixelSize(), font.weight() > QFont::Normal, font.italic(),
-            font.underline(),  font.strikeOut(), window.Calendario->FontColor()};
+Shown gridFont(const MainWindow& window) {
+    const QFont font = window.grid()->font();
+    return {font.family(),    font.pixelSize(), font.weight() > QFont::Normal, font.italic(),
+            font.underline(), font.strikeOut(), window.grid()->fontColor()};
 }
 
 using Entries = std::vector<std::pair<QString, QString>>;
 
-Entries FontEntries(const QString& face, int points, TColor color, bool bold, bool italic) {
+Entries fontEntries(const QString& face, int points, StoredColor color, bool bold, bool italic) {
     return {{QStringLiteral("Fuente"), face},
             {QStringLiteral("Tamanio"), QString::number(points)},
             {QStringLiteral("Color"), QString::number(color)},
@@ -100,7 +107,7 @@ class TestFontCommand : public QObject {
 
 private slots:
     void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velorin")); }
-    void init() { ClearConfiguration(); }
+    void init() { clearConfiguration(); }
 
     void applyThenLeavingWithoutOk_data() {
         QTest::addColumn<QString>("leave");
@@ -110,35 +117,35 @@ private slots:
     }
     void applyThenLeavingWithoutOk() {
         QFETCH(QString, leave);
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         QString recordedFace;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            recordedFace = Face(dialog, 0);
-            ChooseFace(dialog, recordedFace);
-            ChooseStyle(dialog, FontDialog::Regular);
-            TypeSize(dialog, QStringLiteral("12"));
-            ChooseColor(dialog, QStringLiteral("Black"));
-            Click(dialog->OkButton);
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            recordedFace = faceInRow(dialog, 0);
+            chooseFace(dialog, recordedFace);
+            chooseStyle(dialog, FontDialog::Regular);
+            typeSize(dialog, QStringLiteral("12"));
+            chooseColor(dialog, QStringLiteral("Black"));
+            click(dialog->okButton());
         });
-        const Entries recorded = SectionEntries(QStringLiteral("Fuentes"));
-        QCOMPARE(recorded, FontEntries(recordedFace, 12, 0, false, false));
+        const Entries recorded = sectionEntries(QStringLiteral("Fuentes"));
+        QCOMPARE(recorded, fontEntries(recordedFace, 12, 0, false, false));
 
         QString appliedFace;
         Shown atApply;
         bool openAfterApply = false;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            appliedFace = Face(dialog, 1);
-            ChooseFace(dialog, appliedFace);
-            ChooseStyle(dialog, FontDialog::BoldItalic);
-            TypeSize(dialog, QStringLiteral("20"));
-            QTest::mouseClick(dialog->Underline, Qt::LeftButton);
-            ChooseColor(dialog, QStringLiteral("Red"));
-            Click(dialog->ApplyButton);
-            atApply = GridFont(*window);
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            appliedFace = faceInRow(dialog, 1);
+            chooseFace(dialog, appliedFace);
+            chooseStyle(dialog, FontDialog::BoldItalic);
+            typeSize(dialog, QStringLiteral("20"));
+            QTest::mouseClick(dialog->underline(), Qt::LeftButton);
+            chooseColor(dialog, QStringLiteral("Red"));
+            click(dialog->applyButton());
+            atApply = gridFont(*window);
             openAfterApply = dialog->isVisible();
             if (leave == QLatin1String("Cancel"))
-                Click(dialog->CancelButton);
+                click(dialog->cancelButton());
             else if (leave == QLatin1String("close box"))
                 dialog->close();
             else
@@ -146,47 +153,48 @@ private slots:
         });
         QVERIFY(openAfterApply);
         QCOMPARE(atApply.face, appliedFace);
-        QCOMPARE(atApply.pixels, Pixels(20));
+        QCOMPARE(atApply.pixels, pixels(20));
         QVERIFY(atApply.bold && atApply.italic && atApply.underline);
         QCOMPARE(atApply.color, 0x0000FF);
 
         // The applied font stays for the rest of the run; the file keeps the font
         // recorded before.
-        const Shown after = GridFont(*window);
+        const Shown after = gridFont(*window);
         QCOMPARE(after.face, appliedFace);
-        QCOMPARE(after.pixels, Pixels(20));
+        QCOMPARE(after.pixels, pixels(20));
         QVERIFY(after.bold && after.italic && after.underline);
         QCOMPARE(after.color, 0x0000FF);
-        QCOMPARE(SectionEntries(QStringLiteral("Fuentes")), recorded);
+        QCOMPARE(sectionEntries(QStringLiteral("Fuentes")), recorded);
 
-        EndRun(window);
-        window = StartRun();
+        endRun(window);
+        window = startRun();
         QVERIFY(window);
-        const Shown next = GridFont(*window);
+        const Shown next = gridFont(*window);
         QCOMPARE(next.face, recordedFace);
-        QCOMPARE(next.pixels, Pixels(12));
+        QCOMPARE(next.pixels, pixels(12));
         QVERIFY(!next.bold && !next.italic && !next.underline);
         QCOMPARE(next.color, 0);
     }
 
     void okRecordsTheFiveKeysInOrder() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         QString face;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            face = Face(dialog, 1);
-            ChooseFace(dialog, face);
-            ChooseStyle(dialog, FontDialog::Bold);
-            TypeSize(dialog, QStringLiteral("14"));
-            ChooseColor(dialog, QStringLiteral("Teal"));
-            Click(dialog->OkButton);
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            face = faceInRow(dialog, 1);
+            chooseFace(dialog, face);
+            chooseStyle(dialog, FontDialog::Bold);
+            typeSize(dialog, QStringLiteral("14"));
+            chooseColor(dialog, QStringLiteral("Teal"));
+            click(dialog->okButton());
         });
         QVERIFY(!face.isEmpty());
         // A first write makes the section, and each new key goes after the last.
-        QCOMPARE(SectionEntries(QStringLiteral("Fuentes")), FontEntries(face, 14, 0x808000, true, false));
-        const Shown shown = GridFont(*window);
+        QCOMPARE(sectionEntries(QStringLiteral("Fuentes")),
+                 fontEntries(face, 14, 0x808000, true, false));
+        const Shown shown = gridFont(*window);
         QCOMPARE(shown.face, face);
-        QCOMPARE(shown.pixels, Pixels(14));
+        QCOMPARE(shown.pixels, pixels(14));
         QVERIFY(shown.bold && !shown.italic);
         QCOMPARE(shown.color, 0x808000);
     }
@@ -196,47 +204,53 @@ private slots:
         QTest::addColumn<QString>("face");
         QTest::addColumn<int>("points");
         QTest::addColumn<bool>("italic");
-        QTest::addColumn<TColor>("color");
+        QTest::addColumn<StoredColor>("color");
         QTest::addColumn<QString>("shownColor");
         QTest::addColumn<QString>("recordedFace");
         const QString forty = QStringLiteral("Abcdefghij Klmnopqrst Uvwxyzabcd Efghijkl");
-        QTest::newRow("standard colour") << "Nimbus Sans" << 18 << true << TColor(0x800000) << "Navy"
-                                         << "Nimbus Sans";
+        QTest::newRow("standard colour")
+            << "Nimbus Sans" << 18 << true << StoredColor(0x800000) << "Navy"
+            << "Nimbus Sans";
         QTest::newRow("colour outside the list")
-            << "Nimbus Sans" << 9 << false << TColor(0x123456) << "Custom" << "Nimbus Sans";
-        QTest::newRow("face of 40 characters") << forty << 28 << false << TColor(0) << "Black" << forty.left(31);
-        QTest::newRow("face no font bears") << "Stylus" << 8 << true << TColor(0xFFFFFF) << "White" << "Stylus";
+            << "Nimbus Sans" << 9 << false << StoredColor(0x123456) << "Custom"
+            << "Nimbus Sans";
+        QTest::newRow("face of 40 characters")
+            << forty << 28 << false << StoredColor(0) << "Black" << forty.left(31);
+        QTest::newRow("face no font bears")
+            << "Stylus" << 8 << true << StoredColor(0xFFFFFF) << "White"
+            << "Stylus";
     }
     void opensOnTheGridsFont() {
         QFETCH(QString, face);
         QFETCH(int, points);
         QFETCH(bool, italic);
-        QFETCH(TColor, color);
+        QFETCH(StoredColor, color);
         QFETCH(QString, shownColor);
         QFETCH(QString, recordedFace);
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         QFont font(face);
         font.setFamilies({face});
-        font.setPixelSize(Pixels(points));
+        font.setPixelSize(pixels(points));
         font.setItalic(italic);
-        window->Calendario->setFont(font);
-        window->Calendario->SetFontColor(color);
+        window->grid()->setFont(font);
+        window->grid()->setFontColor(color);
 
         QString shownFace, shownSize, shownColorName;
         int shownStyle = -1;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            shownFace = dialog->FaceEdit->text();
-            shownSize = dialog->SizeEdit->text();
-            shownStyle = dialog->StyleList->currentRow();
-            shownColorName = dialog->ColorList->currentText();
-            Click(dialog->OkButton);
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            shownFace = dialog->faceEdit()->text();
+            shownSize = dialog->sizeEdit()->text();
+            shownStyle = dialog->styleList()->currentRow();
+            shownColorName = dialog->colorList()->currentText();
+            click(dialog->okButton());
         });
         QCOMPARE(shownFace, recordedFace);
         QCOMPARE(shownSize, QString::number(points));
         QCOMPARE(shownStyle, italic ? int(FontDialog::Italic) : int(FontDialog::Regular));
         QCOMPARE(shownColorName, shownColor);
-        QCOMPARE(SectionEntries(QStringLiteral("Fuentes")), FontEntries(recordedFace, points, color, false, italic));
+        QCOMPARE(sectionEntries(QStringLiteral("Fuentes")),
+                 fontEntries(recordedFace, points, color, false, italic));
     }
 
     // A face installed nowhere shows in the sample as the grid draws it: the
@@ -248,19 +262,19 @@ private slots:
     }
     void sampleShowsTheFaceTheGridDraws() {
         QFETCH(QString, face);
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         if (!face.isEmpty())
-            window->Calendario->SetFontName(face);
-        const QString chosen = window->Calendario->font().family();
+            window->grid()->setFontName(face);
+        const QString chosen = window->grid()->font().family();
         QString shownFace, sampleFace;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            shownFace = dialog->FaceEdit->text();
-            sampleFace = dialog->Sample->font().family();
-            Click(dialog->CancelButton);
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            shownFace = dialog->faceEdit()->text();
+            sampleFace = dialog->sample()->font().family();
+            click(dialog->cancelButton());
         });
         QCOMPARE(shownFace, chosen);
-        const QString drawn = InstalledFace(chosen);
+        const QString drawn = installedFace(chosen);
         QVERIFY2(drawn.compare(chosen, Qt::CaseInsensitive) != 0, qPrintable(drawn));
         QCOMPARE(sampleFace, drawn);
     }
@@ -268,19 +282,19 @@ private slots:
     // A first run leaves the size to the platform: the size box is empty, and OK
     // with it empty records size 0 again.
     void defaultSizeIsRecordedAsZero() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
-        const QFont before = window->Calendario->font();
+        const QFont before = window->grid()->font();
         QString shownSize;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            shownSize = dialog->SizeEdit->text();
-            ChooseStyle(dialog, FontDialog::Bold);
-            Click(dialog->OkButton);
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            shownSize = dialog->sizeEdit()->text();
+            chooseStyle(dialog, FontDialog::Bold);
+            click(dialog->okButton());
         });
         QCOMPARE(shownSize, QString());
-        QCOMPARE(Entry(QStringLiteral("Fuentes"), QStringLiteral("Tamanio")), QStringLiteral("0"));
-        QCOMPARE(window->Calendario->font().pointSizeF(), before.pointSizeF());
-        QCOMPARE(window->Calendario->font().pixelSize(), before.pixelSize());
+        QCOMPARE(entry(QStringLiteral("Fuentes"), QStringLiteral("Tamanio")), QStringLiteral("0"));
+        QCOMPARE(window->grid()->font().pointSizeF(), before.pointSizeF());
+        QCOMPARE(window->grid()->font().pixelSize(), before.pixelSize());
     }
 
     // Only bold and italic are recorded, and the next run shows exactly them.
@@ -301,53 +315,55 @@ private slots:
         QFETCH(int, chosen);
         QFETCH(bool, bold);
         QFETCH(bool, italic);
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         for (int style : {before, chosen}) {
-            RunFontDialog(*window, [&](FontDialog* dialog) {
-                ChooseStyle(dialog, style);
-                Click(dialog->OkButton);
+            runFontDialog(*window, [&](FontDialog* dialog) {
+                chooseStyle(dialog, style);
+                click(dialog->okButton());
             });
         }
-        QCOMPARE(Entry(QStringLiteral("Fuentes"), QStringLiteral("Negrita")), QString::number(int(bold)));
-        QCOMPARE(Entry(QStringLiteral("Fuentes"), QStringLiteral("Italica")), QString::number(int(italic)));
+        QCOMPARE(entry(QStringLiteral("Fuentes"), QStringLiteral("Negrita")),
+                 QString::number(int(bold)));
+        QCOMPARE(entry(QStringLiteral("Fuentes"), QStringLiteral("Italica")),
+                 QString::number(int(italic)));
 
-        EndRun(window);
-        window = StartRun();
+        endRun(window);
+        window = startRun();
         QVERIFY(window);
-        const Shown next = GridFont(*window);
+        const Shown next = gridFont(*window);
         QCOMPARE(next.bold, bold);
         QCOMPARE(next.italic, italic);
     }
 
     void underlineAndStrikeOutShowButAreNotRecorded() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         // A day's cell, not the highlighted one: the lines run under and through
         // the whole label.
         const auto widestInk = [&window] {
-            MonthGrid* grid = window->Calendario;
-            const int column = (grid->Model().CurrentCell().column + 3) % 7;
-            return testing::WidestInkInCell(*window, *grid, column, 3);
+            MonthGrid* grid = window->grid();
+            const int column = (grid->model().currentCell().column + 3) % 7;
+            return testing::widestInkInCell(*window, *grid, column, 3);
         };
         const int plain = widestInk();
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            QTest::mouseClick(dialog->Underline, Qt::LeftButton);
-            QTest::mouseClick(dialog->StrikeOut, Qt::LeftButton);
-            Click(dialog->OkButton);
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            QTest::mouseClick(dialog->underline(), Qt::LeftButton);
+            QTest::mouseClick(dialog->strikeOut(), Qt::LeftButton);
+            click(dialog->okButton());
         });
-        QVERIFY(GridFont(*window).underline);
-        QVERIFY(GridFont(*window).strikeOut);
+        QVERIFY(gridFont(*window).underline);
+        QVERIFY(gridFont(*window).strikeOut);
         const int lined = widestInk();
         QVERIFY2(lined > plain + 4, qPrintable(QStringLiteral("%1 pixels against %2").arg(lined).arg(plain)));
-        QCOMPARE(SectionKeys(QStringLiteral("Fuentes")),
+        QCOMPARE(sectionKeys(QStringLiteral("Fuentes")),
                  QStringList({"Fuente", "Tamanio", "Color", "Negrita", "Italica"}));
 
-        EndRun(window);
-        window = StartRun();
+        endRun(window);
+        window = startRun();
         QVERIFY(window);
-        QVERIFY(!GridFont(*window).underline);
-        QVERIFY(!GridFont(*window).strikeOut);
+        QVERIFY(!gridFont(*window).underline);
+        QVERIFY(!gridFont(*window).strikeOut);
     }
 
     void sizeLimits_data() {
@@ -362,31 +378,31 @@ private slots:
     void sizeLimits() {
         QFETCH(QString, typed);
         QFETCH(bool, taken);
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
-        const QFont before = window->Calendario->font();
+        const QFont before = window->grid()->font();
         QStringList warnings;
         bool openAfterWarning = false;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            TypeSize(dialog, typed);
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            typeSize(dialog, typed);
             if (!taken) {
-                AnswerMessage(QStringLiteral("SizeWarning"), warnings);
+                answerMessage(QStringLiteral("SizeWarning"), warnings);
             }
-            Click(dialog->OkButton);
+            click(dialog->okButton());
             if (!taken) {
                 // The warning has come and gone; the dialog waits for a size in range.
                 openAfterWarning = dialog->isVisible();
-                Click(dialog->CancelButton);
+                click(dialog->cancelButton());
             }
         });
         if (taken) {
-            QCOMPARE(Entry(QStringLiteral("Fuentes"), QStringLiteral("Tamanio")), typed);
-            QCOMPARE(GridFont(*window).pixels, Pixels(typed.toInt()));
+            QCOMPARE(entry(QStringLiteral("Fuentes"), QStringLiteral("Tamanio")), typed);
+            QCOMPARE(gridFont(*window).pixels, pixels(typed.toInt()));
         } else {
             QCOMPARE(warnings, QStringList{QStringLiteral("Size must be between 8 and 28 points.")});
             QVERIFY(openAfterWarning);
-            QVERIFY(!QFile::exists(SettingsPath()));
-            QCOMPARE(window->Calendario->font(), before);
+            QVERIFY(!QFile::exists(settingsPath()));
+            QCOMPARE(window->grid()->font(), before);
         }
     }
 
@@ -404,36 +420,37 @@ private slots:
     void typedFace() {
         QFETCH(QString, typed);
         QFETCH(bool, taken);
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         QString listed;
         QStringList warnings;
         bool openAfterWarning = false;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            listed = typed.isEmpty() ? Face(dialog, 1) : typed;
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            listed = typed.isEmpty() ? faceInRow(dialog, 1) : typed;
             const QString keys = typed.isEmpty() ? listed.toUpper() : typed;
-            dialog->FaceEdit->setFocus();
-            QTest::keyClick(dialog->FaceEdit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(dialog->FaceEdit, keys);
-            TypeSize(dialog, QStringLiteral("12"));
+            dialog->faceEdit()->setFocus();
+            QTest::keyClick(dialog->faceEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog->faceEdit(), keys);
+            typeSize(dialog, QStringLiteral("12"));
             if (!taken) {
-                AnswerMessage(QStringLiteral("FaceWarning"), warnings);
+                answerMessage(QStringLiteral("FaceWarning"), warnings);
             }
-            QTest::keyClick(dialog->SizeEdit, Qt::Key_Return);
+            QTest::keyClick(dialog->sizeEdit(), Qt::Key_Return);
             if (!taken) {
                 // The warning has come and gone; the dialog waits in the face box.
-                openAfterWarning = dialog->isVisible() && dialog->focusWidget() == dialog->FaceEdit;
-                Click(dialog->CancelButton);
+                openAfterWarning =
+                    dialog->isVisible() && dialog->focusWidget() == dialog->faceEdit();
+                click(dialog->cancelButton());
             }
         });
         if (taken) {
-            QCOMPARE(Entry(QStringLiteral("Fuentes"), QStringLiteral("Fuente")), listed);
-            QCOMPARE(GridFont(*window).face, listed);
+            QCOMPARE(entry(QStringLiteral("Fuentes"), QStringLiteral("Fuente")), listed);
+            QCOMPARE(gridFont(*window).face, listed);
         } else {
             QCOMPARE(warnings, QStringList{QStringLiteral("There is no font with that name.\n"
                                                           "Choose a font from the list of fonts.")});
             QVERIFY(openAfterWarning);
-            QVERIFY(!QFile::exists(SettingsPath()));
+            QVERIFY(!QFile::exists(settingsPath()));
         }
     }
 
@@ -441,73 +458,73 @@ private slots:
     // makes its first row current as it takes the focus, but the face and the size
     // stay what the dialog opened on ("Error" and no size, on a first run).
     void tabbingChoosesNothing() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         QStringList order;
         QStringList shown;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
+        runFontDialog(*window, [&](FontDialog* dialog) {
             (void)QTest::qWaitForWindowActive(dialog);
             for (int step = 0; step < 11; ++step) {
                 order << dialog->focusWidget()->objectName();
                 QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
             }
-            shown << dialog->FaceEdit->text() << dialog->SizeEdit->text();
-            Click(dialog->OkButton);
+            shown << dialog->faceEdit()->text() << dialog->sizeEdit()->text();
+            click(dialog->okButton());
         });
         QCOMPARE(shown, (QStringList{"Error", ""}));
         QCOMPARE(order, (QStringList{"FaceEdit", "FaceList", "StyleList", "SizeEdit", "SizeList",
                                      "StrikeOut", "Underline", "ColorList", "OkButton",
                                      "CancelButton", "ApplyButton"}));
-        QCOMPARE(SectionEntries(QStringLiteral("Fuentes")),
-                 FontEntries(QStringLiteral("Error"), 0, 0, false, false));
+        QCOMPARE(sectionEntries(QStringLiteral("Fuentes")),
+                 fontEntries(QStringLiteral("Error"), 0, 0, false, false));
     }
 
     // Each opening starts in the face box, wherever the focus was at the last close:
     // Enter then is OK, not Apply.
     void reopensInTheFaceBox() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            dialog->ApplyButton->setFocus();
-            QTest::keyClick(dialog->ApplyButton, Qt::Key_Escape);
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            dialog->applyButton()->setFocus();
+            QTest::keyClick(dialog->applyButton(), Qt::Key_Escape);
         });
         bool faceBoxFocused = false;
         bool closedByEnter = false;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
+        runFontDialog(*window, [&](FontDialog* dialog) {
             (void)QTest::qWaitForWindowActive(dialog);
-            faceBoxFocused = dialog->focusWidget() == dialog->FaceEdit &&
-                             dialog->FaceEdit->selectedText() == dialog->FaceEdit->text();
+            faceBoxFocused = dialog->focusWidget() == dialog->faceEdit() &&
+                             dialog->faceEdit()->selectedText() == dialog->faceEdit()->text();
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
             closedByEnter = !dialog->isVisible();
             if (dialog->isVisible())
-                Click(dialog->CancelButton);
+                click(dialog->cancelButton());
         });
         QVERIFY(faceBoxFocused);
         QVERIFY(closedByEnter);
-        QVERIFY(QFile::exists(SettingsPath()));
+        QVERIFY(QFile::exists(settingsPath()));
     }
 
     void failedWriteIsShownOnceAndTheGridKeepsTheFont() {
         // A directory where the file should be: every write fails.
-        QVERIFY(QDir().mkpath(SettingsPath()));
-        auto window = StartRun();
+        QVERIFY(QDir().mkpath(settingsPath()));
+        auto window = startRun();
         QVERIFY(window);
         QString face;
         QStringList errors;
-        RunFontDialog(*window, [&](FontDialog* dialog) {
-            face = Face(dialog, 1);
-            ChooseFace(dialog, face);
-            TypeSize(dialog, QStringLiteral("16"));
-            AnswerMessage(QStringLiteral("ErrorBox"), errors);
-            Click(dialog->OkButton);
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            face = faceInRow(dialog, 1);
+            chooseFace(dialog, face);
+            typeSize(dialog, QStringLiteral("16"));
+            answerMessage(QStringLiteral("ErrorBox"), errors);
+            click(dialog->okButton());
         });
         QTest::qWait(100);
         // The first line says what failed, the second why, with the path.
         QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to Velorin.ini.\n%1 is a folder.")
-                                         .arg(QDir(SettingsPath()).canonicalPath())});
-        QCOMPARE(GridFont(*window).face, face);
-        QCOMPARE(GridFont(*window).pixels, Pixels(16));
-        QDir(SettingsPath()).removeRecursively();
+                                         .arg(QDir(settingsPath()).canonicalPath())});
+        QCOMPARE(gridFont(*window).face, face);
+        QCOMPARE(gridFont(*window).pixels, pixels(16));
+        QDir(settingsPath()).removeRecursively();
     }
 };
 

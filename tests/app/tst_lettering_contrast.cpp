@@ -28,7 +28,7 @@ namespace {
 
 // WCAG 2's contrast ratio, worked out here from its definition rather than taken
 // from the program.
-double Luminance(QRgb pixel) {
+double luminance(QRgb pixel) {
     const auto linear = [](int channel) {
         const double c = channel / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -36,15 +36,15 @@ double Luminance(QRgb pixel) {
     return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) +
            0.0722 * linear(qBlue(pixel));
 }
-double Contrast(QRgb a, QRgb b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
+double contrastOf(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A palette of the given grounds and text colours; the roles not named keep the
 // light default's, as a colour scheme file would give them.
-QPalette Scheme(QColor button, QColor buttonText, QColor window, QColor windowText) {
+QPalette scheme(QColor button, QColor buttonText, QColor window, QColor windowText) {
     QPalette palette;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Button, button);
@@ -65,7 +65,7 @@ struct Painted {
     QRgb ground = 0;
 };
 
-int Count(const Painted& painted, QRgb colour) {
+int count(const Painted& painted, QRgb colour) {
     int count = 0;
     for (int y = painted.lettering.top(); y <= painted.lettering.bottom(); ++y)
         for (int x = painted.lettering.left(); x <= painted.lettering.right(); ++x)
@@ -74,70 +74,70 @@ int Count(const Painted& painted, QRgb colour) {
 }
 
 // The pixel of the lettering that stands out most from the ground.
-QRgb Boldest(const Painted& painted) {
+QRgb boldestOf(const Painted& painted) {
     QRgb boldest = painted.ground;
     for (int y = painted.lettering.top(); y <= painted.lettering.bottom(); ++y)
         for (int x = painted.lettering.left(); x <= painted.lettering.right(); ++x) {
             const QRgb pixel = painted.image.pixel(x, y);
-            if (Contrast(pixel, painted.ground) > Contrast(boldest, painted.ground))
+            if (contrastOf(pixel, painted.ground) > contrastOf(boldest, painted.ground))
                 boldest = pixel;
         }
     return boldest;
 }
 
-QImage Grab(QWidget& widget) {
+QImage grab(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The weekday header of a grid with the design's black font, on the button face.
-Painted Header() {
+Painted header() {
     MonthGrid grid;
     grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 16));
     grid.resize(472, 274);
-    const QImage image = Grab(grid);
-    const QRect cell = grid.CellRect(3, 0).adjusted(2, 2, -2, -2); // inside the bevel
+    const QImage image = grab(grid);
+    const QRect cell = grid.cellRect(3, 0).adjusted(2, 2, -2, -2); // inside the bevel
     return {image, cell, grid.palette().color(QPalette::Button).rgb()};
 }
 
 // The day numbers of a grid whose background is the system's window colour, as a
 // hand-edited settings file may give it.
-Painted DaysOnSystemColour() {
+Painted daysOnSystemColour() {
     // The 31st, selected in column 1 of week row 6: clear of the cell looked at.
     MonthGrid grid(nullptr, [] { return QDate(2015, 8, 31); });
     grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 16));
-    grid.SetColor(TColor(0x80000005)); // the window colour, painted as the palette's base
+    grid.setColor(StoredColor(0x80000005)); // the window colour, painted as the palette's base
     grid.resize(472, 274);
-    const QImage image = Grab(grid);
-    return {image, grid.CellRect(3, 3), grid.palette().color(QPalette::Base).rgb()};
+    const QImage image = grab(grid);
+    return {image, grid.cellRect(3, 3), grid.palette().color(QPalette::Base).rgb()};
 }
 
 // "Actual Date:" in the About box, on the window.
-Painted AboutCaption() {
-    TAcercaDE box;
+Painted aboutCaption() {
+    AboutBox box;
     box.show();
-    const QPoint at = box.EtFechaActual->mapTo(&box, QPoint(0, 0));
-    return {Grab(box), QRect(at, box.EtFechaActual->size()),
+    const QPoint at = box.todayCaption()->mapTo(&box, QPoint(0, 0));
+    return {grab(box), QRect(at, box.todayCaption()->size()),
             box.palette().color(QPalette::Window).rgb()};
 }
 
 // The font dialog's sample with "Black" chosen, as the grid's font starts.
-Painted FontSample() {
+Painted fontSample() {
     FontDialog dialog;
-    dialog.Load(QFont(QStringLiteral("DejaVu Sans"), 20), 0);
+    dialog.load(QFont(QStringLiteral("DejaVu Sans"), 20), 0);
     dialog.show();
-    const QPoint at = dialog.Sample->mapTo(&dialog, QPoint(0, 0));
-    return {Grab(dialog), QRect(at, dialog.Sample->size()),
+    const QPoint at = dialog.sample()->mapTo(&dialog, QPoint(0, 0));
+    return {grab(dialog), QRect(at, dialog.sample()->size()),
             dialog.palette().color(QPalette::Window).rgb()};
 }
 
 // The colour dialog's arrow beside its luminance bar, on the window.
-Painted LuminanceArrow() {
+Painted luminanceArrow() {
     QWidget window; // the bar paints only its own part; the window fills the rest
     window.setAutoFillBackground(true);
     auto* bar = new LuminanceBar(&window);
-    bar->Mark(0, 0, 120);
+    bar->mark(0, 0, 120);
     window.resize(bar->size());
-    const QImage image = Grab(window);
+    const QImage image = grab(window);
     const QRect arrow(bar->width() - 7, 0, 7, bar->height());
     return {image, arrow, window.palette().color(QPalette::Window).rgb()};
 }
@@ -176,8 +176,8 @@ private slots:
         QFETCH(QColor, first);
         QFETCH(QColor, second);
         QFETCH(double, expected);
-        QCOMPARE(std::round(ContrastRatio(first, second) * 100) / 100, expected);
-        QCOMPARE(std::round(Contrast(first.rgb(), second.rgb()) * 100) / 100, expected);
+        QCOMPARE(std::round(contrastRatio(first, second) * 100) / 100, expected);
+        QCOMPARE(std::round(contrastOf(first.rgb(), second.rgb()) * 100) / 100, expected);
     }
 
     // Which ink the rule picks, at the 3:1 threshold and where the palette's own text
@@ -202,9 +202,9 @@ private slots:
         QFETCH(QColor, ground);
         QFETCH(QColor, text);
         QFETCH(QColor, expected);
-        const QPalette palette = Scheme(ground, text, ground, text);
-        QCOMPARE(LegibleInk(Qt::black, palette, QPalette::Button), expected);
-        QCOMPARE(LegibleInk(Qt::black, palette, QPalette::Window), expected);
+        const QPalette palette = scheme(ground, text, ground, text);
+        QCOMPARE(legibleInk(Qt::black, palette, QPalette::Button), expected);
+        QCOMPARE(legibleInk(Qt::black, palette, QPalette::Window), expected);
     }
 
     // A colour the user chose stays, even where it reads badly, under any palette.
@@ -218,9 +218,9 @@ private slots:
     void chosenColourStays() {
         QFETCH(QColor, ground);
         QFETCH(QColor, chosen);
-        const QPalette palette = Scheme(ground, QColor(Qt::black), ground, QColor(Qt::black));
-        QCOMPARE(LegibleInk(chosen, palette, QPalette::Button), chosen);
-        QCOMPARE(LegibleInk(chosen, palette, QPalette::Window), chosen);
+        const QPalette palette = scheme(ground, QColor(Qt::black), ground, QColor(Qt::black));
+        QCOMPARE(legibleInk(chosen, palette, QPalette::Button), chosen);
+        QCOMPARE(legibleInk(chosen, palette, QPalette::Window), chosen);
     }
 
     // Each place under each palette: the lettering's ink as found in the picture, and
@@ -230,19 +230,19 @@ private slots:
         QTest::addColumn<QPalette>("palette");
         QTest::addColumn<QColor>("expected");
         // qt6ct's "darker" scheme: white text on dark grey.
-        const QPalette darker = Scheme(QColor(0x42, 0x42, 0x45), QColor(Qt::white),
+        const QPalette darker = scheme(QColor(0x42, 0x42, 0x45), QColor(Qt::white),
                                        QColor(0x22, 0x20, 0x20), QColor(Qt::white));
         // Light grounds whose text roles are not black: black must stay black.
-        const QPalette light = Scheme(QColor(0xef, 0xef, 0xef), QColor(0x00, 0x00, 0x80),
+        const QPalette light = scheme(QColor(0xef, 0xef, 0xef), QColor(0x00, 0x00, 0x80),
                                       QColor(0xef, 0xef, 0xef), QColor(0x00, 0x64, 0x00));
         const struct {
             const char* name;
             Place place;
-        } places[] = {{"weekday header", Header},
-                      {"days on a system colour", DaysOnSystemColour},
-                      {"About's Actual Date", AboutCaption},
-                      {"font sample", FontSample},
-                      {"luminance arrow", LuminanceArrow}};
+        } places[] = {{"weekday header", header},
+                      {"days on a system colour", daysOnSystemColour},
+                      {"About's Actual Date", aboutCaption},
+                      {"font sample", fontSample},
+                      {"luminance arrow", luminanceArrow}};
         for (const auto& [name, place] : places) {
             QTest::addRow("%s, dark", name) << place << darker << QColor(Qt::white);
             QTest::addRow("%s, light", name) << place << light << QColor(Qt::black);
@@ -254,8 +254,8 @@ private slots:
         QFETCH(QColor, expected);
         QApplication::setPalette(palette);
         const Painted painted = place();
-        const QRgb boldest = Boldest(painted);
-        const double contrast = Contrast(boldest, painted.ground);
+        const QRgb boldest = boldestOf(painted);
+        const double contrast = contrastOf(boldest, painted.ground);
         qInfo("ink %s on %s: %.2f:1", qPrintable(QColor(boldest).name()),
               qPrintable(QColor(painted.ground).name()), contrast);
         QCOMPARE(QColor(boldest), expected);
@@ -263,25 +263,25 @@ private slots:
         // Nothing of the other candidate: the text colour where black stays, black
         // where the text colour takes over.
         if (expected == QColor(Qt::black)) {
-            QCOMPARE(Count(painted, palette.color(QPalette::ButtonText).rgb()), 0);
-            QCOMPARE(Count(painted, palette.color(QPalette::WindowText).rgb()), 0);
+            QCOMPARE(count(painted, palette.color(QPalette::ButtonText).rgb()), 0);
+            QCOMPARE(count(painted, palette.color(QPalette::WindowText).rgb()), 0);
         } else {
-            QCOMPARE(Count(painted, qRgb(0, 0, 0)), 0);
+            QCOMPARE(count(painted, qRgb(0, 0, 0)), 0);
         }
     }
 
     // A palette that changes while a dialog is open reaches its lettering.
     void followsAPaletteChange() {
-        TAcercaDE box;
+        AboutBox box;
         box.show();
-        QCOMPARE(box.EtFechaActual->palette().color(QPalette::WindowText), QColor(Qt::black));
-        QApplication::setPalette(Scheme(QColor(0x42, 0x42, 0x45), QColor(Qt::white),
+        QCOMPARE(box.todayCaption()->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QApplication::setPalette(scheme(QColor(0x42, 0x42, 0x45), QColor(Qt::white),
                                         QColor(0x22, 0x20, 0x20), QColor(Qt::white)));
         QCoreApplication::processEvents();
-        QCOMPARE(box.EtFechaActual->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(box.todayCaption()->palette().color(QPalette::WindowText), QColor(Qt::white));
         QApplication::setPalette(standard_);
         QCoreApplication::processEvents();
-        QCOMPARE(box.EtFechaActual->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(box.todayCaption()->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
 };
 

@@ -20,7 +20,7 @@ namespace {
 constexpr int kDesignedBlanks = 62;
 
 // The bar's items that lie wholly on it, by what the user reads.
-QStringList ItemsOnBar(QMenuBar& bar) {
+QStringList itemsOnBar(QMenuBar& bar) {
     QStringList shown;
     for (QAction* action : bar.actions()) {
         const QRect item = bar.actionGeometry(action);
@@ -30,7 +30,7 @@ QStringList ItemsOnBar(QMenuBar& bar) {
     return shown;
 }
 
-bool ExtensionShown(QMenuBar& bar) {
+bool extensionShown(QMenuBar& bar) {
     const auto* extension = bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
     return extension != nullptr && extension->isVisible();
 }
@@ -68,18 +68,18 @@ private slots:
         if (!QFontDatabase::families().contains(family))
             QSKIP("the face is not installed (Debian: fonts-dejavu-core, fonts-noto-core)");
         QApplication::setFont(QFont(family, points));
-        TFicha window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QMenuBar& bar = *window.menuBar();
-        QCOMPARE(ItemsOnBar(bar), QStringList({"&Almanac", "&Options", "&Help"}));
-        QVERIFY(!ExtensionShown(bar));
+        QCOMPARE(itemsOnBar(bar), QStringList({"&Almanac", "&Options", "&Help"}));
+        QVERIFY(!extensionShown(bar));
         // The blank item keeps as many of its blanks as leave the room: one more
         // would push "&Help" off the bar.
-        const int blanks = int(window.N2->text().size());
+        const int blanks = int(window.blankAction()->text().size());
         QVERIFY(blanks <= kDesignedBlanks);
         if (blanks < kDesignedBlanks) {
-            const QRect help = bar.actionGeometry(window.Ayuda1->menuAction());
+            const QRect help = bar.actionGeometry(window.helpMenu()->menuAction());
             const int blank = bar.fontMetrics().horizontalAdvance(QLatin1Char(' '));
             QVERIFY2(help.right() + blank > bar.rect().right(),
                      qPrintable(QStringLiteral("%1 blanks leave %2 pixels")
@@ -92,45 +92,45 @@ private slots:
     void rightToLeft() {
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
         QApplication::setLayoutDirection(Qt::RightToLeft);
-        TFicha window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.menuBar()->isRightToLeft());
-        QCOMPARE(ItemsOnBar(*window.menuBar()), QStringList({"&Almanac", "&Options", "&Help"}));
-        QVERIFY(!ExtensionShown(*window.menuBar()));
-        QVERIFY(window.N2->text().size() < kDesignedBlanks);
+        QCOMPARE(itemsOnBar(*window.menuBar()), QStringList({"&Almanac", "&Options", "&Help"}));
+        QVERIFY(!extensionShown(*window.menuBar()));
+        QVERIFY(window.blankAction()->text().size() < kDesignedBlanks);
     }
 
     // The design's font leaves the blank item whole.
     void designFontKeepsEveryBlank() {
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
-        TFicha window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.N2->text(), QString(kDesignedBlanks, QLatin1Char(' ')));
+        QCOMPARE(window.blankAction()->text(), QString(kDesignedBlanks, QLatin1Char(' ')));
     }
 
     // A resizable window made narrower and wider again, and a desktop font that grows
     // while the window is open.
     void followsTheBar() {
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-        TFicha window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QMenuBar& bar = *window.menuBar();
-        const QString designed = window.N2->text();
-        window.RegulaTamClick();
+        const QString designed = window.blankAction()->text();
+        window.onToggleResize();
         window.resize(320, window.height());
         QTRY_COMPARE(bar.width(), 320);
-        QCOMPARE(ItemsOnBar(bar), QStringList({"&Almanac", "&Options", "&Help"}));
-        QVERIFY(window.N2->text().size() < designed.size());
+        QCOMPARE(itemsOnBar(bar), QStringList({"&Almanac", "&Options", "&Help"}));
+        QVERIFY(window.blankAction()->text().size() < designed.size());
         window.resize(474, window.height());
         QTRY_COMPARE(bar.width(), 474);
-        QCOMPARE(window.N2->text(), designed);
+        QCOMPARE(window.blankAction()->text(), designed);
 
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
-        QTRY_COMPARE(ItemsOnBar(bar), QStringList({"&Almanac", "&Options", "&Help"}));
-        QVERIFY(!ExtensionShown(bar));
+        QTRY_COMPARE(itemsOnBar(bar), QStringList({"&Almanac", "&Options", "&Help"}));
+        QVERIFY(!extensionShown(bar));
     }
 };
 

@@ -13,21 +13,21 @@
 #include <climits>
 
 using namespace velorin;
-using velorin::testing::WhenModal;
+using velorin::testing::whenModal;
 
 namespace {
 
-QString Face(const TFicha& window) {
-    return window.Calendario->font().family();
+QString gridFace(const MainWindow& window) {
+    return window.grid()->font().family();
 }
 
-void SetGridDate(TFicha& window, const QDate& date) {
-    MonthGrid& grid = *window.Calendario;
-    grid.SetDay(1);
-    grid.SetYear(date.year());
-    grid.SetMonth(date.month());
-    grid.SetDay(date.day());
-    QCOMPARE(QDate(grid.Year(), grid.Month(), grid.Day()), date);
+void setGridDate(MainWindow& window, const QDate& date) {
+    MonthGrid& grid = *window.grid();
+    grid.setDay(1);
+    grid.setYear(date.year());
+    grid.setMonth(date.month());
+    grid.setDay(date.day());
+    QCOMPARE(QDate(grid.year(), grid.month(), grid.day()), date);
 }
 
 } // namespace
@@ -53,29 +53,29 @@ private slots:
     void itemStaysDisabled();
 
 private:
-    TFicha* ficha_ = nullptr;
+    MainWindow* mainWindow_ = nullptr;
 };
 
 void PeriodLetteringTest::initTestCase() {
     QApplication::setApplicationName(QStringLiteral("Velorin"));
-    ficha_ = new TFicha;
-    ficha_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(ficha_));
+    mainWindow_ = new MainWindow;
+    mainWindow_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow_));
 }
 
 void PeriodLetteringTest::cleanupTestCase() {
-    delete ficha_;
+    delete mainWindow_;
 }
 
 void PeriodLetteringTest::init() {
-    QVERIFY(!ficha_->PeriodLetteringOn);
-    ficha_->Calendario->SetFontName(QStringLiteral("Courier"));
-    SetGridDate(*ficha_, QDate(2024, 6, 15));
+    QVERIFY(!mainWindow_->periodLetteringOn());
+    mainWindow_->grid()->setFontName(QStringLiteral("Courier"));
+    setGridDate(*mainWindow_, QDate(2024, 6, 15));
 }
 
 void PeriodLetteringTest::cleanup() {
-    if (ficha_->PeriodLetteringOn)
-        ficha_->FdepocaClick();
+    if (mainWindow_->periodLetteringOn())
+        mainWindow_->onTogglePeriodLettering();
 }
 
 void PeriodLetteringTest::eras_data() {
@@ -105,13 +105,13 @@ void PeriodLetteringTest::eras_data() {
 void PeriodLetteringTest::eras() {
     QFETCH(int, year);
     QFETCH(QString, face);
-    const auto named = PeriodFaceName(year);
+    const auto named = periodFaceName(year);
     QCOMPARE(named.value_or(QString()), face);
     // Through the grid, where it can hold the year.
     if (year >= 1 && year <= 9999) {
-        SetGridDate(*ficha_, QDate(year, 6, 15));
-        ApplyPeriodLettering(*ficha_->Calendario);
-        QCOMPARE(Face(*ficha_), face);
+        setGridDate(*mainWindow_, QDate(year, 6, 15));
+        applyPeriodLettering(*mainWindow_->grid());
+        QCOMPARE(gridFace(*mainWindow_), face);
     }
 }
 
@@ -120,53 +120,53 @@ void PeriodLetteringTest::onlyTheFaceChanges() {
     font.setPixelSize(21);
     font.setBold(true);
     font.setItalic(true);
-    ficha_->Calendario->setFont(font);
-    ficha_->Calendario->SetFontColor(0x0000FF);
-    SetGridDate(*ficha_, QDate(1650, 6, 15));
-    ApplyPeriodLettering(*ficha_->Calendario);
-    const QFont after = ficha_->Calendario->font();
+    mainWindow_->grid()->setFont(font);
+    mainWindow_->grid()->setFontColor(0x0000FF);
+    setGridDate(*mainWindow_, QDate(1650, 6, 15));
+    applyPeriodLettering(*mainWindow_->grid());
+    const QFont after = mainWindow_->grid()->font();
     QCOMPARE(after.family(), QStringLiteral("ShelleyVolante BT"));
     QCOMPARE(after.pixelSize(), 21);
     QVERIFY(after.bold());
     QVERIFY(after.italic());
-    QCOMPARE(ficha_->Calendario->FontColor(), TColor(0x0000FF));
+    QCOMPARE(mainWindow_->grid()->fontColor(), StoredColor(0x0000FF));
 }
 
 void PeriodLetteringTest::switchOnAndOff() {
-    ficha_->Calendario->SetFontName(QStringLiteral("Stylus Reader"));
-    SetGridDate(*ficha_, QDate(1999, 12, 31));
+    mainWindow_->grid()->setFontName(QStringLiteral("Stylus Reader"));
+    setGridDate(*mainWindow_, QDate(1999, 12, 31));
 
-    ficha_->FdepocaClick();
-    QVERIFY(ficha_->PeriodLetteringOn);
-    QVERIFY(ficha_->Fdepoca->isChecked());
-    QVERIFY(!ficha_->CamFuen->isEnabled());
-    QCOMPARE(ficha_->SavedFontName, QStringLiteral("Stylus Reader"));
-    QCOMPARE(Face(*ficha_), QStringLiteral("Stylus"));
+    mainWindow_->onTogglePeriodLettering();
+    QVERIFY(mainWindow_->periodLetteringOn());
+    QVERIFY(mainWindow_->periodLetteringAction()->isChecked());
+    QVERIFY(!mainWindow_->changeFontAction()->isEnabled());
+    QCOMPARE(mainWindow_->savedFontName(), QStringLiteral("Stylus Reader"));
+    QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Stylus"));
 
     // Several moves through the eras.
-    QTest::mouseClick(ficha_->BMesSig, Qt::LeftButton);
-    QCOMPARE(Face(*ficha_), QStringLiteral("Stop"));
+    QTest::mouseClick(mainWindow_->monthForwardButton(), Qt::LeftButton);
+    QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Stop"));
     for (int click = 0; click < 3; ++click)
-        QTest::mouseClick(ficha_->BAnAnt, Qt::LeftButton);
-    QCOMPARE(ficha_->Calendario->Year(), 1997);
-    QCOMPARE(Face(*ficha_), QStringLiteral("Stylus"));
+        QTest::mouseClick(mainWindow_->yearBackButton(), Qt::LeftButton);
+    QCOMPARE(mainWindow_->grid()->year(), 1997);
+    QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Stylus"));
 
-    ficha_->FdepocaClick();
-    QVERIFY(!ficha_->PeriodLetteringOn);
-    QVERIFY(!ficha_->Fdepoca->isChecked());
-    QVERIFY(ficha_->CamFuen->isEnabled());
-    QCOMPARE(Face(*ficha_), QStringLiteral("Stylus Reader"));
+    mainWindow_->onTogglePeriodLettering();
+    QVERIFY(!mainWindow_->periodLetteringOn());
+    QVERIFY(!mainWindow_->periodLetteringAction()->isChecked());
+    QVERIFY(mainWindow_->changeFontAction()->isEnabled());
+    QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Stylus Reader"));
 }
 
 void PeriodLetteringTest::savedNameKeepsAtMost31Characters() {
     const QString longName = QStringLiteral("A Typeface Name Longer Than Thirty-One Letters");
-    QFont font = ficha_->Calendario->font();
+    QFont font = mainWindow_->grid()->font();
     font.setFamily(longName);
-    ficha_->Calendario->setFont(font);
-    ficha_->FdepocaClick();
-    QCOMPARE(ficha_->SavedFontName, longName.left(31));
-    ficha_->FdepocaClick();
-    QCOMPARE(Face(*ficha_), longName.left(31));
+    mainWindow_->grid()->setFont(font);
+    mainWindow_->onTogglePeriodLettering();
+    QCOMPARE(mainWindow_->savedFontName(), longName.left(31));
+    mainWindow_->onTogglePeriodLettering();
+    QCOMPARE(gridFace(*mainWindow_), longName.left(31));
 }
 
 void PeriodLetteringTest::navigationReapplies_data() {
@@ -187,23 +187,23 @@ void PeriodLetteringTest::navigationReapplies() {
     QFETCH(QString, button);
     QFETCH(int, year);
     QFETCH(QString, face);
-    SetGridDate(*ficha_, start);
-    ficha_->FdepocaClick();
-    auto* pressed = ficha_->findChild<QPushButton*>(button);
+    setGridDate(*mainWindow_, start);
+    mainWindow_->onTogglePeriodLettering();
+    auto* pressed = mainWindow_->findChild<QPushButton*>(button);
     QVERIFY(pressed != nullptr);
     QTest::mouseClick(pressed, Qt::LeftButton);
-    QCOMPARE(ficha_->Calendario->Year(), year);
-    QCOMPARE(Face(*ficha_), face);
+    QCOMPARE(mainWindow_->grid()->year(), year);
+    QCOMPARE(gridFace(*mainWindow_), face);
 }
 
 void PeriodLetteringTest::offLeavesTheFaceToNavigation() {
-    SetGridDate(*ficha_, QDate(1999, 12, 31));
-    ficha_->FdepocaClick();
-    ficha_->FdepocaClick();
-    QCOMPARE(Face(*ficha_), QStringLiteral("Courier"));
-    QTest::mouseClick(ficha_->BMesSig, Qt::LeftButton);
-    QCOMPARE(ficha_->Calendario->Year(), 2000);
-    QCOMPARE(Face(*ficha_), QStringLiteral("Courier"));
+    setGridDate(*mainWindow_, QDate(1999, 12, 31));
+    mainWindow_->onTogglePeriodLettering();
+    mainWindow_->onTogglePeriodLettering();
+    QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Courier"));
+    QTest::mouseClick(mainWindow_->monthForwardButton(), Qt::LeftButton);
+    QCOMPARE(mainWindow_->grid()->year(), 2000);
+    QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Courier"));
 }
 
 void PeriodLetteringTest::changeYearDialogReapplies_data() {
@@ -216,28 +216,28 @@ void PeriodLetteringTest::changeYearDialogReapplies_data() {
 void PeriodLetteringTest::changeYearDialogReapplies() {
     QFETCH(bool, accepted);
     QFETCH(QString, face);
-    ficha_->FdepocaClick();
-    QCOMPARE(Face(*ficha_), QStringLiteral("Stop"));
+    mainWindow_->onTogglePeriodLettering();
+    QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Stop"));
     // A face the table would not give, so that a cancelled dialog shows the step too.
-    ficha_->Calendario->SetFontName(QStringLiteral("Courier"));
-    WhenModal(QStringLiteral("FCambAnio"), [accepted](QWidget* modal) {
-        auto& dialog = static_cast<TFCambAnio&>(*modal);
-        dialog.EdAnio->selectAll();
-        QTest::keyClicks(dialog.EdAnio, QStringLiteral("1650"));
-        QTest::keyClick(dialog.EdAnio, accepted ? Qt::Key_Return : Qt::Key_Escape);
+    mainWindow_->grid()->setFontName(QStringLiteral("Courier"));
+    whenModal(QStringLiteral("FCambAnio"), [accepted](QWidget* modal) {
+        auto& dialog = static_cast<ChangeYearDialog&>(*modal);
+        dialog.yearEdit()->selectAll();
+        QTest::keyClicks(dialog.yearEdit(), QStringLiteral("1650"));
+        QTest::keyClick(dialog.yearEdit(), accepted ? Qt::Key_Return : Qt::Key_Escape);
     });
-    ficha_->Cambiarao1->trigger();
-    QCOMPARE(ficha_->Calendario->Year(), accepted ? 1650 : 2024);
-    QCOMPARE(Face(*ficha_), face);
+    mainWindow_->changeYearAction()->trigger();
+    QCOMPARE(mainWindow_->grid()->year(), accepted ? 1650 : 2024);
+    QCOMPARE(gridFace(*mainWindow_), face);
 }
 
 void PeriodLetteringTest::itemStaysDisabled() {
-    QVERIFY(!ficha_->Fdepoca->isEnabled());
-    ficha_->Fdepoca->trigger();
-    QTest::keyClick(ficha_, Qt::Key_E, Qt::ControlModifier);
-    QVERIFY(!ficha_->PeriodLetteringOn);
-    QVERIFY(!ficha_->Fdepoca->isChecked());
-    QCOMPARE(Face(*ficha_), QStringLiteral("Courier"));
+    QVERIFY(!mainWindow_->periodLetteringAction()->isEnabled());
+    mainWindow_->periodLetteringAction()->trigger();
+    QTest::keyClick(mainWindow_, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(!mainWindow_->periodLetteringOn());
+    QVERIFY(!mainWindow_->periodLetteringAction()->isChecked());
+    QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Courier"));
 }
 
 QTEST_MAIN(PeriodLetteringTest)

@@ -27,22 +27,26 @@ using namespace velorin;
 
 namespace {
 
-QString ConfigDir() { return DefaultSettingsDirectory(); }
-QString IniPath() { return ConfigDir() + QStringLiteral("/Velorin.ini"); }
+QString configDir() {
+    return defaultSettingsDirectory();
+}
+QString iniPath() {
+    return configDir() + QStringLiteral("/Velorin.ini");
+}
 
-void WriteIni(const QByteArray& text) {
-    QVERIFY(QDir().mkpath(ConfigDir()));
-    QFile file(IniPath());
+void writeIni(const QByteArray& text) {
+    QVERIFY(QDir().mkpath(configDir()));
+    QFile file(iniPath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(text), text.size());
 }
 
-QByteArray ReadIni() {
-    QFile file(IniPath());
+QByteArray readIni() {
+    QFile file(iniPath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
-int PixelsFor(int points) {
+int pixelsFor(int points) {
     return qRound(points * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72.0);
 }
 
@@ -50,19 +54,18 @@ int PixelsFor(int points) {
 // font's size (what size 0 gives).
 constexpr int kDefaultSize = 0;
 
-bool HasDefaultSize(const QFont& font) {
+bool hasDefaultSize(const QFont& font) {
     const QFont standard = QApplication::font();
     return font.pixelSize() == standard.pixelSize() && font.pointSizeF() == standard.pointSizeF();
 }
-
 
 } // namespace
 
 class TestSettingsLoad : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TFicha> Open() {
-        auto window = std::make_unique<TFicha>();
+    std::unique_ptr<MainWindow> Open() {
+        auto window = std::make_unique<MainWindow>();
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
@@ -72,8 +75,8 @@ class TestSettingsLoad : public QObject {
 private slots:
     void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velorin")); }
     void init() {
-        QFile::remove(IniPath());
-        QDir(ConfigDir()).rmdir(QStringLiteral("Velorin.ini"));
+        QFile::remove(iniPath());
+        QDir(configDir()).rmdir(QStringLiteral("Velorin.ini"));
     }
 
     void noFileGivesTheDefaultsAndWritesNothing();
@@ -92,19 +95,19 @@ private slots:
 void TestSettingsLoad::noFileGivesTheDefaultsAndWritesNothing() {
     auto window = Open();
     QVERIFY(window);
-    MonthGrid* grid = window->Calendario;
+    MonthGrid* grid = window->grid();
     QCOMPARE(grid->font().family(), QStringLiteral("Error"));
-    QVERIFY(HasDefaultSize(grid->font()));
+    QVERIFY(hasDefaultSize(grid->font()));
     QVERIFY(!grid->font().bold());
     QVERIFY(!grid->font().italic());
-    QCOMPARE(grid->FontColor(), 0);
-    QCOMPARE(grid->Color(), 16579836);
-    QVERIFY(window->Logotipo->isVisible());
-    QVERIFY(window->RecLogo->isVisible());
-    QCOMPARE(window->OcLogo->text(), QStringLiteral("Hide Logo"));
-    QCOMPARE(window->OuterSize(), QSize(482, 399));
-    QVERIFY(!QFileInfo::exists(IniPath()));
-    QCOMPARE(window->SettingsFile.FilePath(), QFile::encodeName(IniPath()));
+    QCOMPARE(grid->fontColor(), 0);
+    QCOMPARE(grid->color(), 16579836);
+    QVERIFY(window->logo()->isVisible());
+    QVERIFY(window->logoFrame()->isVisible());
+    QCOMPARE(window->hideLogoAction()->text(), QStringLiteral("Hide Logo"));
+    QCOMPARE(window->outerSize(), QSize(482, 399));
+    QVERIFY(!QFileInfo::exists(iniPath()));
+    QCOMPARE(window->settings().filePath(), QFile::encodeName(iniPath()));
 }
 
 void TestSettingsLoad::load_data() {
@@ -119,11 +122,12 @@ void TestSettingsLoad::load_data() {
     QTest::addColumn<QSize>("outer");
 
     const QString error = QStringLiteral("Error");
-    QTest::newRow("every key") << QByteArray("[Fuentes]\nFuente=Arrus BT\nTamanio=14\nColor=255\nNegrita=1\n"
-                                             "Italica=1\n[Color]\ncolor=65280\n[Opciones]\nLogotipo=0\n"
-                                             "AltoVentana=450\nAnchoVentana=600\n")
-                               << QStringLiteral("Arrus BT") << PixelsFor(14) << true << true << 255 << 65280
-                               << false << QSize(600, 450);
+    QTest::newRow("every key")
+        << QByteArray("[Fuentes]\nFuente=Arrus BT\nTamanio=14\nColor=255\nNegrita=1\n"
+                      "Italica=1\n[Color]\ncolor=65280\n[Opciones]\nLogotipo=0\n"
+                      "AltoVentana=450\nAnchoVentana=600\n")
+        << QStringLiteral("Arrus BT") << pixelsFor(14) << true << true << 255 << 65280 << false
+        << QSize(600, 450);
     QTest::newRow("bold only") << QByteArray("[Fuentes]\nNegrita=2\nItalica=0\n") << error << kDefaultSize
                                << true << false << 0 << 16579836 << true << QSize(482, 399);
     QTest::newRow("face cut to 31")
@@ -135,11 +139,11 @@ void TestSettingsLoad::load_data() {
         << 16579836 << true << QSize(482, 399);
     for (const char* size : {"0x0E", "0X0e", "$E", "+14", "\" 14\""})
         QTest::newRow(qPrintable(QStringLiteral("size %1").arg(QLatin1String(size))))
-            << QByteArray("[Fuentes]\nTamanio=") + size + "\n" << error << PixelsFor(14) << false << false << 0
-            << 16579836 << true << QSize(482, 399);
+            << QByteArray("[Fuentes]\nTamanio=") + size + "\n"
+            << error << pixelsFor(14) << false << false << 0 << 16579836 << true << QSize(482, 399);
     QTest::newRow("negative size counts as its magnitude")
-        << QByteArray("[Fuentes]\nTamanio=-14\n") << error << PixelsFor(14) << false << false << 0 << 16579836
-        << true << QSize(482, 399);
+        << QByteArray("[Fuentes]\nTamanio=-14\n") << error << pixelsFor(14) << false << false << 0
+        << 16579836 << true << QSize(482, 399);
     for (const char* junk : {"0x", "-0x10", "0x-10", "12 px", "2147483648"})
         QTest::newRow(qPrintable(QStringLiteral("grid colour %1 reads as the default").arg(QLatin1String(junk))))
             << QByteArray("[Color]\nColor=") + junk + "\n" << error << kDefaultSize << false << false << 0
@@ -169,28 +173,29 @@ void TestSettingsLoad::load() {
     QFETCH(int, gridColor);
     QFETCH(bool, logo);
     QFETCH(QSize, outer);
-    WriteIni(ini);
-    const QDateTime written = QFileInfo(IniPath()).lastModified();
+    writeIni(ini);
+    const QDateTime written = QFileInfo(iniPath()).lastModified();
     auto window = Open();
     QVERIFY(window);
-    const QFont font = window->Calendario->font();
+    const QFont font = window->grid()->font();
     QCOMPARE(font.family(), face);
     if (pixels == kDefaultSize)
-        QVERIFY(HasDefaultSize(font));
+        QVERIFY(hasDefaultSize(font));
     else
         QCOMPARE(font.pixelSize(), pixels);
     QCOMPARE(font.bold(), bold);
     QCOMPARE(font.italic(), italic);
     QVERIFY(!font.underline());
-    QCOMPARE(window->Calendario->FontColor(), fontColor);
-    QCOMPARE(window->Calendario->Color(), gridColor);
-    QCOMPARE(window->Logotipo->isVisible(), logo);
-    QCOMPARE(window->RecLogo->isVisible(), logo);
-    QCOMPARE(window->OcLogo->text(), logo ? QStringLiteral("Hide Logo") : QStringLiteral("Mostrar logotipo"));
-    QCOMPARE(window->OuterSize(), outer);
+    QCOMPARE(window->grid()->fontColor(), fontColor);
+    QCOMPARE(window->grid()->color(), gridColor);
+    QCOMPARE(window->logo()->isVisible(), logo);
+    QCOMPARE(window->logoFrame()->isVisible(), logo);
+    QCOMPARE(window->hideLogoAction()->text(),
+             logo ? QStringLiteral("Hide Logo") : QStringLiteral("Mostrar logotipo"));
+    QCOMPARE(window->outerSize(), outer);
     // Start-up writes nothing.
-    QCOMPARE(ReadIni(), ini);
-    QCOMPARE(QFileInfo(IniPath()).lastModified(), written);
+    QCOMPARE(readIni(), ini);
+    QCOMPARE(QFileInfo(iniPath()).lastModified(), written);
 }
 
 void TestSettingsLoad::sizesNoScreenCanShowAreBroughtWithinIt_data() {
@@ -204,80 +209,89 @@ void TestSettingsLoad::sizesNoScreenCanShowAreBroughtWithinIt_data() {
 void TestSettingsLoad::sizesNoScreenCanShowAreBroughtWithinIt() {
     QFETCH(QByteArray, height);
     QFETCH(QByteArray, width);
-    WriteIni("[Fuentes]\nTamanio=100000\n[Opciones]\nAltoVentana=" + height + "\nAnchoVentana=" + width + "\n");
+    writeIni("[Fuentes]\nTamanio=100000\n[Opciones]\nAltoVentana=" + height +
+             "\nAnchoVentana=" + width + "\n");
     auto window = Open();
     QVERIFY(window);
     const QSize available = window->screen()->availableGeometry().size();
-    const QSize outer = window->OuterSize();
+    const QSize outer = window->outerSize();
     QVERIFY2(outer.width() >= 1 && outer.height() >= 1, qPrintable(QStringLiteral("%1x%2").arg(outer.width()).arg(outer.height())));
     QVERIFY(outer.width() <= available.width() && outer.height() <= available.height());
-    QVERIFY(window->Calendario->font().pixelSize() > 0);
+    QVERIFY(window->grid()->font().pixelSize() > 0);
 }
 
 void TestSettingsLoad::closeSavesLogoAndOuterSizeForTheNextStart() {
-    WriteIni("[Opciones]\nAltoVentana=420\nAnchoVentana=520\n");
+    writeIni("[Opciones]\nAltoVentana=420\nAnchoVentana=520\n");
     QSize outer;
     {
         auto window = Open();
         QVERIFY(window);
-        window->OcLogo->trigger(); // hide the logo
-        QVERIFY(!window->Logotipo->isVisible());
-        outer = window->OuterSize();
+        window->hideLogoAction()->trigger(); // hide the logo
+        QVERIFY(!window->logo()->isVisible());
+        outer = window->outerSize();
         QVERIFY(window->close());
     }
-    QCOMPARE(ReadIni(), QByteArray("[Opciones]\nAltoVentana=" + QByteArray::number(outer.height()) +
-                                   "\nAnchoVentana=" + QByteArray::number(outer.width()) + "\nLogotipo=0\n"));
+    QCOMPARE(readIni(),
+             QByteArray("[Opciones]\nAltoVentana=" + QByteArray::number(outer.height()) +
+                        "\nAnchoVentana=" + QByteArray::number(outer.width()) + "\nLogotipo=0\n"));
 
     auto again = Open();
     QVERIFY(again);
-    QVERIFY(!again->Logotipo->isVisible());
-    QVERIFY(!again->RecLogo->isVisible());
-    QCOMPARE(again->OcLogo->text(), QStringLiteral("Mostrar logotipo"));
-    QCOMPARE(again->OuterSize(), outer);
-    again->OcLogo->trigger(); // show it again
+    QVERIFY(!again->logo()->isVisible());
+    QVERIFY(!again->logoFrame()->isVisible());
+    QCOMPARE(again->hideLogoAction()->text(), QStringLiteral("Mostrar logotipo"));
+    QCOMPARE(again->outerSize(), outer);
+    again->hideLogoAction()->trigger(); // show it again
     QVERIFY(again->close());
-    QVERIFY(ReadIni().contains("\nLogotipo=1\n"));
+    QVERIFY(readIni().contains("\nLogotipo=1\n"));
 }
 
 void TestSettingsLoad::closeKeepsEveryHandEditedLine() {
     const QByteArray before = "\xEF\xBB\xBF; Velorin, by hand\r\n[Fuentes]\r\nFuente = \"Parade\" \r\n\r\n"
                               "[Opciones]\r\n  Logotipo = 1\r\n; width next\r\nAnchoVentana=482\r\n"
                               "AltoVentana=399\r\n[Other]\r\nx=\xFF\r\n";
-    WriteIni(before);
+    writeIni(before);
     auto window = Open();
     QVERIFY(window);
-    const QSize outer = window->OuterSize();
+    const QSize outer = window->outerSize();
     QVERIFY(window->close());
     QByteArray expected = before;
     expected.replace("AnchoVentana=482", "AnchoVentana=" + QByteArray::number(outer.width()));
     expected.replace("AltoVentana=399", "AltoVentana=" + QByteArray::number(outer.height()));
-    QCOMPARE(ReadIni(), expected);
-    QCOMPARE(QDir(ConfigDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(readIni(), expected);
+    QCOMPARE(QDir(configDir()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Velorin.ini")});
 }
 
 void TestSettingsLoad::saveOfAHiddenWindowRecordsTheLogoAsShown() {
-    TFicha window; // never shown: nothing of it is visible, yet the logo is not hidden
-    window.SaveSettings();
-    QCOMPARE(window.SettingsFile.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false), true);
-    QCOMPARE(window.SettingsFile.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0),
-             window.OuterSize().width());
-    QCOMPARE(window.SettingsFile.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0),
-             window.OuterSize().height());
+    MainWindow window; // never shown: nothing of it is visible, yet the logo is not hidden
+    window.saveSettings();
+    QCOMPARE(window.settings().read().readFlag(QStringLiteral("Opciones"),
+                                               QStringLiteral("Logotipo"), false),
+             true);
+    QCOMPARE(window.settings().read().readNumber(QStringLiteral("Opciones"),
+                                                 QStringLiteral("AnchoVentana"), 0),
+             window.outerSize().width());
+    QCOMPARE(window.settings().read().readNumber(QStringLiteral("Opciones"),
+                                                 QStringLiteral("AltoVentana"), 0),
+             window.outerSize().height());
 }
 
 // The three keys of the close request go in together: one lock, one reading of
 // the file, one rename.
 void TestSettingsLoad::closeSavesInOneReplacementOfTheFile() {
-    WriteIni("[Opciones]\nAltoVentana=420\n");
+    writeIni("[Opciones]\nAltoVentana=420\n");
     auto window = Open();
     QVERIFY(window);
-    const auto files = std::make_shared<testing::WatchedFiles>(ConfigDir());
-    window->SettingsFile = SettingsStore(QStringLiteral("Velorin.ini"), QFile::encodeName(ConfigDir()), files);
-    const QSize outer = window->OuterSize();
+    const auto files = std::make_shared<testing::WatchedFiles>(configDir());
+    window->settings() =
+        SettingsStore(QStringLiteral("Velorin.ini"), QFile::encodeName(configDir()), files);
+    const QSize outer = window->outerSize();
     QVERIFY(window->close());
-    QCOMPARE(ReadIni(), QByteArray("[Opciones]\nAltoVentana=" + QByteArray::number(outer.height()) +
-                                   "\nLogotipo=1\nAnchoVentana=" + QByteArray::number(outer.width()) + "\n"));
-    QCOMPARE(files->Count(QStringLiteral("open Velorin.ini.lock")), 1);
+    QCOMPARE(readIni(),
+             QByteArray("[Opciones]\nAltoVentana=" + QByteArray::number(outer.height()) +
+                        "\nLogotipo=1\nAnchoVentana=" + QByteArray::number(outer.width()) + "\n"));
+    QCOMPARE(files->count(QStringLiteral("open Velorin.ini.lock")), 1);
     QCOMPARE(files->calls.count(QStringLiteral("open Velorin.ini")), 1);
     QCOMPARE(files->calls.filter(QStringLiteral("rename ")),
              QStringList{QStringLiteral("rename Velorin.ini.tmp Velorin.ini")});
@@ -310,20 +324,21 @@ void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
     const QByteArray before = "[Opciones]\nLogotipo=0\n";
     struct stat was {};
     if (readOnlyFile) {
-        WriteIni(before);
-        QVERIFY(QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::ReadUser |
-                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
-        QCOMPARE(::stat(QFile::encodeName(IniPath()).constData(), &was), 0);
+        writeIni(before);
+        QVERIFY(QFile::setPermissions(iniPath(), QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                                     QFileDevice::ReadGroup |
+                                                     QFileDevice::ReadOther));
+        QCOMPARE(::stat(QFile::encodeName(iniPath()).constData(), &was), 0);
     } else {
-        QVERIFY(QDir().mkpath(IniPath()));
+        QVERIFY(QDir().mkpath(iniPath()));
     }
     auto window = Open();
     QVERIFY(window);
-    window->OcLogo->trigger(); // show the logo: the save would change the file
+    window->hideLogoAction()->trigger(); // show the logo: the save would change the file
     testing::ErrorBoxes errorBoxes;
     int asked = 0;
     if (logOut != 0) {
-        window->SaveForLogOut([&] {
+        window->saveForLogOut([&] {
             ++asked;
             return logOut == 1;
         });
@@ -331,12 +346,12 @@ void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
         QTRY_COMPARE(errorBoxes.texts.size(), logOut == 1 ? 1 : 0);
     }
     if (quit)
-        window->Salir1->trigger();
+        window->quitAction()->trigger();
     else
         window->close();
     QTRY_COMPARE(errorBoxes.texts.size(), boxes);
     QCOMPARE(errorBoxes.titles, QStringList(boxes, QStringLiteral("Velorin")));
-    const QString path = QFileInfo(IniPath()).canonicalFilePath();
+    const QString path = QFileInfo(iniPath()).canonicalFilePath();
     QCOMPARE(errorBoxes.texts, QStringList(boxes, (readOnlyFile ? QStringLiteral("Unable to write to Velorin.ini.\nPermission denied: %1.")
                                                                 : QStringLiteral("Unable to write to Velorin.ini.\n%1 is a folder."))
                                                       .arg(path)));
@@ -344,16 +359,16 @@ void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
     QTest::qWait(50);
     QCOMPARE(errorBoxes.texts.size(), boxes);
     if (readOnlyFile) {
-        QCOMPARE(ReadIni(), before);
+        QCOMPARE(readIni(), before);
         struct stat now {};
-        QCOMPARE(::stat(QFile::encodeName(IniPath()).constData(), &now), 0);
+        QCOMPARE(::stat(QFile::encodeName(iniPath()).constData(), &now), 0);
         QCOMPARE(now.st_ino, was.st_ino);
-        QVERIFY(QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QVERIFY(QFile::remove(IniPath()));
+        QVERIFY(QFile::setPermissions(iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(QFile::remove(iniPath()));
     } else {
-        QVERIFY(QFileInfo(IniPath()).isDir());
+        QVERIFY(QFileInfo(iniPath()).isDir());
     }
-    QCOMPARE(QDir(ConfigDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(configDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestSettingsLoad)

@@ -26,8 +26,8 @@ namespace {
 constexpr QSize kButton{75, 36};
 
 // The panel of a button of kButton drawn in `state` on an image of `ratio`.
-QImage ButtonPanel(QStyle::State state, QStyleOptionButton::ButtonFeatures features, qreal ratio,
-                   const QStyle* style = QApplication::style()) {
+QImage paintedButtonPanel(QStyle::State state, QStyleOptionButton::ButtonFeatures features,
+                          qreal ratio, const QStyle* style = QApplication::style()) {
     QImage image(kButton * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::magenta);
@@ -41,7 +41,7 @@ QImage ButtonPanel(QStyle::State state, QStyleOptionButton::ButtonFeatures featu
     return image;
 }
 
-QRgb Role(QPalette::ColorRole role) {
+QRgb role(QPalette::ColorRole role) {
     return QApplication::palette().color(role).rgb();
 }
 
@@ -79,15 +79,15 @@ private slots:
         QFETCH(bool, isDefault);
         QFETCH(qreal, ratio);
         QFETCH(QList<int>, rings);
-        const QImage image = ButtonPanel(
+        const QImage image = paintedButtonPanel(
             QStyle::State(state),
             isDefault ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None, ratio);
         const int line = std::max(1, int(ratio));
         const int right = image.width() - 1;
         const int bottom = image.height() - 1;
         for (qsizetype ring = 0; ring < rings.size() / 2; ++ring) {
-            const QRgb topLeft = Role(QPalette::ColorRole(rings[2 * ring]));
-            const QRgb bottomRight = Role(QPalette::ColorRole(rings[2 * ring + 1]));
+            const QRgb topLeft = role(QPalette::ColorRole(rings[2 * ring]));
+            const QRgb bottomRight = role(QPalette::ColorRole(rings[2 * ring + 1]));
             for (int step = 0; step < line; ++step) {
                 const int in = int(ring) * line + step;
                 const int middleX = image.width() / 2;
@@ -102,8 +102,8 @@ private slots:
             }
         }
         const int face = int(rings.size() / 2) * line;
-        QCOMPARE(image.pixel(face, face), Role(QPalette::Button));
-        QCOMPARE(image.pixel(right - face, bottom - face), Role(QPalette::Button));
+        QCOMPARE(image.pixel(face, face), role(QPalette::Button));
+        QCOMPARE(image.pixel(right - face, bottom - face), role(QPalette::Button));
     }
 
     // A flat button keeps the desktop style's look, in every state the desktop
@@ -121,8 +121,9 @@ private slots:
         QVERIFY(proxy);
         const std::unique_ptr<QStyle> desktop(QStyleFactory::create(proxy->baseStyle()->name()));
         QVERIFY(desktop);
-        QCOMPARE(ButtonPanel(QStyle::State(state), QStyleOptionButton::Flat, 1.0),
-                 ButtonPanel(QStyle::State(state), QStyleOptionButton::Flat, 1.0, desktop.get()));
+        QCOMPARE(
+            paintedButtonPanel(QStyle::State(state), QStyleOptionButton::Flat, 1.0),
+            paintedButtonPanel(QStyle::State(state), QStyleOptionButton::Flat, 1.0, desktop.get()));
     }
 
     // A pressed button's caption goes down and right with its face; the dotted

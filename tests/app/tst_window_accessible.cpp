@@ -34,42 +34,42 @@ using namespace velorin;
 
 namespace {
 
-QAccessibleInterface* Interface(QObject* object) {
+QAccessibleInterface* interface(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
 
 // Calls `visit` on `root` and everything under it.
-void Walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit,
+void walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit,
           int depth = 0) {
     if (root == nullptr || depth > 40)
         return;
     visit(root);
     for (int index = 0; index < root->childCount(); ++index)
-        Walk(root->child(index), visit, depth + 1);
+        walk(root->child(index), visit, depth + 1);
 }
 
-QAccessibleInterface* FindUnder(QAccessibleInterface* root, QAccessible::Role role,
+QAccessibleInterface* findUnder(QAccessibleInterface* root, QAccessible::Role role,
                                 const QString& name) {
     QAccessibleInterface* found = nullptr;
-    Walk(root, [&](QAccessibleInterface* node) {
+    walk(root, [&](QAccessibleInterface* node) {
         if (!found && node->role() == role && node->text(QAccessible::Name) == name)
             found = node;
     });
     return found;
 }
 
-QString Describe(QAccessibleInterface* node) {
+QString describe(QAccessibleInterface* node) {
     QObject* object = node->object();
     return QStringLiteral("%1 (role 0x%2)")
         .arg(object ? object->objectName() + QLatin1Char(' ') +
                           QLatin1String(object->metaObject()->className())
-                    : QStringLiteral("child of ") + Describe(node->parent()))
+                    : QStringLiteral("child of ") + describe(node->parent()))
         .arg(int(node->role()), 0, 16);
 }
 
 // The controls a user reaches or is shown as a thing: whatever takes the focus,
 // and buttons, menu items and pictures.
-bool IsControl(QAccessibleInterface* node) {
+bool isControl(QAccessibleInterface* node) {
     switch (node->role()) {
     case QAccessible::PushButton:
     case QAccessible::CheckBox:
@@ -88,26 +88,26 @@ bool IsControl(QAccessibleInterface* node) {
 
 // The names the main window was told by, as a screen reader hears them: each
 // NameChanged of a top-level window, with the name it has at that moment.
-std::vector<QString>& WindowNamesTold() {
+std::vector<QString>& windowNamesTold() {
     static std::vector<QString> told;
     return told;
 }
 
 // What the window's notification showed, as a screen reader hears it.
-std::vector<QString>& NotificationsShown() {
+std::vector<QString>& notificationsShown() {
     static std::vector<QString> shown;
     return shown;
 }
 
-void CaptureWindowNames(QAccessibleEvent* event) {
-    if (event->type() == QAccessible::NameChanged && qobject_cast<TFicha*>(event->object()))
-        WindowNamesTold().push_back(event->accessibleInterface()->text(QAccessible::Name));
+void captureWindowNames(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::NameChanged && qobject_cast<MainWindow*>(event->object()))
+        windowNamesTold().push_back(event->accessibleInterface()->text(QAccessible::Name));
     QAccessibleInterface* face = event->accessibleInterface();
     // A screen reader speaks the labels in a notification that shows.
     if (event->type() == QAccessible::ObjectShow && face &&
         face->role() == QAccessible::Notification && face->childCount() == 1 &&
         face->child(0)->role() == QAccessible::StaticText)
-        NotificationsShown().push_back(face->child(0)->text(QAccessible::Name));
+        notificationsShown().push_back(face->child(0)->text(QAccessible::Name));
 }
 
 } // namespace
@@ -115,13 +115,13 @@ void CaptureWindowNames(QAccessibleEvent* event) {
 class TestWindowAccessible : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TFicha> window_;
+    std::unique_ptr<MainWindow> window_;
 
     void Open(const QDate& today) {
         const host::Clock clock = [today] { return today; };
-        window_ = std::make_unique<TFicha>(nullptr, clock);
-        window_->FCambAnio = new TFCambAnio(*window_->Calendario, window_.get());
-        window_->AcercaDE = new TAcercaDE(window_.get(), clock);
+        window_ = std::make_unique<MainWindow>(nullptr, clock);
+        window_->changeYearDialog();
+        window_->aboutBox();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -129,37 +129,37 @@ class TestWindowAccessible : public QObject {
 private slots:
     void initTestCase() {
         QApplication::setApplicationName(QStringLiteral("Velorin"));
-        InstallWidgetAccessibility();
+        installWidgetAccessibility();
     }
     void init() { Open(QDate(2015, 8, 12)); }
     void cleanup() { window_.reset(); }
 
     void mainWindowIsNamedByItsTitle() {
-        QAccessibleInterface* frame = Interface(window_.get());
+        QAccessibleInterface* frame = interface(window_.get());
         QCOMPARE(frame->role(), QAccessible::Window);
         QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Wednesday, 12 August 2015"));
-        QVERIFY(FindUnder(frame, QAccessible::Table, QStringLiteral("Calendar, August 2015")));
+        QVERIFY(findUnder(frame, QAccessible::Table, QStringLiteral("Calendar, August 2015")));
     }
 
     // Only the windows are windows: a screen reader takes the nearest window around
     // the focus for the one whose title it reads, and a panel taken for one (Qt
     // calls a plain frame a border, a frame to assistive tools) hid every new title.
     void panelsAreNoWindows() {
-        std::vector<QDialog*> dialogs{window_->FCambAnio, window_->AcercaDE};
+        std::vector<QDialog*> dialogs{window_->changeYearDialog(), window_->aboutBox()};
         FontDialog fonts(window_.get());
         ColorDialog colors(window_.get());
         dialogs.push_back(&fonts);
         dialogs.push_back(&colors);
-        std::vector<QAccessibleInterface*> roots{Interface(window_.get())};
+        std::vector<QAccessibleInterface*> roots{interface(window_.get())};
         for (QDialog* dialog : dialogs)
-            roots.push_back(Interface(dialog));
+            roots.push_back(interface(dialog));
         for (QAccessibleInterface* root : roots) {
             for (int index = 0; index < root->childCount(); ++index) {
-                Walk(root->child(index), [](QAccessibleInterface* node) {
+                walk(root->child(index), [](QAccessibleInterface* node) {
                     const QAccessible::Role role = node->role();
                     QVERIFY2(role != QAccessible::Window && role != QAccessible::Border &&
                                  role != QAccessible::Dialog,
-                             qPrintable(Describe(node)));
+                             qPrintable(describe(node)));
                 });
             }
         }
@@ -197,19 +197,19 @@ private slots:
         pressed->setFocus();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         QCoreApplication::processEvents();
-        WindowNamesTold().clear();
-        NotificationsShown().clear();
-        QAccessible::installUpdateHandler(&CaptureWindowNames);
+        windowNamesTold().clear();
+        notificationsShown().clear();
+        QAccessible::installUpdateHandler(&captureWindowNames);
         QTest::keyClick(pressed, Qt::Key_Space);
         QTest::qWait(50);
         QAccessible::installUpdateHandler(nullptr);
         platform->setActive(false);
-        QCOMPARE(WindowNamesTold(), std::vector<QString>{told});
-        QCOMPARE(NotificationsShown(), std::vector<QString>{told});
+        QCOMPARE(windowNamesTold(), std::vector<QString>{told});
+        QCOMPARE(notificationsShown(), std::vector<QString>{told});
         QCOMPARE(window_->windowTitle(), told);
         QVERIFY(pressed->hasFocus());
-        QAccessibleInterface* frame = Interface(window_.get());
-        QAccessibleInterface* message = FindUnder(frame, QAccessible::StaticText, told);
+        QAccessibleInterface* frame = interface(window_.get());
+        QAccessibleInterface* message = findUnder(frame, QAccessible::StaticText, told);
         QVERIFY(message);
         QAccessibleInterface* notification = message->parent();
         QCOMPARE(notification->role(), QAccessible::Notification);
@@ -235,21 +235,21 @@ private slots:
         QFETCH(QString, name);
         QWidget* widget = window_->findChild<QWidget*>(objectName);
         QVERIFY(widget);
-        QCOMPARE(int(Interface(widget)->role()), role);
-        QCOMPARE(Interface(widget)->text(QAccessible::Name), name);
+        QCOMPARE(int(interface(widget)->role()), role);
+        QCOMPARE(interface(widget)->text(QAccessible::Name), name);
     }
 
     // Every item of every menu is a menu item named with its caption.
     void menuItemsAreNamed() {
-        QAccessibleInterface* bar = Interface(window_->menuBar());
+        QAccessibleInterface* bar = interface(window_->menuBar());
         int items = 0;
-        for (QMenu* menu : {window_->Calendario1, window_->Opciones1, window_->Ayuda1}) {
-            QVERIFY(FindUnder(bar, QAccessible::MenuItem, menu->title().remove(QLatin1Char('&'))));
-            QAccessibleInterface* popup = Interface(menu);
+        for (QMenu* menu : {window_->almanacMenu(), window_->optionsMenu(), window_->helpMenu()}) {
+            QVERIFY(findUnder(bar, QAccessible::MenuItem, menu->title().remove(QLatin1Char('&'))));
+            QAccessibleInterface* popup = interface(menu);
             for (QAction* action : menu->actions()) {
                 if (action->isSeparator())
                     continue;
-                QVERIFY2(FindUnder(popup, QAccessible::MenuItem,
+                QVERIFY2(findUnder(popup, QAccessible::MenuItem,
                                    action->text().remove(QLatin1Char('&'))),
                          qPrintable(action->text()));
                 ++items;
@@ -261,7 +261,7 @@ private slots:
     // The menu bar's blank spacer that pushes "Help" to the right is read as a
     // separator, between "Options" and "Help", with no name and nothing to choose.
     void menuSpacerIsASeparator() {
-        QAccessibleInterface* bar = Interface(window_->menuBar());
+        QAccessibleInterface* bar = interface(window_->menuBar());
         QStringList seen;
         for (int index = 0; index < bar->childCount(); ++index) {
             QAccessibleInterface* item = bar->child(index);
@@ -271,46 +271,49 @@ private slots:
         }
         QCOMPARE(seen, (QStringList{QStringLiteral("Almanac"), QStringLiteral("Options"),
                                     QStringLiteral("|"), QStringLiteral("Help")}));
-        QAccessibleInterface* spacer = Interface(window_->N2);
+        QAccessibleInterface* spacer = interface(window_->blankAction());
         QCOMPARE(spacer->role(), QAccessible::Separator);
         QVERIFY(spacer->text(QAccessible::Name).isEmpty());
         QVERIFY(spacer->state().disabled);
         QCOMPARE(spacer->parent(), bar);
-        QCOMPARE(spacer->rect().size(), window_->menuBar()->actionGeometry(window_->N2).size());
+        QCOMPARE(spacer->rect().size(),
+                 window_->menuBar()->actionGeometry(window_->blankAction()).size());
         QVERIFY(spacer->rect().left() > bar->child(1)->rect().right());
     }
 
     void changeYearDialogAndItsFields() {
-        window_->FCambAnio->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_->FCambAnio));
-        QAccessibleInterface* dialog = Interface(window_->FCambAnio);
+        window_->changeYearDialog()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_->changeYearDialog()));
+        QAccessibleInterface* dialog = interface(window_->changeYearDialog());
         QCOMPARE(dialog->role(), QAccessible::Dialog);
         QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Change year..."));
-        QAccessibleInterface* year = Interface(window_->FCambAnio->EdAnio);
+        QAccessibleInterface* year = interface(window_->changeYearDialog()->yearEdit());
         QCOMPARE(year->role(), QAccessible::EditableText);
         QCOMPARE(year->text(QAccessible::Name), QStringLiteral("Go to year"));
         QCOMPARE(year->text(QAccessible::Description), QStringLiteral("A year from 1 to 9999"));
         QCOMPARE(year->text(QAccessible::Value), QStringLiteral("2015"));
-        QCOMPARE(Interface(window_->FCambAnio->BAceptar)->text(QAccessible::Name), QStringLiteral("Accept"));
-        QCOMPARE(Interface(window_->FCambAnio->BCancelar)->text(QAccessible::Name),
+        QCOMPARE(interface(window_->changeYearDialog()->okButton())->text(QAccessible::Name),
+                 QStringLiteral("Accept"));
+        QCOMPARE(interface(window_->changeYearDialog()->cancelButton())->text(QAccessible::Name),
                  QStringLiteral("Cancel"));
-        window_->FCambAnio->hide();
+        window_->changeYearDialog()->hide();
     }
 
     void aboutBoxAndItsFields() {
-        window_->AcercaDE->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_->AcercaDE));
-        QAccessibleInterface* dialog = Interface(window_->AcercaDE);
+        window_->aboutBox()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_->aboutBox()));
+        QAccessibleInterface* dialog = interface(window_->aboutBox());
         QCOMPARE(dialog->role(), QAccessible::Dialog);
         QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("About..."));
-        QAccessibleInterface* picture = Interface(window_->AcercaDE->Imagen);
+        QAccessibleInterface* picture = interface(window_->aboutBox()->picture());
         QCOMPARE(picture->role(), QAccessible::Graphic);
         QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Velorin logo"));
-        QAccessibleInterface* date = Interface(window_->AcercaDE->Fecha);
+        QAccessibleInterface* date = interface(window_->aboutBox()->dateLabel());
         QCOMPARE(date->text(QAccessible::Name), QStringLiteral("Wednesday, 12 August 2015"));
         QCOMPARE(date->text(QAccessible::Description), QStringLiteral("Today's date"));
-        QCOMPARE(Interface(window_->AcercaDE->BOK)->text(QAccessible::Name), QStringLiteral("OK"));
-        window_->AcercaDE->hide();
+        QCOMPARE(interface(window_->aboutBox()->okButton())->text(QAccessible::Name),
+                 QStringLiteral("OK"));
+        window_->aboutBox()->hide();
     }
 
     // No control anywhere is left without a name, the dialogs made on demand included.
@@ -327,9 +330,9 @@ private slots:
         std::unique_ptr<QWidget> own;
         QWidget* top = window_.get();
         if (window == QLatin1String("year"))
-            top = window_->FCambAnio;
+            top = window_->changeYearDialog();
         else if (window == QLatin1String("about"))
-            top = window_->AcercaDE;
+            top = window_->aboutBox();
         else if (window == QLatin1String("font"))
             top = (own = std::make_unique<FontDialog>(window_.get())).get();
         else if (window == QLatin1String("colour"))
@@ -338,14 +341,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(top));
         QStringList unnamed;
         int controls = 0;
-        Walk(Interface(top), [&](QAccessibleInterface* node) {
+        walk(interface(top), [&](QAccessibleInterface* node) {
             // A combo box's own drop-down list speaks for the box.
-            if (!IsControl(node) ||
+            if (!isControl(node) ||
                 (node->parent() && node->parent()->role() == QAccessible::ComboBox))
                 return;
             ++controls;
             if (node->text(QAccessible::Name).trimmed().isEmpty())
-                unnamed << Describe(node);
+                unnamed << describe(node);
         });
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
         QVERIFY(controls >= 2);
@@ -358,13 +361,13 @@ private slots:
         Open(QDate(9999, 12, 31));
         QString title;
         bool messageFound = false;
-        testing::WhenModal(QStringLiteral("ErrorBox"), [&](QWidget* box) {
-            QAccessibleInterface* alert = Interface(box);
+        testing::whenModal(QStringLiteral("ErrorBox"), [&](QWidget* box) {
+            QAccessibleInterface* alert = interface(box);
             title = alert->text(QAccessible::Name);
-            messageFound = FindUnder(alert, QAccessible::StaticText,
+            messageFound = findUnder(alert, QAccessible::StaticText,
                                      QStringLiteral("Invalid argument to date encode.")) != nullptr;
         });
-        window_->BAnSig->click();
+        window_->yearForwardButton()->click();
         QCOMPARE(title, QStringLiteral("Velorin"));
         QVERIFY(messageFound);
         QCOMPARE(window_->windowTitle(), QStringLiteral("Friday, 31 December 9999"));

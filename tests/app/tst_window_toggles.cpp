@@ -13,16 +13,16 @@ using namespace velorin::testing;
 
 namespace {
 
-bool Fixed(const QWidget& window) {
+bool fixed(const QWidget& window) {
     return window.minimumSize() == window.size() && window.maximumSize() == window.size();
 }
 
-bool LogoShown(const TFicha& window) {
-    return window.Logotipo->isVisibleTo(&window) && window.RecLogo->isVisibleTo(&window);
+bool logoShown(const MainWindow& window) {
+    return window.logo()->isVisibleTo(&window) && window.logoFrame()->isVisibleTo(&window);
 }
 
-bool LogoHidden(const TFicha& window) {
-    return !window.Logotipo->isVisibleTo(&window) && !window.RecLogo->isVisibleTo(&window);
+bool logoHidden(const MainWindow& window) {
+    return !window.logo()->isVisibleTo(&window) && !window.logoFrame()->isVisibleTo(&window);
 }
 
 } // namespace
@@ -32,61 +32,62 @@ class TestWindowToggles : public QObject {
 
 private slots:
     void initTestCase() { QApplication::setApplicationName(QStringLiteral("Velorin")); }
-    void init() { ClearConfiguration(); }
+    void init() { clearConfiguration(); }
 
     void logoTwiceGivesBackTheLookButNotTheCaption() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
-        QVERIFY(LogoShown(*window));
-        QCOMPARE(window->OcLogo->text(), QStringLiteral("Hide Logo"));
-        const QImage before = window->PanelInf->grab().toImage();
+        QVERIFY(logoShown(*window));
+        QCOMPARE(window->hideLogoAction()->text(), QStringLiteral("Hide Logo"));
+        const QImage before = window->bottomPanel()->grab().toImage();
 
-        window->OcLogo->trigger();
-        QVERIFY(LogoHidden(*window));
-        QCOMPARE(window->OcLogo->text(), QStringLiteral("Mostrar logotipo"));
-        QVERIFY(window->PanelInf->grab().toImage() != before);
+        window->hideLogoAction()->trigger();
+        QVERIFY(logoHidden(*window));
+        QCOMPARE(window->hideLogoAction()->text(), QStringLiteral("Mostrar logotipo"));
+        QVERIFY(window->bottomPanel()->grab().toImage() != before);
 
-        window->OcLogo->trigger();
-        QVERIFY(LogoShown(*window));
-        QCOMPARE(window->OcLogo->text(), QStringLiteral("Ocultar logotipo"));
-        QCOMPARE(window->PanelInf->grab().toImage(), before);
+        window->hideLogoAction()->trigger();
+        QVERIFY(logoShown(*window));
+        QCOMPARE(window->hideLogoAction()->text(), QStringLiteral("Ocultar logotipo"));
+        QCOMPARE(window->bottomPanel()->grab().toImage(), before);
     }
 
     // The image's own visibility decides, not whether the window is on screen.
     void logoToggledBeforeTheWindowShows() {
-        TFicha window;
-        window.OcLogo->trigger();
-        QCOMPARE(window.OcLogo->text(), QStringLiteral("Mostrar logotipo"));
+        MainWindow window;
+        window.hideLogoAction()->trigger();
+        QCOMPARE(window.hideLogoAction()->text(), QStringLiteral("Mostrar logotipo"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(!window.Logotipo->isVisible());
-        QVERIFY(!window.RecLogo->isVisible());
+        QVERIFY(!window.logo()->isVisible());
+        QVERIFY(!window.logoFrame()->isVisible());
     }
 
     void hiddenLogoIsRecordedAtClose() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
-        window->OcLogo->trigger();
-        EndRun(window);
-        QCOMPARE(Entry(QStringLiteral("Opciones"), QStringLiteral("Logotipo")), QStringLiteral("0"));
-        window = StartRun();
+        window->hideLogoAction()->trigger();
+        endRun(window);
+        QCOMPARE(entry(QStringLiteral("Opciones"), QStringLiteral("Logotipo")),
+                 QStringLiteral("0"));
+        window = startRun();
         QVERIFY(window);
-        QVERIFY(LogoHidden(*window));
-        QCOMPARE(window->OcLogo->text(), QStringLiteral("Mostrar logotipo"));
-        window->OcLogo->trigger();
-        QVERIFY(LogoShown(*window));
+        QVERIFY(logoHidden(*window));
+        QCOMPARE(window->hideLogoAction()->text(), QStringLiteral("Mostrar logotipo"));
+        window->hideLogoAction()->trigger();
+        QVERIFY(logoShown(*window));
     }
 
     void resizeSwitchKeepsSizeAndPosition() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
-        QVERIFY(Fixed(*window));
-        QVERIFY(!window->RegulaTam->isChecked());
+        QVERIFY(fixed(*window));
+        QVERIFY(!window->resizeWindowAction()->isChecked());
         const QRect outer = window->frameGeometry();
 
-        window->RegulaTam->trigger();
-        QVERIFY(window->ResizeAllowed);
-        QVERIFY(window->RegulaTam->isChecked());
+        window->resizeWindowAction()->trigger();
+        QVERIFY(window->resizeAllowed());
+        QVERIFY(window->resizeWindowAction()->isChecked());
         QCOMPARE(window->frameGeometry(), outer);
         QVERIFY(window->minimumHeight() < 49 && window->minimumWidth() < window->width());
         QCOMPARE(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
@@ -94,17 +95,17 @@ private slots:
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 
         // The grid's cells follow the client area.
-        const QSize grid = window->Calendario->size();
+        const QSize grid = window->grid()->size();
         const QSize enlarged = window->size() + QSize(120, 90);
         window->resize(enlarged);
-        QTRY_COMPARE(window->Calendario->size(), grid + QSize(120, 90));
+        QTRY_COMPARE(window->grid()->size(), grid + QSize(120, 90));
 
-        window->RegulaTam->trigger();
-        QVERIFY(!window->ResizeAllowed);
-        QVERIFY(!window->RegulaTam->isChecked());
+        window->resizeWindowAction()->trigger();
+        QVERIFY(!window->resizeAllowed());
+        QVERIFY(!window->resizeWindowAction()->isChecked());
         QCOMPARE(window->size(), enlarged);
         QCOMPARE(window->frameGeometry().topLeft(), outer.topLeft());
-        QVERIFY(Fixed(*window));
+        QVERIFY(fixed(*window));
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     }
 
@@ -122,9 +123,9 @@ private slots:
     void clientLowerThanTheBottomPanelScrolls() {
         QFETCH(int, height);
         QFETCH(bool, scrolls);
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
-        window->RegulaTam->trigger();
+        window->resizeWindowAction()->trigger();
         auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
         QVERIFY(scroll);
         QVERIFY(!scroll->verticalScrollBar()->isVisible());
@@ -133,10 +134,10 @@ private slots:
         window->resize(window->width(), aboveClient + height);
         QTRY_COMPARE(scroll->viewport()->height(), height);
         QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
-        QCOMPARE(window->PanelInf->height(), 49);
+        QCOMPARE(window->bottomPanel()->height(), 49);
         if (!scrolls) {
-            const QRect panel(window->PanelInf->mapTo(scroll->viewport(), QPoint(0, 0)),
-                              window->PanelInf->size());
+            const QRect panel(window->bottomPanel()->mapTo(scroll->viewport(), QPoint(0, 0)),
+                              window->bottomPanel()->size());
             QCOMPARE(panel.bottom(), height - 1);
         }
     }
@@ -145,24 +146,24 @@ private slots:
     // allowing resizing makes one round the client, and the control that had the
     // focus keeps it and the window looks the same.
     void allowingResizingKeepsTheFocusAndTheLook() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QVERIFY(!window->findChild<QScrollArea*>());
-        window->Calendario->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(window->Calendario->hasFocus());
+        window->grid()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(window->grid()->hasFocus());
         const QImage before = window->grab().toImage();
 
-        window->RegulaTam->trigger();
+        window->resizeWindowAction()->trigger();
         QVERIFY(window->findChild<QScrollArea*>(QStringLiteral("ClientScroll")));
-        QVERIFY(window->Calendario->hasFocus());
-        QVERIFY(window->Calendario->isVisible());
+        QVERIFY(window->grid()->hasFocus());
+        QVERIFY(window->grid()->isVisible());
         QCOMPARE(window->grab().toImage(), before);
 
-        window->RegulaTam->trigger(); // the scroll area stays
+        window->resizeWindowAction()->trigger(); // the scroll area stays
         QVERIFY(window->findChild<QScrollArea*>(QStringLiteral("ClientScroll")));
-        QVERIFY(window->Calendario->hasFocus());
+        QVERIFY(window->grid()->hasFocus());
     }
 
     // A fixed size whose client area is lower than the bottom panel (a tall menu bar
@@ -172,39 +173,41 @@ private slots:
         QFont large = standard;
         large.setPixelSize(90);
         QApplication::setFont(large);
-        QFile file(SettingsPath());
+        QFile file(settingsPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[Opciones]\nAnchoVentana=482\nAltoVentana=120\n");
         file.close();
-        auto window = StartRun();
+        auto window = startRun();
         QApplication::setFont(standard);
         QVERIFY(window);
-        QVERIFY(Fixed(*window));
+        QVERIFY(fixed(*window));
         auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
         QVERIFY(scroll);
         QVERIFY(scroll->viewport()->height() < 49);
         QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
-        QCOMPARE(window->PanelInf->height(), 49);
+        QCOMPARE(window->bottomPanel()->height(), 49);
     }
 
     void enlargedWindowReopensAtItsSizeWithAFixedBorder() {
-        auto window = StartRun();
+        auto window = startRun();
         QVERIFY(window);
-        window->RegulaTam->trigger();
+        window->resizeWindowAction()->trigger();
         const QSize larger = window->size() + QSize(100, 60);
         window->resize(larger);
         QTRY_COMPARE(window->size(), larger);
-        const QSize enlarged = window->OuterSize();
-        EndRun(window);
-        QCOMPARE(Entry(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana")), QString::number(enlarged.width()));
-        QCOMPARE(Entry(QStringLiteral("Opciones"), QStringLiteral("AltoVentana")), QString::number(enlarged.height()));
+        const QSize enlarged = window->outerSize();
+        endRun(window);
+        QCOMPARE(entry(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana")),
+                 QString::number(enlarged.width()));
+        QCOMPARE(entry(QStringLiteral("Opciones"), QStringLiteral("AltoVentana")),
+                 QString::number(enlarged.height()));
 
-        window = StartRun();
+        window = startRun();
         QVERIFY(window);
-        QTRY_COMPARE(window->OuterSize(), enlarged);
-        QVERIFY(Fixed(*window));
-        QVERIFY(!window->RegulaTam->isChecked());
-        QVERIFY(!window->ResizeAllowed);
+        QTRY_COMPARE(window->outerSize(), enlarged);
+        QVERIFY(fixed(*window));
+        QVERIFY(!window->resizeWindowAction()->isChecked());
+        QVERIFY(!window->resizeAllowed());
     }
 };
 

@@ -13,30 +13,30 @@
 #include <QTest>
 
 using namespace velorin;
-using velorin::testing::EnglishLongDate;
-using velorin::testing::WhenModal;
+using velorin::testing::englishLongDate;
+using velorin::testing::whenModal;
 
 namespace {
 
 // Opens the box by `open` and runs `steps` on it while it is modal; a box the steps
 // leave open is closed with OK. Returns the result.
-int RunAbout(TFicha& window, const std::function<void(TFicha&)>& open,
-             const std::function<void(TAcercaDE&)>& steps) {
-    WhenModal(QStringLiteral("AcercaDE"), [&steps](QWidget* modal) {
-        auto& box = static_cast<TAcercaDE&>(*modal);
+int runAbout(MainWindow& window, const std::function<void(MainWindow&)>& open,
+             const std::function<void(AboutBox&)>& steps) {
+    whenModal(QStringLiteral("AcercaDE"), [&steps](QWidget* modal) {
+        auto& box = static_cast<AboutBox&>(*modal);
         steps(box);
         if (box.isVisible())
-            box.BOK->click();
+            box.okButton()->click();
     });
     open(window);
-    return window.AcercaDE->result();
+    return window.aboutBox()->result();
 }
 
-void ByMenu(TFicha& window) {
-    window.Acercade1->trigger();
+void byMenu(MainWindow& window) {
+    window.aboutAction()->trigger();
 }
-void ByLogo(TFicha& window) {
-    QTest::mouseDClick(window.Logotipo, Qt::LeftButton);
+void byLogo(MainWindow& window) {
+    QTest::mouseDClick(window.logo(), Qt::LeftButton);
 }
 
 } // namespace
@@ -56,7 +56,7 @@ private slots:
     void closeKeys();
 
 private:
-    TFicha* ficha_ = nullptr;
+    MainWindow* mainWindow_ = nullptr;
     // What the clock says: today's date while invalid.
     QDate today_;
 };
@@ -64,14 +64,14 @@ private:
 void AboutBoxTest::initTestCase() {
     QApplication::setApplicationName(QStringLiteral("Velorin"));
     const host::Clock clock = [this] { return today_.isValid() ? today_ : QDate::currentDate(); };
-    ficha_ = new TFicha(nullptr, clock);
-    ficha_->AcercaDE = new TAcercaDE(ficha_, clock);
-    ficha_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(ficha_));
+    mainWindow_ = new MainWindow(nullptr, clock);
+    mainWindow_->aboutBox();
+    mainWindow_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow_));
 }
 
 void AboutBoxTest::cleanupTestCase() {
-    delete ficha_;
+    delete mainWindow_;
 }
 
 void AboutBoxTest::cleanup() {
@@ -79,7 +79,7 @@ void AboutBoxTest::cleanup() {
 }
 
 void AboutBoxTest::window() {
-    TAcercaDE& box = *ficha_->AcercaDE;
+    AboutBox& box = *mainWindow_->aboutBox();
     QCOMPARE(box.windowTitle(), QStringLiteral("About..."));
     QCOMPARE(box.minimumSize(), QSize(376, 270));
     QCOMPARE(box.maximumSize(), QSize(376, 270));
@@ -90,39 +90,42 @@ void AboutBoxTest::window() {
     for (const char* name :
          {"Area", "Imagen", "Producto", "Version", "EtFechaActual", "Fecha", "BOK"})
         QVERIFY2(box.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
-    QCOMPARE(box.Producto->text(), QStringLiteral("Velorin"));
-    QCOMPARE(box.Producto->font().family(), QStringLiteral("Parade"));
-    QCOMPARE(box.Version->text(), QStringLiteral("Version 1.0"));
-    QCOMPARE(box.EtFechaActual->text(), QStringLiteral("Actual Date:"));
-    QVERIFY(!box.Credito->text().trimmed().isEmpty());
-    QCOMPARE(box.BOK->text(), QStringLiteral("OK"));
+    QCOMPARE(box.productLabel()->text(), QStringLiteral("Velorin"));
+    QCOMPARE(box.productLabel()->font().family(), QStringLiteral("Parade"));
+    QCOMPARE(box.versionLabel()->text(), QStringLiteral("Version 1.0"));
+    QCOMPARE(box.todayCaption()->text(), QStringLiteral("Actual Date:"));
+    QVERIFY(!box.creditLabel()->text().trimmed().isEmpty());
+    QCOMPARE(box.okButton()->text(), QStringLiteral("OK"));
     // Whatever faces stand in for the designed ones, no label is cut.
-    for (QLabel* label : {box.Producto, box.Version, box.EtFechaActual})
+    for (QLabel* label : {box.productLabel(), box.versionLabel(), box.todayCaption()})
         QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
-    QVERIFY(box.BOK->isDefault());
-    QCOMPARE(box.BOK->geometry(), QRect(160, 236, 75, 25));
-    QVERIFY(!box.Imagen->pixmap().isNull());
-    QVERIFY(box.Imagen->hasScaledContents());
+    QVERIFY(box.okButton()->isDefault());
+    QCOMPARE(box.okButton()->geometry(), QRect(160, 236, 75, 25));
+    QVERIFY(!box.picture()->pixmap().isNull());
+    QVERIFY(box.picture()->hasScaledContents());
 }
 
 void AboutBoxTest::showsTodayNotTheGridsDate() {
     today_ = QDate(2026, 12, 15);
-    ficha_->Calendario->SetYear(1850);
+    mainWindow_->grid()->setYear(1850);
     QString shown;
-    const int result = RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) { shown = box.Fecha->text(); });
-    QCOMPARE(shown, EnglishLongDate(QDate(2026, 12, 15)));
+    const int result =
+        runAbout(*mainWindow_, byMenu, [&](AboutBox& box) { shown = box.dateLabel()->text(); });
+    QCOMPARE(shown, englishLongDate(QDate(2026, 12, 15)));
     QCOMPARE(result, int(QDialog::Accepted));
     // The whole date is on show, not cut at the designed width.
-    QVERIFY(ficha_->AcercaDE->Fecha->width() >= ficha_->AcercaDE->Fecha->sizeHint().width());
+    QVERIFY(mainWindow_->aboutBox()->dateLabel()->width() >=
+            mainWindow_->aboutBox()->dateLabel()->sizeHint().width());
 }
 
 void AboutBoxTest::newDayAfterMidnight() {
     today_ = QDate(2026, 12, 31);
     QStringList shown;
-    RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
+    runAbout(*mainWindow_, byMenu, [&](AboutBox& box) { shown << box.dateLabel()->text(); });
     today_ = QDate(2027, 1, 1);
-    RunAbout(*ficha_, ByLogo, [&](TAcercaDE& box) { shown << box.Fecha->text(); });
-    QCOMPARE(shown, (QStringList{EnglishLongDate(QDate(2026, 12, 31)), EnglishLongDate(QDate(2027, 1, 1))}));
+    runAbout(*mainWindow_, byLogo, [&](AboutBox& box) { shown << box.dateLabel()->text(); });
+    QCOMPARE(shown, (QStringList{englishLongDate(QDate(2026, 12, 31)),
+                                 englishLongDate(QDate(2027, 1, 1))}));
 }
 
 // A date wider than the panel has room for, as some locales write it, wraps onto
@@ -131,30 +134,33 @@ void AboutBoxTest::newDayAfterMidnight() {
 void AboutBoxTest::longDateWraps() {
     const QDate today(2026, 12, 16);
     today_ = today;
-    QLabel& date = *ficha_->AcercaDE->Fecha;
+    QLabel& date = *mainWindow_->aboutBox()->dateLabel();
     const QFont designed = date.font();
     // The smallest face that makes the date wider than the panel beside the label.
     QFont big = designed;
-    const int room = ficha_->AcercaDE->Area->contentsRect().right() - date.x();
-    while (QFontMetrics(big).horizontalAdvance(EnglishLongDate(today)) <= room)
+    const int room = mainWindow_->aboutBox()->area()->contentsRect().right() - date.x();
+    while (QFontMetrics(big).horizontalAdvance(englishLongDate(today)) <= room)
         big.setPixelSize(big.pixelSize() + 1);
     date.setFont(big);
     QRect shown;
     int needed = 0;
-    RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) {
-        shown = box.Fecha->geometry();
-        needed = box.Fecha->heightForWidth(shown.width());
+    runAbout(*mainWindow_, byMenu, [&](AboutBox& box) {
+        shown = box.dateLabel()->geometry();
+        needed = box.dateLabel()->heightForWidth(shown.width());
     });
     date.setFont(designed);
-    QVERIFY2(ficha_->AcercaDE->Area->contentsRect().contains(shown),
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y())
-                            .arg(shown.width()).arg(shown.height())));
+    QVERIFY2(mainWindow_->aboutBox()->area()->contentsRect().contains(shown),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(shown.width())
+                            .arg(shown.height())));
     QVERIFY(date.wordWrap());
     QVERIFY(shown.height() >= needed);
     QVERIFY(shown.height() >= 2 * QFontMetrics(big).lineSpacing()); // more than one line
 
     // The designed face puts the same date on one line again.
-    RunAbout(*ficha_, ByMenu, [](TAcercaDE&) {});
+    runAbout(*mainWindow_, byMenu, [](AboutBox&) {});
     QVERIFY(!date.wordWrap());
     QVERIFY(date.width() >= date.sizeHint().width());
     QCOMPARE(date.height(), 16);
@@ -176,7 +182,7 @@ void AboutBoxTest::closeKeys() {
     QFETCH(bool, closes);
     QFETCH(int, result);
     bool closed = false;
-    const int outcome = RunAbout(*ficha_, ByMenu, [&](TAcercaDE& box) {
+    const int outcome = runAbout(*mainWindow_, byMenu, [&](AboutBox& box) {
         if (key == 0)
             box.close();
         else

@@ -22,41 +22,41 @@
 #include <utility>
 
 using namespace velorin;
-using velorin::testing::EnglishLongDate;
+using velorin::testing::englishLongDate;
 using velorin::testing::ErrorBoxes;
-using velorin::testing::WhenModal;
+using velorin::testing::whenModal;
 
 namespace {
 
-QDate GridDate(const TFicha& window) {
-    const MonthGrid& grid = *window.Calendario;
-    return QDate(grid.Year(), grid.Month(), grid.Day());
+QDate gridDate(const MainWindow& window) {
+    const MonthGrid& grid = *window.grid();
+    return QDate(grid.year(), grid.month(), grid.day());
 }
 
-void SetGridDate(TFicha& window, const QDate& date) {
-    MonthGrid& grid = *window.Calendario;
-    grid.SetDay(1);
-    grid.SetYear(date.year());
-    grid.SetMonth(date.month());
-    grid.SetDay(date.day());
+void setGridDate(MainWindow& window, const QDate& date) {
+    MonthGrid& grid = *window.grid();
+    grid.setDay(1);
+    grid.setYear(date.year());
+    grid.setMonth(date.month());
+    grid.setDay(date.day());
 }
 
 // Opens the dialog through the "C&hange year..." action and runs `steps` on it
 // while it is modal; a dialog the steps leave open is cancelled. Returns the result.
-int RunDialog(TFicha& window, const std::function<void(TFCambAnio&)>& steps) {
-    WhenModal(QStringLiteral("FCambAnio"), [&steps](QWidget* modal) {
-        auto& dialog = static_cast<TFCambAnio&>(*modal);
+int runDialog(MainWindow& window, const std::function<void(ChangeYearDialog&)>& steps) {
+    whenModal(QStringLiteral("FCambAnio"), [&steps](QWidget* modal) {
+        auto& dialog = static_cast<ChangeYearDialog&>(*modal);
         steps(dialog);
         if (dialog.isVisible())
             dialog.reject();
     });
-    window.Cambiarao1->trigger();
-    return window.FCambAnio->result();
+    window.changeYearAction()->trigger();
+    return window.changeYearDialog()->result();
 }
 
-void ClearBox(TFCambAnio& dialog) {
-    dialog.EdAnio->selectAll();
-    QTest::keyClick(dialog.EdAnio, Qt::Key_Backspace);
+void clearBox(ChangeYearDialog& dialog) {
+    dialog.yearEdit()->selectAll();
+    QTest::keyClick(dialog.yearEdit(), Qt::Key_Backspace);
 }
 
 // The ways text comes into the box other than by typing.
@@ -64,7 +64,7 @@ enum Way { ByCtrlV, ByShiftInsert, ByContextMenu, ByDrop };
 
 // Puts `text` on the clipboard and pastes it into the box, or drops it at the
 // box's right end.
-void Paste(QLineEdit* box, const QString& text, Way way = ByCtrlV) {
+void pasteFrom(QLineEdit* box, const QString& text, Way way = ByCtrlV) {
     QGuiApplication::clipboard()->setText(text);
     switch (way) {
     case ByCtrlV:
@@ -130,27 +130,27 @@ private slots:
     void centredFirstThenWhereLeft();
 
 private:
-    TFicha* ficha_ = nullptr;
+    MainWindow* mainWindow_ = nullptr;
 };
 
 void ChangeYearDialogTest::initTestCase() {
     QApplication::setApplicationName(QStringLiteral("Velorin"));
-    ficha_ = new TFicha;
-    ficha_->FCambAnio = new TFCambAnio(*ficha_->Calendario, ficha_);
-    ficha_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(ficha_));
+    mainWindow_ = new MainWindow;
+    mainWindow_->changeYearDialog();
+    mainWindow_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow_));
 }
 
 void ChangeYearDialogTest::cleanupTestCase() {
-    delete ficha_;
+    delete mainWindow_;
 }
 
 void ChangeYearDialogTest::init() {
-    SetGridDate(*ficha_, QDate(2024, 6, 15));
+    setGridDate(*mainWindow_, QDate(2024, 6, 15));
 }
 
 void ChangeYearDialogTest::window() {
-    TFCambAnio& dialog = *ficha_->FCambAnio;
+    ChangeYearDialog& dialog = *mainWindow_->changeYearDialog();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Change year..."));
     QCOMPARE(dialog.size(), QSize(379, 202));
     const Qt::WindowFlags flags = dialog.windowFlags();
@@ -163,68 +163,68 @@ void ChangeYearDialogTest::window() {
     for (const char* name :
          {"PanelInf", "BCancelar", "BAceptar", "AreaCliente", "EtAnio", "EdAnio"})
         QVERIFY2(dialog.findChild<QWidget*>(QLatin1String(name)) != nullptr, name);
-    QCOMPARE(dialog.EtAnio->text(), QStringLiteral("Go to year:"));
+    QCOMPARE(dialog.yearCaption()->text(), QStringLiteral("Go to year:"));
     // Whatever face stands in for "Standout", the label is not cut and stays clear of the box.
-    QVERIFY(dialog.EtAnio->width() >= dialog.EtAnio->sizeHint().width());
-    QVERIFY(dialog.EtAnio->geometry().right() < dialog.EdAnio->x());
-    QCOMPARE(dialog.EtAnio->font().family(), QStringLiteral("Standout"));
-    QCOMPARE(dialog.EtAnio->font().pixelSize(), 27);
-    QCOMPARE(dialog.EdAnio->font().family(), QStringLiteral("Arrus BT"));
-    QCOMPARE(dialog.EdAnio->font().pixelSize(), 24);
-    QCOMPARE(dialog.EdAnio->geometry(), QRect(204, 39, 147, 38));
-    QCOMPARE(dialog.BAceptar->text(), QStringLiteral("&Accept"));
-    QCOMPARE(dialog.BCancelar->text(), QStringLiteral("&Cancel"));
-    QVERIFY(dialog.BAceptar->isDefault());
-    QVERIFY(!dialog.BAceptar->icon().isNull());
-    QVERIFY(!dialog.BCancelar->icon().isNull());
+    QVERIFY(dialog.yearCaption()->width() >= dialog.yearCaption()->sizeHint().width());
+    QVERIFY(dialog.yearCaption()->geometry().right() < dialog.yearEdit()->x());
+    QCOMPARE(dialog.yearCaption()->font().family(), QStringLiteral("Standout"));
+    QCOMPARE(dialog.yearCaption()->font().pixelSize(), 27);
+    QCOMPARE(dialog.yearEdit()->font().family(), QStringLiteral("Arrus BT"));
+    QCOMPARE(dialog.yearEdit()->font().pixelSize(), 24);
+    QCOMPARE(dialog.yearEdit()->geometry(), QRect(204, 39, 147, 38));
+    QCOMPARE(dialog.okButton()->text(), QStringLiteral("&Accept"));
+    QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("&Cancel"));
+    QVERIFY(dialog.okButton()->isDefault());
+    QVERIFY(!dialog.okButton()->icon().isNull());
+    QVERIFY(!dialog.cancelButton()->icon().isNull());
     dialog.layout()->activate();
-    QCOMPARE(dialog.PanelInf->height(), 55);
-    QCOMPARE(dialog.PanelInf->geometry().bottom(), dialog.height() - 1);
+    QCOMPARE(dialog.bottomPanel()->height(), 55);
+    QCOMPARE(dialog.bottomPanel()->geometry().bottom(), dialog.height() - 1);
 
     // The button panel first, then the box.
-    QCOMPARE(dialog.BCancelar->nextInFocusChain(), dialog.BAceptar);
-    QWidget* next = dialog.BAceptar->nextInFocusChain();
+    QCOMPARE(dialog.cancelButton()->nextInFocusChain(), dialog.okButton());
+    QWidget* next = dialog.okButton()->nextInFocusChain();
     while (next->focusPolicy() == Qt::NoFocus)
         next = next->nextInFocusChain();
-    QCOMPARE(next, dialog.EdAnio);
+    QCOMPARE(next, dialog.yearEdit());
 }
 
 void ChangeYearDialogTest::opensOnGridYearWithFocusInBox() {
-    SetGridDate(*ficha_, QDate(1837, 3, 4));
+    setGridDate(*mainWindow_, QDate(1837, 3, 4));
     QString text;
     QWidget* focus = nullptr;
     bool selected = true;
     int cursor = -1;
     // Opened by its shortcut, F2, on the main window.
-    ficha_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(ficha_));
-    WhenModal(QStringLiteral("FCambAnio"), [&](QWidget* modal) {
-        auto& dialog = static_cast<TFCambAnio&>(*modal);
-        text = dialog.EdAnio->text();
+    mainWindow_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(mainWindow_));
+    whenModal(QStringLiteral("FCambAnio"), [&](QWidget* modal) {
+        auto& dialog = static_cast<ChangeYearDialog&>(*modal);
+        text = dialog.yearEdit()->text();
         focus = QApplication::focusWidget();
-        selected = dialog.EdAnio->hasSelectedText();
-        cursor = dialog.EdAnio->cursorPosition();
-        QTest::keyClick(dialog.EdAnio, Qt::Key_Escape);
+        selected = dialog.yearEdit()->hasSelectedText();
+        cursor = dialog.yearEdit()->cursorPosition();
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_Escape);
     });
-    QTest::keyClick(ficha_, Qt::Key_F2);
-    QVERIFY(!ficha_->FCambAnio->isVisible());
+    QTest::keyClick(mainWindow_, Qt::Key_F2);
+    QVERIFY(!mainWindow_->changeYearDialog()->isVisible());
     QCOMPARE(text, QStringLiteral("1837"));
-    QCOMPARE(focus, ficha_->FCambAnio->EdAnio);
+    QCOMPARE(focus, mainWindow_->changeYearDialog()->yearEdit());
     QVERIFY(!selected);
     QCOMPARE(cursor, 4);
 }
 
 void ChangeYearDialogTest::textIsRefilledOnEveryShow() {
-    SetGridDate(*ficha_, QDate(1999, 5, 5));
-    RunDialog(*ficha_, [](TFCambAnio& dialog) {
-        ClearBox(dialog);
-        QTest::keyClicks(dialog.EdAnio, QStringLiteral("12"));
-        QTest::keyClick(dialog.EdAnio, Qt::Key_Escape);
+    setGridDate(*mainWindow_, QDate(1999, 5, 5));
+    runDialog(*mainWindow_, [](ChangeYearDialog& dialog) {
+        clearBox(dialog);
+        QTest::keyClicks(dialog.yearEdit(), QStringLiteral("12"));
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_Escape);
     });
-    QCOMPARE(GridDate(*ficha_), QDate(1999, 5, 5));
-    SetGridDate(*ficha_, QDate(2031, 5, 5));
+    QCOMPARE(gridDate(*mainWindow_), QDate(1999, 5, 5));
+    setGridDate(*mainWindow_, QDate(2031, 5, 5));
     QString text;
-    RunDialog(*ficha_, [&](TFCambAnio& dialog) { text = dialog.EdAnio->text(); });
+    runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) { text = dialog.yearEdit()->text(); });
     QCOMPARE(text, QStringLiteral("2031"));
 }
 
@@ -295,33 +295,34 @@ void ChangeYearDialogTest::accept() {
     QFETCH(QDate, expected);
     QFETCH(QString, error);
 
-    SetGridDate(*ficha_, start);
-    QCOMPARE(GridDate(*ficha_), start);
-    const QString titleBefore = ficha_->windowTitle();
-    QSignalSpy changes(ficha_->Calendario, &MonthGrid::OnChange);
+    setGridDate(*mainWindow_, start);
+    QCOMPARE(gridDate(*mainWindow_), start);
+    const QString titleBefore = mainWindow_->windowTitle();
+    QSignalSpy changes(mainWindow_->grid(), &MonthGrid::OnChange);
     ErrorBoxes errors;
     QString typed;
-    const int result = RunDialog(*ficha_, [&](TFCambAnio& dialog) {
-        ClearBox(dialog);
+    const int result = runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
+        clearBox(dialog);
         if (entered == Pasted)
-            Paste(dialog.EdAnio, entry);
+            pasteFrom(dialog.yearEdit(), entry);
         else if (entered == SetByProgram)
-            dialog.EdAnio->setText(entry);
+            dialog.yearEdit()->setText(entry);
         else
-            QTest::keyClicks(dialog.EdAnio, entry);
-        typed = dialog.EdAnio->text();
-        QTest::keyClick(dialog.EdAnio, Qt::Key_Return);
+            QTest::keyClicks(dialog.yearEdit(), entry);
+        typed = dialog.yearEdit()->text();
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_Return);
     });
 
     QCOMPARE(typed, shown.isEmpty() ? entry : shown);
     QCOMPARE(result, int(QDialog::Accepted));
-    QVERIFY(!ficha_->FCambAnio->isVisible());
-    QCOMPARE(GridDate(*ficha_), expected);
+    QVERIFY(!mainWindow_->changeYearDialog()->isVisible());
+    QCOMPARE(gridDate(*mainWindow_), expected);
     QCOMPARE(errors.texts, error.isEmpty() ? QStringList() : QStringList{error});
     if (!error.isEmpty())
         QCOMPARE(errors.titles, QStringList{QStringLiteral("Velorin")});
     QCOMPARE(changes.count(), expected == start ? 0 : 1);
-    QCOMPARE(ficha_->windowTitle(), expected == start ? titleBefore : EnglishLongDate(expected));
+    QCOMPARE(mainWindow_->windowTitle(),
+             expected == start ? titleBefore : englishLongDate(expected));
 }
 
 void ChangeYearDialogTest::acceptWays_data() {
@@ -334,29 +335,29 @@ void ChangeYearDialogTest::acceptWays_data() {
 
 void ChangeYearDialogTest::acceptWays() {
     QFETCH(int, way);
-    const int result = RunDialog(*ficha_, [way](TFCambAnio& dialog) {
-        ClearBox(dialog);
-        QTest::keyClicks(dialog.EdAnio, QStringLiteral("1776"));
+    const int result = runDialog(*mainWindow_, [way](ChangeYearDialog& dialog) {
+        clearBox(dialog);
+        QTest::keyClicks(dialog.yearEdit(), QStringLiteral("1776"));
         switch (way) {
         case 0:
-            QTest::keyClick(dialog.EdAnio, Qt::Key_Return);
+            QTest::keyClick(dialog.yearEdit(), Qt::Key_Return);
             break;
         case 1:
-            QTest::mouseClick(dialog.BAceptar, Qt::LeftButton);
+            QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
             break;
         case 2:
             // An access key presses its button after the button's short animation.
-            QTest::keyClick(dialog.EdAnio, Qt::Key_A, Qt::AltModifier);
+            QTest::keyClick(dialog.yearEdit(), Qt::Key_A, Qt::AltModifier);
             QTRY_VERIFY(!dialog.isVisible());
             break;
         default:
-            dialog.BAceptar->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(dialog.BAceptar, Qt::Key_Space);
+            dialog.okButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(dialog.okButton(), Qt::Key_Space);
             break;
         }
     });
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(GridDate(*ficha_), QDate(1776, 6, 15));
+    QCOMPARE(gridDate(*mainWindow_), QDate(1776, 6, 15));
 }
 
 void ChangeYearDialogTest::cancelWays_data() {
@@ -371,33 +372,33 @@ void ChangeYearDialogTest::cancelWays_data() {
 void ChangeYearDialogTest::cancelWays() {
     QFETCH(int, way);
     bool closed = false;
-    const int result = RunDialog(*ficha_, [way, &closed](TFCambAnio& dialog) {
-        ClearBox(dialog);
-        QTest::keyClicks(dialog.EdAnio, QStringLiteral("1776"));
+    const int result = runDialog(*mainWindow_, [way, &closed](ChangeYearDialog& dialog) {
+        clearBox(dialog);
+        QTest::keyClicks(dialog.yearEdit(), QStringLiteral("1776"));
         switch (way) {
         case 0:
-            QTest::keyClick(dialog.EdAnio, Qt::Key_Escape);
+            QTest::keyClick(dialog.yearEdit(), Qt::Key_Escape);
             break;
         case 1:
-            QTest::mouseClick(dialog.BCancelar, Qt::LeftButton);
+            QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
             break;
         case 2:
-            QTest::keyClick(dialog.EdAnio, Qt::Key_C, Qt::AltModifier);
+            QTest::keyClick(dialog.yearEdit(), Qt::Key_C, Qt::AltModifier);
             QTRY_VERIFY(!dialog.isVisible());
             break;
         case 3:
             dialog.close();
             break;
         default:
-            dialog.BCancelar->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(dialog.BCancelar, Qt::Key_Return);
+            dialog.cancelButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(dialog.cancelButton(), Qt::Key_Return);
             break;
         }
         closed = !dialog.isVisible();
     });
     QVERIFY(closed);
     QCOMPARE(result, int(QDialog::Rejected));
-    QCOMPARE(GridDate(*ficha_), QDate(2024, 6, 15));
+    QCOMPARE(gridDate(*mainWindow_), QDate(2024, 6, 15));
 }
 
 void ChangeYearDialogTest::keyFilter_data() {
@@ -428,18 +429,18 @@ void ChangeYearDialogTest::keyFilter() {
     QFETCH(QString, keys);
     QFETCH(QString, shown);
     QString text;
-    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
-        ClearBox(dialog);
+    runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
+        clearBox(dialog);
         for (QChar key : keys) {
             if (key == QLatin1Char('\b'))
-                QTest::keyClick(dialog.EdAnio, Qt::Key_Backspace);
+                QTest::keyClick(dialog.yearEdit(), Qt::Key_Backspace);
             else if (key.unicode() < 0x80)
-                QTest::keyClicks(dialog.EdAnio, QString(key));
+                QTest::keyClicks(dialog.yearEdit(), QString(key));
             else
-                QTest::sendKeyEvent(QTest::Click, dialog.EdAnio, Qt::Key_unknown, QString(key),
+                QTest::sendKeyEvent(QTest::Click, dialog.yearEdit(), Qt::Key_unknown, QString(key),
                                     Qt::NoModifier);
         }
-        text = dialog.EdAnio->text();
+        text = dialog.yearEdit()->text();
     });
     QCOMPARE(text, shown);
 }
@@ -471,13 +472,13 @@ void ChangeYearDialogTest::modifiedKeys() {
     QFETCH(QString, shown);
     QString after;
     QString selected;
-    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
-        ClearBox(dialog);
-        QTest::keyClicks(dialog.EdAnio, QStringLiteral("12"));
-        QTest::sendKeyEvent(QTest::Click, dialog.EdAnio, Qt::Key(key), text,
+    runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
+        clearBox(dialog);
+        QTest::keyClicks(dialog.yearEdit(), QStringLiteral("12"));
+        QTest::sendKeyEvent(QTest::Click, dialog.yearEdit(), Qt::Key(key), text,
                             Qt::KeyboardModifiers(modifiers));
-        after = dialog.EdAnio->text();
-        selected = dialog.EdAnio->selectedText();
+        after = dialog.yearEdit()->text();
+        selected = dialog.yearEdit()->selectedText();
     });
     QCOMPARE(after, shown);
     if (QTest::currentDataTag() == QLatin1String("Ctrl+A selects all"))
@@ -539,12 +540,12 @@ void ChangeYearDialogTest::paste() {
     QFETCH(QString, text);
     QFETCH(QString, after);
     QString shown;
-    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
-        dialog.EdAnio->setText(before);
+    runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
+        dialog.yearEdit()->setText(before);
         if (selectionStart >= 0)
-            dialog.EdAnio->setSelection(selectionStart, selectionLength);
-        Paste(dialog.EdAnio, text, Way(way));
-        shown = dialog.EdAnio->text();
+            dialog.yearEdit()->setSelection(selectionStart, selectionLength);
+        pasteFrom(dialog.yearEdit(), text, Way(way));
+        shown = dialog.yearEdit()->text();
     });
     QCOMPARE(shown, after);
 }
@@ -553,37 +554,37 @@ void ChangeYearDialogTest::paste() {
 // from the grid only when the dialog is opened.
 void ChangeYearDialogTest::typedYearSurvivesMinimising() {
     QString after;
-    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
-        ClearBox(dialog);
-        QTest::keyClicks(dialog.EdAnio, QStringLiteral("1492"));
+    runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
+        clearBox(dialog);
+        QTest::keyClicks(dialog.yearEdit(), QStringLiteral("1492"));
         dialog.showMinimized();
         QTest::qWait(20);
         dialog.showNormal();
         QTest::qWait(20);
-        after = dialog.EdAnio->text();
+        after = dialog.yearEdit()->text();
     });
     QCOMPARE(after, QStringLiteral("1492"));
 }
 
 void ChangeYearDialogTest::fullBoxTakesNoMoreTypedCharacters() {
-    SetGridDate(*ficha_, QDate(1999, 6, 15));
+    setGridDate(*mainWindow_, QDate(1999, 6, 15));
     QStringList seen;
-    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
-        QTest::keyClick(dialog.EdAnio, Qt::Key_5);
-        seen << dialog.EdAnio->text();
-        QTest::keyClick(dialog.EdAnio, Qt::Key_Backspace);
-        QTest::keyClick(dialog.EdAnio, Qt::Key_5);
-        seen << dialog.EdAnio->text();
-        QTest::keyClick(dialog.EdAnio, Qt::Key_Home);
-        QTest::keyClick(dialog.EdAnio, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClick(dialog.EdAnio, Qt::Key_2);
-        seen << dialog.EdAnio->text();
-        QTest::keyClick(dialog.EdAnio, Qt::Key_Delete);
-        QTest::keyClick(dialog.EdAnio, Qt::Key_8);
-        seen << dialog.EdAnio->text();
-        dialog.EdAnio->selectAll();
-        QTest::keyClick(dialog.EdAnio, Qt::Key_7);
-        seen << dialog.EdAnio->text();
+    runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_5);
+        seen << dialog.yearEdit()->text();
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_Backspace);
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_5);
+        seen << dialog.yearEdit()->text();
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_Home);
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_2);
+        seen << dialog.yearEdit()->text();
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_Delete);
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_8);
+        seen << dialog.yearEdit()->text();
+        dialog.yearEdit()->selectAll();
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_7);
+        seen << dialog.yearEdit()->text();
     });
     QCOMPARE(seen, (QStringList{"1999", "1995", "2995", "2895", "7"}));
 }
@@ -591,23 +592,23 @@ void ChangeYearDialogTest::fullBoxTakesNoMoreTypedCharacters() {
 void ChangeYearDialogTest::focusByTabSelectsNothing() {
     bool selected = true;
     QWidget* focus = nullptr;
-    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
+    runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
         // Box -> Cancel -> Accept -> box.
         for (int step = 0; step < 3; ++step)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         focus = QApplication::focusWidget();
-        selected = dialog.EdAnio->hasSelectedText();
+        selected = dialog.yearEdit()->hasSelectedText();
     });
-    QCOMPARE(focus, ficha_->FCambAnio->EdAnio);
+    QCOMPARE(focus, mainWindow_->changeYearDialog()->yearEdit());
     QVERIFY(!selected);
 }
 
 void ChangeYearDialogTest::programTextIsNotCut() {
     QString text;
-    RunDialog(*ficha_, [&](TFCambAnio& dialog) {
-        dialog.EdAnio->setText(QStringLiteral("123456"));
-        QTest::keyClick(dialog.EdAnio, Qt::Key_7);
-        text = dialog.EdAnio->text();
+    runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
+        dialog.yearEdit()->setText(QStringLiteral("123456"));
+        QTest::keyClick(dialog.yearEdit(), Qt::Key_7);
+        text = dialog.yearEdit()->text();
     });
     QCOMPARE(text, QStringLiteral("123456"));
 }
@@ -615,14 +616,14 @@ void ChangeYearDialogTest::programTextIsNotCut() {
 void ChangeYearDialogTest::centredFirstThenWhereLeft() {
     // A dialog of its own, so that this is its first show; the main window off the
     // centre, so that centring on it is told apart from centring on the screen.
-    const QPoint home = ficha_->pos();
-    ficha_->move(0, 0);
-    ficha_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(ficha_));
-    auto* dialog = new TFCambAnio(*ficha_->Calendario, ficha_);
+    const QPoint home = mainWindow_->pos();
+    mainWindow_->move(0, 0);
+    mainWindow_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(mainWindow_));
+    auto* dialog = new ChangeYearDialog(*mainWindow_->grid(), mainWindow_);
     dialog->setObjectName(QStringLiteral("FreshDialog"));
     QRect first;
-    WhenModal(QStringLiteral("FreshDialog"), [&](QWidget* modal) {
+    whenModal(QStringLiteral("FreshDialog"), [&](QWidget* modal) {
         first = modal->frameGeometry();
         // Dragged by the user: the window system moves it, not the program.
         modal->windowHandle()->setFramePosition(QPoint(30, 40));
@@ -630,21 +631,21 @@ void ChangeYearDialogTest::centredFirstThenWhereLeft() {
         static_cast<QDialog*>(modal)->reject();
     });
     dialog->exec();
-    const QRect area = ficha_->screen()->availableGeometry();
+    const QRect area = mainWindow_->screen()->availableGeometry();
     QVERIFY2(qAbs(first.center().x() - area.center().x()) <= 1,
              qPrintable(QString::number(first.center().x())));
     QVERIFY2(qAbs(first.center().y() - area.center().y()) <= 1,
              qPrintable(QString::number(first.center().y())));
 
     QPoint second;
-    WhenModal(QStringLiteral("FreshDialog"), [&](QWidget* modal) {
+    whenModal(QStringLiteral("FreshDialog"), [&](QWidget* modal) {
         second = modal->pos();
         static_cast<QDialog*>(modal)->reject();
     });
     dialog->exec();
     QCOMPARE(second, QPoint(30, 40));
     delete dialog;
-    ficha_->move(home);
+    mainWindow_->move(home);
 }
 
 QTEST_MAIN(ChangeYearDialogTest)

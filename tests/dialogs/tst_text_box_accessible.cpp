@@ -47,17 +47,17 @@ constexpr int kAnswerMilliseconds = 10000;
 // is no query: it has longer.
 constexpr int kStartMilliseconds = 60000;
 
-struct Piece {
+struct piece {
     int start;
     int end;
     QString text;
-    bool operator==(const Piece&) const = default;
+    bool operator==(const piece&) const = default;
 };
 
 // The pieces `text` divides into, by rules of their own: each character; runs of
 // letters and digits and runs of anything else; the whole text for the rest.
-std::vector<Piece> ExpectedPieces(const QString& text, const QString& boundary) {
-    std::vector<Piece> pieces;
+std::vector<piece> expectedPieces(const QString& text, const QString& boundary) {
+    std::vector<piece> pieces;
     const int length = int(text.size());
     if (length == 0)
         return pieces;
@@ -82,12 +82,12 @@ std::vector<Piece> ExpectedPieces(const QString& text, const QString& boundary) 
 // the end of the text the last one (characters: none, the empty piece at the end),
 // or its neighbour before or after; the empty piece at the start or end where
 // there is none, and -1, -1 for an offset outside the text.
-Piece ExpectedAnswer(const QString& text, const QString& boundary, const QString& side,
+piece expectedAnswer(const QString& text, const QString& boundary, const QString& side,
                      int offset) {
     const int length = int(text.size());
     if (offset < 0 || offset > length)
         return {-1, -1, QString()};
-    const std::vector<Piece> pieces = ExpectedPieces(text, boundary);
+    const std::vector<piece> pieces = expectedPieces(text, boundary);
     const int count = int(pieces.size());
     int index = count;
     for (int i = 0; i < count; ++i)
@@ -105,9 +105,9 @@ Piece ExpectedAnswer(const QString& text, const QString& boundary, const QString
 
 // ---- the child: asks the box and writes what it asks and gets ----
 
-QWidget* FindBox(const QString& name, std::vector<std::unique_ptr<QWidget>>& keep) {
+QWidget* findBox(const QString& name, std::vector<std::unique_ptr<QWidget>>& keep) {
     auto grid = std::make_unique<MonthGrid>();
-    auto* years = new TFCambAnio(*grid, grid.get());
+    auto* years = new ChangeYearDialog(*grid, grid.get());
     keep.push_back(std::move(grid));
     keep.push_back(std::make_unique<FontDialog>());
     keep.push_back(std::make_unique<ColorDialog>());
@@ -118,33 +118,33 @@ QWidget* FindBox(const QString& name, std::vector<std::unique_ptr<QWidget>>& kee
     return found.isEmpty() ? nullptr : found.first();
 }
 
-void SetBoxText(QWidget* box, const QString& text) {
+void setBoxText(QWidget* box, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(box))
         line->setText(text);
     else if (auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
         line->setText(text); // a spin box's own text, as typed, unchecked
 }
 
-void Say(const QString& line) {
+void say(const QString& line) {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
 }
 
-int Answer(const QString& name, bool qtOwn) {
+int answer(const QString& name, bool qtOwn) {
     if (!qtOwn)
-        InstallWidgetAccessibility();
+        installWidgetAccessibility();
     std::vector<std::unique_ptr<QWidget>> keep;
-    QWidget* box = FindBox(name, keep);
+    QWidget* box = findBox(name, keep);
     QAccessibleInterface* face = box ? QAccessible::queryAccessibleInterface(box) : nullptr;
     QAccessibleTextInterface* text = face ? face->textInterface() : nullptr;
     if (!text) {
-        Say(QStringLiteral("no text interface for ") + name);
+        say(QStringLiteral("no text interface for ") + name);
         return 1;
     }
-    Say(QStringLiteral("ready"));
+    say(QStringLiteral("ready"));
     for (int t = 0; t < kTexts.size(); ++t) {
-        SetBoxText(box, kTexts[t]);
-        Say(QStringLiteral("whole %1|%2|%3")
+        setBoxText(box, kTexts[t]);
+        say(QStringLiteral("whole %1|%2|%3")
                 .arg(t)
                 .arg(text->characterCount())
                 .arg(text->text(0, text->characterCount())));
@@ -152,7 +152,7 @@ int Answer(const QString& name, bool qtOwn) {
         for (const Boundary& boundary : kBoundaries) {
             for (int side = 0; side < 3; ++side) {
                 for (int offset = 0; offset <= length + 1; ++offset) {
-                    Say(QStringLiteral("ask %1|%2|%3|%4")
+                    say(QStringLiteral("ask %1|%2|%3|%4")
                             .arg(t)
                             .arg(QLatin1String(boundary.name), QLatin1String(kSides[side]))
                             .arg(offset));
@@ -165,12 +165,12 @@ int Answer(const QString& name, bool qtOwn) {
                         got = text->textAtOffset(offset, boundary.type, &start, &end);
                     else
                         got = text->textAfterOffset(offset, boundary.type, &start, &end);
-                    Say(QStringLiteral("got %1|%2|%3").arg(start).arg(end).arg(got));
+                    say(QStringLiteral("got %1|%2|%3").arg(start).arg(end).arg(got));
                 }
             }
         }
     }
-    Say(QStringLiteral("done"));
+    say(QStringLiteral("done"));
     return 0;
 }
 
@@ -235,9 +235,9 @@ private slots:
                 const QStringList question = asked.split(u'|');
                 const QStringList reply = line.mid(4).split(u'|');
                 QCOMPARE(reply.size(), 3);
-                const Piece got{reply[0].toInt(), reply[1].toInt(), reply[2]};
-                const Piece expected =
-                    ExpectedAnswer(lastText, question[1], question[2], question[3].toInt());
+                const piece got{reply[0].toInt(), reply[1].toInt(), reply[2]};
+                const piece expected =
+                    expectedAnswer(lastText, question[1], question[2], question[3].toInt());
                 ++answers;
                 if (!(got == expected))
                     wrong << QStringLiteral(
@@ -263,7 +263,7 @@ private slots:
     // Read and written as a whole, the box's text is its own, and a password box
     // tells nothing of it.
     void wholeTextAndHiddenText() {
-        InstallWidgetAccessibility();
+        installWidgetAccessibility();
         QLineEdit box;
         box.setText(QStringLiteral("2027"));
         box.setCursorPosition(2);
@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
     // The child: --answer BOX [--qt-own], the latter to see Qt's own interface fail.
     if (argc >= 3 && qstrcmp(argv[1], "--answer") == 0) {
         QApplication app(argc, argv);
-        return Answer(QString::fromLocal8Bit(argv[2]),
+        return answer(QString::fromLocal8Bit(argv[2]),
                       argc >= 4 && qstrcmp(argv[3], "--qt-own") == 0);
     }
     QApplication app(argc, argv);

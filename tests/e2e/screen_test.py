@@ -245,7 +245,7 @@ class Session(desktop.Desktop):
         super().stop()
 
 
-def tcolor(rgb):
+def stored_color(rgb):
     """The settings' colour number, 0x00BBGGRR."""
     r, g, b = rgb
     return r | g << 8 | b << 16
@@ -299,7 +299,7 @@ def run(session, save):
     # Silver turns the lines between the week rows grey.
     for ratio in (1, 1.5):
         for colour, line in (((200, 230, 255), SILVER), (SILVER, GREY)):
-            session.start_velorin(ratio, f"[Color]\nColor={tcolor(colour)}\n")
+            session.start_velorin(ratio, f"[Color]\nColor={stored_color(colour)}\n")
             picture = Picture(session.photograph())
             _, colour_highlight, colour_header = check_grid(picture, ratio, colour, line)
             check((colour_highlight, colour_header) == (highlight, header),

@@ -10,7 +10,7 @@ using namespace velorin;
 namespace {
 
 // The walk's own calendar, written apart from the code under test.
-int WalkMonthLength(int year, int month) {
+int walkMonthLength(int year, int month) {
     if (month == 2)
         return (year % 400 == 0 || (year % 100 != 0 && year % 4 == 0)) ? 29 : 28;
     return (month == 4 || month == 6 || month == 9 || month == 11) ? 30 : 31;
@@ -40,33 +40,33 @@ void TestDateCore::wholeRangeWalk() {
     long long days = 0;
     for (;;) {
         DateValue encoded = 0;
-        if (!TryEncodeDate(year, month, day, encoded) || encoded != expected)
+        if (!tryEncodeDate(year, month, day, encoded) || encoded != expected)
             QFAIL(qPrintable(QStringLiteral("encode %1-%2-%3 gave %4, expected %5")
                                  .arg(year)
                                  .arg(month)
                                  .arg(day)
                                  .arg(encoded)
                                  .arg(expected)));
-        const DateParts parts = DecodeDate(expected);
+        const DateParts parts = decodeDate(expected);
         if (parts.year != year || parts.month != month || parts.day != day)
             QFAIL(qPrintable(QStringLiteral("decode %1 gave %2-%3-%4")
                                  .arg(expected)
                                  .arg(parts.year)
                                  .arg(parts.month)
                                  .arg(parts.day)));
-        if (DayOfWeekIndex(expected) != weekday)
+        if (dayOfWeekIndex(expected) != weekday)
             QFAIL(qPrintable(QStringLiteral("weekday of %1-%2-%3 is %4, expected %5")
                                  .arg(year)
                                  .arg(month)
                                  .arg(day)
-                                 .arg(DayOfWeekIndex(expected))
+                                 .arg(dayOfWeekIndex(expected))
                                  .arg(weekday)));
         ++days;
         if (year == 9999 && month == 12 && day == 31)
             break;
         ++expected;
         weekday = (weekday + 1) % 7;
-        if (++day > WalkMonthLength(year, month)) {
+        if (++day > walkMonthLength(year, month)) {
             day = 1;
             if (++month > 12) {
                 month = 1;
@@ -90,10 +90,10 @@ void TestDateCore::pythonFixture() {
         QCOMPARE(f.size(), 5);
         const int year = f[0].toInt(), month = f[1].toInt(), day = f[2].toInt();
         const DateValue value = f[3].toInt();
-        QCOMPARE(EncodeDate(year, month, day), value);
-        QCOMPARE(DecodeDate(value),
+        QCOMPARE(encodeDate(year, month, day), value);
+        QCOMPARE(decodeDate(value),
                  (DateParts{std::uint16_t(year), std::uint16_t(month), std::uint16_t(day)}));
-        QCOMPARE(DayOfWeekIndex(value), f[4].toInt());
+        QCOMPARE(dayOfWeekIndex(value), f[4].toInt());
         ++rows;
     }
     QVERIFY(rows >= 300);
@@ -120,8 +120,8 @@ void TestDateCore::namedDates() {
     QFETCH(int, day);
     QFETCH(DateValue, value);
     QFETCH(int, weekday);
-    QCOMPARE(EncodeDate(year, month, day), value);
-    QCOMPARE(DayOfWeekIndex(value), weekday);
+    QCOMPARE(encodeDate(year, month, day), value);
+    QCOMPARE(dayOfWeekIndex(value), weekday);
 }
 
 void TestDateCore::leapYears_data() {
@@ -142,10 +142,10 @@ void TestDateCore::leapYears_data() {
 void TestDateCore::leapYears() {
     QFETCH(int, year);
     QFETCH(bool, leap);
-    QCOMPARE(IsLeapYear(year), leap);
-    QCOMPARE(DaysInMonth(year, 2), leap ? 29 : 28);
+    QCOMPARE(isLeapYear(year), leap);
+    QCOMPARE(daysInMonth(year, 2), leap ? 29 : 28);
     DateValue date = 0;
-    QCOMPARE(TryEncodeDate(year, 2, 29, date), leap);
+    QCOMPARE(tryEncodeDate(year, 2, 29, date), leap);
 }
 
 void TestDateCore::encodeRejects_data() {
@@ -169,10 +169,10 @@ void TestDateCore::encodeRejects() {
     QFETCH(int, month);
     QFETCH(int, day);
     DateValue date = 12345;
-    QVERIFY(!TryEncodeDate(year, month, day, date));
+    QVERIFY(!tryEncodeDate(year, month, day, date));
     QCOMPARE(date, 12345); // untouched
     try {
-        EncodeDate(year, month, day);
+        encodeDate(year, month, day);
         QFAIL("no ConvertError");
     } catch (const ConvertError& error) {
         QCOMPARE(QString::fromUtf8(error.what()),

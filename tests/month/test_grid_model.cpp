@@ -14,8 +14,8 @@ namespace {
 
 enum Op { SetYearOp, SetMonthOp, SetDayOp, YearBackOp, YearForwardOp, MonthBackOp, MonthForwardOp };
 
-DateValue D(int year, int month, int day) {
-    return EncodeDate(year, month, day);
+DateValue dateOf(int year, int month, int day) {
+    return encodeDate(year, month, day);
 }
 
 // A model on a fixed "today" that counts its change and repaint notices.
@@ -26,33 +26,33 @@ struct Probe {
     int repaints = 0;
 
     explicit Probe(DateValue start) : today(start), model([this] { return today; }) {
-        model.SetOnChange([this] { ++changes; });
-        model.SetOnRepaint([this] { ++repaints; });
+        model.setOnChange([this] { ++changes; });
+        model.setOnRepaint([this] { ++repaints; });
     }
 };
 
-void Run(MonthGridModel& model, int op, int value) {
+void run(MonthGridModel& model, int op, int value) {
     switch (op) {
     case SetYearOp:
-        model.SetYear(value);
+        model.setYear(value);
         break;
     case SetMonthOp:
-        model.SetMonth(value);
+        model.setMonth(value);
         break;
     case SetDayOp:
-        model.SetDay(value);
+        model.setDay(value);
         break;
     case YearBackOp:
-        model.YearBack();
+        model.yearBack();
         break;
     case YearForwardOp:
-        model.YearForward();
+        model.yearForward();
         break;
     case MonthBackOp:
-        model.MonthBack();
+        model.monthBack();
         break;
     case MonthForwardOp:
-        model.MonthForward();
+        model.monthForward();
         break;
     default:
         QFAIL("unknown operation");
@@ -66,8 +66,8 @@ struct Snapshot {
     GridCell current;
     int leadingBlanks;
     explicit Snapshot(const MonthGridModel& m)
-        : date(m.SelectedDate()), useCurrentDate(m.UseCurrentDate()), current(m.CurrentCell()),
-          leadingBlanks(m.LeadingBlanks()) {}
+        : date(m.selectedDate()), useCurrentDate(m.useCurrentDate()), current(m.currentCell()),
+          leadingBlanks(m.leadingBlanks()) {}
     bool operator==(const Snapshot&) const = default;
 };
 
@@ -97,16 +97,16 @@ private slots:
 };
 
 void TestGridModel::creation() {
-    Probe probe(D(2015, 8, 15));
-    QCOMPARE(probe.model.SelectedDate(), D(2015, 8, 15));
-    QCOMPARE(probe.model.Year(), 2015);
-    QCOMPARE(probe.model.Month(), 8);
-    QCOMPARE(probe.model.Day(), 15);
-    QVERIFY(probe.model.UseCurrentDate());
-    QCOMPARE(probe.model.StartOfWeek(), 0);
-    QVERIFY(!probe.model.ReadOnly());
-    QCOMPARE(probe.model.LeadingBlanks(), 6);
-    QCOMPARE(probe.model.CurrentCell(), (GridCell{6, 3})); // k = 14 + 6 = 20
+    Probe probe(dateOf(2015, 8, 15));
+    QCOMPARE(probe.model.selectedDate(), dateOf(2015, 8, 15));
+    QCOMPARE(probe.model.year(), 2015);
+    QCOMPARE(probe.model.month(), 8);
+    QCOMPARE(probe.model.day(), 15);
+    QVERIFY(probe.model.useCurrentDate());
+    QCOMPARE(probe.model.startOfWeek(), 0);
+    QVERIFY(!probe.model.readOnly());
+    QCOMPARE(probe.model.leadingBlanks(), 6);
+    QCOMPARE(probe.model.currentCell(), (GridCell{6, 3})); // k = 14 + 6 = 20
     QCOMPARE(probe.changes, 0);
 }
 
@@ -120,87 +120,89 @@ void TestGridModel::operations_data() {
     QTest::addColumn<int>("changes");
     QTest::addColumn<bool>("fails");
 
-    const DateValue apr10 = D(2015, 4, 10);
+    const DateValue apr10 = dateOf(2015, 4, 10);
     // Part setter, checks in order.
     QTest::newRow("day 0 ignored") << apr10 << int(SetDayOp) << 0 << apr10 << 0 << false;
     QTest::newRow("day -1 ignored") << apr10 << int(SetDayOp) << -1 << apr10 << 0 << false;
     QTest::newRow("day 31 in April ignored") << apr10 << int(SetDayOp) << 31 << apr10 << 0 << false;
     QTest::newRow("day present ignored") << apr10 << int(SetDayOp) << 10 << apr10 << 0 << false;
     QTest::newRow("day 30 in April")
-        << apr10 << int(SetDayOp) << 30 << D(2015, 4, 30) << 1 << false;
+        << apr10 << int(SetDayOp) << 30 << dateOf(2015, 4, 30) << 1 << false;
     QTest::newRow("day 29 Feb 1900 ignored")
-        << D(1900, 2, 1) << int(SetDayOp) << 29 << D(1900, 2, 1) << 0 << false;
+        << dateOf(1900, 2, 1) << int(SetDayOp) << 29 << dateOf(1900, 2, 1) << 0 << false;
     QTest::newRow("day 29 Feb 2000")
-        << D(2000, 2, 1) << int(SetDayOp) << 29 << D(2000, 2, 29) << 1 << false;
+        << dateOf(2000, 2, 1) << int(SetDayOp) << 29 << dateOf(2000, 2, 29) << 1 << false;
     QTest::newRow("day 29 Feb 2001 ignored")
-        << D(2001, 2, 1) << int(SetDayOp) << 29 << D(2001, 2, 1) << 0 << false;
+        << dateOf(2001, 2, 1) << int(SetDayOp) << 29 << dateOf(2001, 2, 1) << 0 << false;
     QTest::newRow("month 0 ignored") << apr10 << int(SetMonthOp) << 0 << apr10 << 0 << false;
     QTest::newRow("month 13 ignored") << apr10 << int(SetMonthOp) << 13 << apr10 << 0 << false;
     QTest::newRow("month present ignored") << apr10 << int(SetMonthOp) << 4 << apr10 << 0 << false;
-    QTest::newRow("month 12") << apr10 << int(SetMonthOp) << 12 << D(2015, 12, 10) << 1 << false;
+    QTest::newRow("month 12") << apr10 << int(SetMonthOp) << 12 << dateOf(2015, 12, 10) << 1
+                              << false;
     QTest::newRow("month shorter than day 31")
-        << D(2015, 1, 31) << int(SetMonthOp) << 4 << D(2015, 1, 31) << 0 << true;
+        << dateOf(2015, 1, 31) << int(SetMonthOp) << 4 << dateOf(2015, 1, 31) << 0 << true;
     QTest::newRow("month Feb on 30 Jan")
-        << D(2015, 1, 30) << int(SetMonthOp) << 2 << D(2015, 1, 30) << 0 << true;
+        << dateOf(2015, 1, 30) << int(SetMonthOp) << 2 << dateOf(2015, 1, 30) << 0 << true;
     QTest::newRow("month Mar on 31 Jan")
-        << D(2015, 1, 31) << int(SetMonthOp) << 3 << D(2015, 3, 31) << 1 << false;
+        << dateOf(2015, 1, 31) << int(SetMonthOp) << 3 << dateOf(2015, 3, 31) << 1 << false;
     QTest::newRow("year 0 ignored") << apr10 << int(SetYearOp) << 0 << apr10 << 0 << false;
     QTest::newRow("year present ignored") << apr10 << int(SetYearOp) << 2015 << apr10 << 0 << false;
     QTest::newRow("year 10000 fails") << apr10 << int(SetYearOp) << 10000 << apr10 << 0 << true;
     QTest::newRow("year 2001 on 29 Feb 2000 fails")
-        << D(2000, 2, 29) << int(SetYearOp) << 2001 << D(2000, 2, 29) << 0 << true;
+        << dateOf(2000, 2, 29) << int(SetYearOp) << 2001 << dateOf(2000, 2, 29) << 0 << true;
     QTest::newRow("year 2004 on 29 Feb 2000")
-        << D(2000, 2, 29) << int(SetYearOp) << 2004 << D(2004, 2, 29) << 1 << false;
-    QTest::newRow("year 1") << apr10 << int(SetYearOp) << 1 << D(1, 4, 10) << 1 << false;
-    QTest::newRow("year 9999") << apr10 << int(SetYearOp) << 9999 << D(9999, 4, 10) << 1 << false;
+        << dateOf(2000, 2, 29) << int(SetYearOp) << 2004 << dateOf(2004, 2, 29) << 1 << false;
+    QTest::newRow("year 1") << apr10 << int(SetYearOp) << 1 << dateOf(1, 4, 10) << 1 << false;
+    QTest::newRow("year 9999") << apr10 << int(SetYearOp) << 9999 << dateOf(9999, 4, 10) << 1
+                               << false;
 
     // Year moves.
     QTest::newRow("YearForward on 29 Feb 2000")
-        << D(2000, 2, 29) << int(YearForwardOp) << 0 << D(2001, 2, 28) << 2 << false;
+        << dateOf(2000, 2, 29) << int(YearForwardOp) << 0 << dateOf(2001, 2, 28) << 2 << false;
     QTest::newRow("YearBack on 29 Feb 2000")
-        << D(2000, 2, 29) << int(YearBackOp) << 0 << D(1999, 2, 28) << 2 << false;
+        << dateOf(2000, 2, 29) << int(YearBackOp) << 0 << dateOf(1999, 2, 28) << 2 << false;
     QTest::newRow("YearBack on 29 Feb 4")
-        << D(4, 2, 29) << int(YearBackOp) << 0 << D(3, 2, 28) << 2 << false;
+        << dateOf(4, 2, 29) << int(YearBackOp) << 0 << dateOf(3, 2, 28) << 2 << false;
     QTest::newRow("YearForward on 28 Feb 2000")
-        << D(2000, 2, 28) << int(YearForwardOp) << 0 << D(2001, 2, 28) << 1 << false;
+        << dateOf(2000, 2, 28) << int(YearForwardOp) << 0 << dateOf(2001, 2, 28) << 1 << false;
     QTest::newRow("YearForward on 28 Feb 1999")
-        << D(1999, 2, 28) << int(YearForwardOp) << 0 << D(2000, 2, 28) << 1 << false;
+        << dateOf(1999, 2, 28) << int(YearForwardOp) << 0 << dateOf(2000, 2, 28) << 1 << false;
     QTest::newRow("YearForward on 15 Jun")
-        << D(2015, 6, 15) << int(YearForwardOp) << 0 << D(2016, 6, 15) << 1 << false;
+        << dateOf(2015, 6, 15) << int(YearForwardOp) << 0 << dateOf(2016, 6, 15) << 1 << false;
     QTest::newRow("YearBack in year 1")
-        << D(1, 7, 4) << int(YearBackOp) << 0 << D(1, 7, 4) << 0 << false;
+        << dateOf(1, 7, 4) << int(YearBackOp) << 0 << dateOf(1, 7, 4) << 0 << false;
     QTest::newRow("YearBack on 1 Jan 1")
-        << D(1, 1, 1) << int(YearBackOp) << 0 << D(1, 1, 1) << 0 << false;
+        << dateOf(1, 1, 1) << int(YearBackOp) << 0 << dateOf(1, 1, 1) << 0 << false;
     QTest::newRow("YearForward in 9999")
-        << D(9999, 12, 31) << int(YearForwardOp) << 0 << D(9999, 12, 31) << 0 << true;
+        << dateOf(9999, 12, 31) << int(YearForwardOp) << 0 << dateOf(9999, 12, 31) << 0 << true;
     QTest::newRow("YearForward from 9998")
-        << D(9998, 3, 1) << int(YearForwardOp) << 0 << D(9999, 3, 1) << 1 << false;
+        << dateOf(9998, 3, 1) << int(YearForwardOp) << 0 << dateOf(9999, 3, 1) << 1 << false;
 
     // Month moves.
     QTest::newRow("MonthForward 31 Jan 2001")
-        << D(2001, 1, 31) << int(MonthForwardOp) << 0 << D(2001, 2, 28) << 1 << false;
+        << dateOf(2001, 1, 31) << int(MonthForwardOp) << 0 << dateOf(2001, 2, 28) << 1 << false;
     QTest::newRow("MonthForward 31 Jan 2000")
-        << D(2000, 1, 31) << int(MonthForwardOp) << 0 << D(2000, 2, 29) << 1 << false;
+        << dateOf(2000, 1, 31) << int(MonthForwardOp) << 0 << dateOf(2000, 2, 29) << 1 << false;
     QTest::newRow("MonthForward 30 Apr")
-        << D(2015, 4, 30) << int(MonthForwardOp) << 0 << D(2015, 5, 30) << 1 << false;
+        << dateOf(2015, 4, 30) << int(MonthForwardOp) << 0 << dateOf(2015, 5, 30) << 1 << false;
     QTest::newRow("MonthForward 15 Dec 2001")
-        << D(2001, 12, 15) << int(MonthForwardOp) << 0 << D(2002, 1, 15) << 1 << false;
+        << dateOf(2001, 12, 15) << int(MonthForwardOp) << 0 << dateOf(2002, 1, 15) << 1 << false;
     QTest::newRow("MonthForward 31 Mar")
-        << D(2015, 3, 31) << int(MonthForwardOp) << 0 << D(2015, 4, 30) << 1 << false;
+        << dateOf(2015, 3, 31) << int(MonthForwardOp) << 0 << dateOf(2015, 4, 30) << 1 << false;
     QTest::newRow("MonthBack 31 Mar 2000")
-        << D(2000, 3, 31) << int(MonthBackOp) << 0 << D(2000, 2, 29) << 1 << false;
+        << dateOf(2000, 3, 31) << int(MonthBackOp) << 0 << dateOf(2000, 2, 29) << 1 << false;
     QTest::newRow("MonthBack 15 Jan 2002")
-        << D(2002, 1, 15) << int(MonthBackOp) << 0 << D(2001, 12, 15) << 1 << false;
+        << dateOf(2002, 1, 15) << int(MonthBackOp) << 0 << dateOf(2001, 12, 15) << 1 << false;
     QTest::newRow("MonthBack 31 Dec")
-        << D(2015, 12, 31) << int(MonthBackOp) << 0 << D(2015, 11, 30) << 1 << false;
+        << dateOf(2015, 12, 31) << int(MonthBackOp) << 0 << dateOf(2015, 11, 30) << 1 << false;
     QTest::newRow("MonthBack Feb 1")
-        << D(1, 2, 3) << int(MonthBackOp) << 0 << D(1, 1, 3) << 1 << false;
+        << dateOf(1, 2, 3) << int(MonthBackOp) << 0 << dateOf(1, 1, 3) << 1 << false;
     QTest::newRow("MonthBack Jan 1")
-        << D(1, 1, 31) << int(MonthBackOp) << 0 << D(1, 1, 31) << 0 << true;
+        << dateOf(1, 1, 31) << int(MonthBackOp) << 0 << dateOf(1, 1, 31) << 0 << true;
     QTest::newRow("MonthForward Dec 9999")
-        << D(9999, 12, 1) << int(MonthForwardOp) << 0 << D(9999, 12, 1) << 0 << true;
+        << dateOf(9999, 12, 1) << int(MonthForwardOp) << 0 << dateOf(9999, 12, 1) << 0 << true;
     QTest::newRow("MonthForward Nov 9999")
-        << D(9999, 11, 30) << int(MonthForwardOp) << 0 << D(9999, 12, 30) << 1 << false;
+        << dateOf(9999, 11, 30) << int(MonthForwardOp) << 0 << dateOf(9999, 12, 30) << 1 << false;
 }
 
 void TestGridModel::operations() {
@@ -215,22 +217,22 @@ void TestGridModel::operations() {
     const Snapshot before(probe.model);
     bool raised = false;
     try {
-        Run(probe.model, op, value);
+        run(probe.model, op, value);
     } catch (const ConvertError& error) {
         raised = true;
         QCOMPARE(QString::fromUtf8(error.what()),
                  QStringLiteral("Invalid argument to date encode"));
     }
     QCOMPARE(raised, fails);
-    QCOMPARE(probe.model.SelectedDate(), expected);
+    QCOMPARE(probe.model.selectedDate(), expected);
     QCOMPARE(probe.changes, changes);
     if (changes == 0) {
         QVERIFY(Snapshot(probe.model) == before);
     } else {
         const bool monthMove = op == MonthBackOp || op == MonthForwardOp;
-        QCOMPARE(probe.model.UseCurrentDate(),
+        QCOMPARE(probe.model.useCurrentDate(),
                  monthMove); // the moves keep it; the setter clears it
-        QCOMPARE(probe.model.CurrentCell(), probe.model.CellForDay(probe.model.Day()));
+        QCOMPARE(probe.model.currentCell(), probe.model.cellForDay(probe.model.day()));
     }
 }
 
@@ -241,21 +243,21 @@ void TestGridModel::movesAgainstQDate() {
     const QDate last(9999, 12, 31);
     int checked = 0;
     for (QDate date = first; date <= last; date = date.addDays(11)) {
-        const DateValue start = D(date.year(), date.month(), date.day());
+        const DateValue start = dateOf(date.year(), date.month(), date.day());
         const auto after = [start](auto move) {
             Probe probe(start);
             move(probe.model);
-            const DateParts parts = DecodeDate(probe.model.SelectedDate());
+            const DateParts parts = decodeDate(probe.model.selectedDate());
             return QDate(parts.year, parts.month, parts.day);
         };
         if (date.year() < 9999 || date.month() < 12)
-            QCOMPARE(after([](MonthGridModel& m) { m.MonthForward(); }), date.addMonths(1));
+            QCOMPARE(after([](MonthGridModel& m) { m.monthForward(); }), date.addMonths(1));
         if (date.year() > 1 || date.month() > 1)
-            QCOMPARE(after([](MonthGridModel& m) { m.MonthBack(); }), date.addMonths(-1));
+            QCOMPARE(after([](MonthGridModel& m) { m.monthBack(); }), date.addMonths(-1));
         if (date.year() < 9999)
-            QCOMPARE(after([](MonthGridModel& m) { m.YearForward(); }), date.addYears(1));
+            QCOMPARE(after([](MonthGridModel& m) { m.yearForward(); }), date.addYears(1));
         if (date.year() > 1)
-            QCOMPARE(after([](MonthGridModel& m) { m.YearBack(); }), date.addYears(-1));
+            QCOMPARE(after([](MonthGridModel& m) { m.yearBack(); }), date.addYears(-1));
         ++checked;
     }
     QVERIFY(checked > 300000);
@@ -263,27 +265,27 @@ void TestGridModel::movesAgainstQDate() {
 
 // A failing operation keeps a current cell that the user moved before it.
 void TestGridModel::failureKeepsMovedCurrentCell() {
-    Probe probe(D(9999, 12, 15));
-    QVERIFY(probe.model.TrySelectCell(probe.model.CellForDay(20)));
+    Probe probe(dateOf(9999, 12, 15));
+    QVERIFY(probe.model.trySelectCell(probe.model.cellForDay(20)));
     const Snapshot before(probe.model);
-    QVERIFY_THROWS_EXCEPTION(ConvertError, probe.model.MonthForward());
-    QVERIFY_THROWS_EXCEPTION(ConvertError, probe.model.YearForward());
-    QVERIFY_THROWS_EXCEPTION(ConvertError, probe.model.SetYear(10000));
+    QVERIFY_THROWS_EXCEPTION(ConvertError, probe.model.monthForward());
+    QVERIFY_THROWS_EXCEPTION(ConvertError, probe.model.yearForward());
+    QVERIFY_THROWS_EXCEPTION(ConvertError, probe.model.setYear(10000));
     QVERIFY(Snapshot(probe.model) == before);
     QCOMPARE(probe.changes, 0);
 }
 
 // The change notice comes after the relayout: a listener sees the new day's cell.
 void TestGridModel::changeSeesNewLayout() {
-    Probe probe(D(2015, 8, 31));
+    Probe probe(dateOf(2015, 8, 31));
     int checked = 0;
-    probe.model.SetOnChange([&] {
-        QCOMPARE(probe.model.SelectedDate(), D(2015, 9, 30));
-        QCOMPARE(probe.model.LeadingBlanks(), 2); // 1 September 2015 is a Tuesday
-        QCOMPARE(probe.model.CurrentCell(), probe.model.CellForDay(30));
+    probe.model.setOnChange([&] {
+        QCOMPARE(probe.model.selectedDate(), dateOf(2015, 9, 30));
+        QCOMPARE(probe.model.leadingBlanks(), 2); // 1 September 2015 is a Tuesday
+        QCOMPARE(probe.model.currentCell(), probe.model.cellForDay(30));
         ++checked;
     });
-    probe.model.MonthForward();
+    probe.model.monthForward();
     QCOMPARE(checked, 1);
 }
 
@@ -308,7 +310,7 @@ void TestGridModel::stepMonth() {
     QFETCH(int, months);
     QFETCH(int, toYear);
     QFETCH(int, toMonth);
-    QCOMPARE(StepMonth({year, month}, months), (YearMonth{toYear, toMonth}));
+    QCOMPARE(velorin::stepMonth({year, month}, months), (YearMonth{toYear, toMonth}));
 }
 
 // Days listed by (column, row) for a few months, against their weekdays by hand.
@@ -319,16 +321,19 @@ void TestGridModel::layout_data() {
     QTest::addColumn<GridCell>("dayOne");
     QTest::addColumn<GridCell>("lastDay");
     QTest::addColumn<int>("lastWeekRow"); // last row holding a day
-    QTest::newRow("Feb 2015") << D(2015, 2, 10) << 0 << 0 << GridCell{0, 1} << GridCell{6, 4} << 4;
-    QTest::newRow("Aug 2015") << D(2015, 8, 10) << 0 << 6 << GridCell{6, 1} << GridCell{1, 6} << 6;
+    QTest::newRow("Feb 2015") << dateOf(2015, 2, 10) << 0 << 0 << GridCell{0, 1} << GridCell{6, 4}
+                              << 4;
+    QTest::newRow("Aug 2015") << dateOf(2015, 8, 10) << 0 << 6 << GridCell{6, 1} << GridCell{1, 6}
+                              << 6;
     QTest::newRow("Aug 2015 Monday first")
-        << D(2015, 8, 10) << 1 << 5 << GridCell{5, 1} << GridCell{0, 6} << 6;
+        << dateOf(2015, 8, 10) << 1 << 5 << GridCell{5, 1} << GridCell{0, 6} << 6;
     QTest::newRow("Feb 2015 Monday first")
-        << D(2015, 2, 10) << 1 << 6 << GridCell{6, 1} << GridCell{5, 5} << 5;
+        << dateOf(2015, 2, 10) << 1 << 6 << GridCell{6, 1} << GridCell{5, 5} << 5;
     QTest::newRow("Feb 2000 Saturday first")
-        << D(2000, 2, 10) << 6 << 3 << GridCell{3, 1} << GridCell{3, 5} << 5;
-    QTest::newRow("Jan 1") << D(1, 1, 10) << 0 << 1 << GridCell{1, 1} << GridCell{3, 5} << 5;
-    QTest::newRow("Dec 9999") << D(9999, 12, 10) << 0 << 3 << GridCell{3, 1} << GridCell{5, 5} << 5;
+        << dateOf(2000, 2, 10) << 6 << 3 << GridCell{3, 1} << GridCell{3, 5} << 5;
+    QTest::newRow("Jan 1") << dateOf(1, 1, 10) << 0 << 1 << GridCell{1, 1} << GridCell{3, 5} << 5;
+    QTest::newRow("Dec 9999") << dateOf(9999, 12, 10) << 0 << 3 << GridCell{3, 1} << GridCell{5, 5}
+                              << 5;
 }
 
 void TestGridModel::layout() {
@@ -340,46 +345,46 @@ void TestGridModel::layout() {
     QFETCH(int, lastWeekRow);
 
     Probe probe(date);
-    probe.model.SetStartOfWeek(startOfWeek);
+    probe.model.setStartOfWeek(startOfWeek);
     const MonthGridModel& m = probe.model;
-    QCOMPARE(m.LeadingBlanks(), leading);
-    QCOMPARE(m.DayForCell(dayOne.column, dayOne.row), 1);
-    QCOMPARE(m.DayForCell(lastDay.column, lastDay.row), m.DaysInShownMonth());
-    QCOMPARE(m.CellForDay(1), dayOne);
-    QCOMPARE(m.CellForDay(m.DaysInShownMonth()), lastDay);
+    QCOMPARE(m.leadingBlanks(), leading);
+    QCOMPARE(m.dayForCell(dayOne.column, dayOne.row), 1);
+    QCOMPARE(m.dayForCell(lastDay.column, lastDay.row), m.daysInShownMonth());
+    QCOMPARE(m.cellForDay(1), dayOne);
+    QCOMPARE(m.cellForDay(m.daysInShownMonth()), lastDay);
     for (int row = lastWeekRow + 1; row <= kLastWeekRow; ++row)
         for (int column = 0; column < kGridColumns; ++column)
-            QCOMPARE(m.DayForCell(column, row), 0);
+            QCOMPARE(m.dayForCell(column, row), 0);
     for (int column = 0; column < dayOne.column; ++column)
-        QCOMPARE(m.DayForCell(column, 1), 0);
+        QCOMPARE(m.dayForCell(column, 1), 0);
 }
 
-// Every cell of every month of some years under every StartOfWeek: the two
+// Every cell of every month of some years under every startOfWeek: the two
 // mappings are inverse, each day sits in its weekday's column, the header is empty.
 void TestGridModel::cellDayRoundTrip() {
     for (int year : {1, 4, 100, 1582, 1899, 1900, 2000, 2015, 2016, 9999}) {
         for (int month = 1; month <= 12; ++month) {
             for (int startOfWeek = 0; startOfWeek < 7; ++startOfWeek) {
-                Probe probe(D(year, month, 1));
-                probe.model.SetStartOfWeek(startOfWeek);
+                Probe probe(dateOf(year, month, 1));
+                probe.model.setStartOfWeek(startOfWeek);
                 const MonthGridModel& m = probe.model;
                 int dayCells = 0;
                 for (int column = 0; column < kGridColumns; ++column) {
-                    QCOMPARE(m.DayForCell(column, 0), 0);
+                    QCOMPARE(m.dayForCell(column, 0), 0);
                     for (int row = kFirstWeekRow; row <= kLastWeekRow; ++row) {
-                        const int day = m.DayForCell(column, row);
+                        const int day = m.dayForCell(column, row);
                         if (day == 0)
                             continue;
                         ++dayCells;
-                        QCOMPARE(m.CellForDay(day), (GridCell{column, row}));
-                        const int weekday = DayOfWeekIndex(D(year, month, day));
+                        QCOMPARE(m.cellForDay(day), (GridCell{column, row}));
+                        const int weekday = dayOfWeekIndex(dateOf(year, month, day));
                         QCOMPARE(column, (weekday - startOfWeek + 7) % 7);
                     }
                 }
-                QCOMPARE(dayCells, DaysInMonth(year, month));
-                for (int day = 1; day <= m.DaysInShownMonth(); ++day) {
-                    const GridCell cell = m.CellForDay(day);
-                    QCOMPARE(m.DayForCell(cell.column, cell.row), day);
+                QCOMPARE(dayCells, daysInMonth(year, month));
+                for (int day = 1; day <= m.daysInShownMonth(); ++day) {
+                    const GridCell cell = m.cellForDay(day);
+                    QCOMPARE(m.dayForCell(cell.column, cell.row), day);
                 }
             }
         }
@@ -387,66 +392,66 @@ void TestGridModel::cellDayRoundTrip() {
 }
 
 void TestGridModel::trySelectCell() {
-    Probe probe(D(2015, 8, 10)); // six leading blanks; day 10 at (1, 3)
+    Probe probe(dateOf(2015, 8, 10)); // six leading blanks; day 10 at (1, 3)
     MonthGridModel& m = probe.model;
-    const GridCell start = m.CurrentCell();
+    const GridCell start = m.currentCell();
     QCOMPARE(start, (GridCell{1, 3}));
-    QVERIFY(!m.TrySelectCell({0, 1})); // blank before day 1
-    QVERIFY(!m.TrySelectCell({2, 6})); // blank after day 31
-    QVERIFY(!m.TrySelectCell({3, 0})); // header
-    QVERIFY(!m.TrySelectCell({7, 2})); // beyond the last column
-    QCOMPARE(m.CurrentCell(), start);
+    QVERIFY(!m.trySelectCell({0, 1})); // blank before day 1
+    QVERIFY(!m.trySelectCell({2, 6})); // blank after day 31
+    QVERIFY(!m.trySelectCell({3, 0})); // header
+    QVERIFY(!m.trySelectCell({7, 2})); // beyond the last column
+    QCOMPARE(m.currentCell(), start);
     QCOMPARE(probe.repaints, 0);
-    QVERIFY(m.TrySelectCell(start)); // already current: no repaint
+    QVERIFY(m.trySelectCell(start)); // already current: no repaint
     QCOMPARE(probe.repaints, 0);
 
-    QVERIFY(m.TrySelectCell({4, 4})); // day 20
-    QCOMPARE(m.CurrentCell(), (GridCell{4, 4}));
-    QCOMPARE(m.Day(), 10); // the date waits for the chosen step
+    QVERIFY(m.trySelectCell({4, 4})); // day 20
+    QCOMPARE(m.currentCell(), (GridCell{4, 4}));
+    QCOMPARE(m.day(), 10); // the date waits for the chosen step
     QCOMPARE(probe.repaints, 1);
     QCOMPARE(probe.changes, 0);
-    m.ChooseCurrentCell();
-    QCOMPARE(m.Day(), 20);
+    m.chooseCurrentCell();
+    QCOMPARE(m.day(), 20);
     QCOMPARE(probe.changes, 1);
-    m.ChooseCurrentCell(); // the present day: nothing
+    m.chooseCurrentCell(); // the present day: nothing
     QCOMPARE(probe.changes, 1);
 
-    m.SetReadOnly(true);
-    QVERIFY(!m.TrySelectCell({5, 3}));
-    QCOMPARE(m.CurrentCell(), (GridCell{4, 4}));
-    m.MonthForward(); // a relayout still places the cell
-    QCOMPARE(m.CurrentCell(), m.CellForDay(20));
+    m.setReadOnly(true);
+    QVERIFY(!m.trySelectCell({5, 3}));
+    QCOMPARE(m.currentCell(), (GridCell{4, 4}));
+    m.monthForward(); // a relayout still places the cell
+    QCOMPARE(m.currentCell(), m.cellForDay(20));
 }
 
 void TestGridModel::startOfWeek() {
-    Probe probe(D(2015, 8, 1));
-    probe.model.SetStartOfWeek(0);
+    Probe probe(dateOf(2015, 8, 1));
+    probe.model.setStartOfWeek(0);
     QCOMPARE(probe.repaints, 0);
-    probe.model.SetStartOfWeek(1);
-    QCOMPARE(probe.model.LeadingBlanks(), 5);
-    QCOMPARE(probe.model.CurrentCell(), (GridCell{5, 1}));
+    probe.model.setStartOfWeek(1);
+    QCOMPARE(probe.model.leadingBlanks(), 5);
+    QCOMPARE(probe.model.currentCell(), (GridCell{5, 1}));
     QCOMPARE(probe.repaints, 1);
     QCOMPARE(probe.changes, 0);
-    QVERIFY(probe.model.UseCurrentDate());
+    QVERIFY(probe.model.useCurrentDate());
 }
 
 void TestGridModel::useCurrentDate() {
-    Probe probe(D(2015, 8, 1));
-    probe.model.SetDay(5);
-    QVERIFY(!probe.model.UseCurrentDate());
-    probe.today = D(2020, 2, 29);
-    probe.model.SetUseCurrentDate(false); // no difference: nothing read
-    QCOMPARE(probe.model.SelectedDate(), D(2015, 8, 5));
-    probe.model.SetUseCurrentDate(true);
-    QVERIFY(probe.model.UseCurrentDate());
-    QCOMPARE(probe.model.SelectedDate(), D(2020, 2, 29));
-    QCOMPARE(probe.model.CurrentCell(), probe.model.CellForDay(29));
-    QCOMPARE(probe.changes, 1); // only the SetDay
-    probe.model.MonthForward();
-    QVERIFY(probe.model.UseCurrentDate()); // a month move keeps it
-    probe.model.SetUseCurrentDate(false);
-    QVERIFY(!probe.model.UseCurrentDate());
-    QCOMPARE(probe.model.SelectedDate(), D(2020, 3, 29));
+    Probe probe(dateOf(2015, 8, 1));
+    probe.model.setDay(5);
+    QVERIFY(!probe.model.useCurrentDate());
+    probe.today = dateOf(2020, 2, 29);
+    probe.model.setUseCurrentDate(false); // no difference: nothing read
+    QCOMPARE(probe.model.selectedDate(), dateOf(2015, 8, 5));
+    probe.model.setUseCurrentDate(true);
+    QVERIFY(probe.model.useCurrentDate());
+    QCOMPARE(probe.model.selectedDate(), dateOf(2020, 2, 29));
+    QCOMPARE(probe.model.currentCell(), probe.model.cellForDay(29));
+    QCOMPARE(probe.changes, 1); // only the setDay
+    probe.model.monthForward();
+    QVERIFY(probe.model.useCurrentDate()); // a month move keeps it
+    probe.model.setUseCurrentDate(false);
+    QVERIFY(!probe.model.useCurrentDate());
+    QCOMPARE(probe.model.selectedDate(), dateOf(2020, 3, 29));
 }
 
 void TestGridModel::keyTable_data() {
@@ -486,7 +491,7 @@ void TestGridModel::keyTable() {
     QFETCH(int, key);
     QFETCH(bool, ctrl);
     QFETCH(GridCell, target);
-    QCOMPARE(MonthGridModel::TargetForKey(from, GridKey(key), ctrl), target);
+    QCOMPARE(MonthGridModel::targetForKey(from, GridKey(key), ctrl), target);
 }
 
 // Keys through the model: the day changes only when the target is another day.
@@ -498,24 +503,30 @@ void TestGridModel::pressKey_data() {
     QTest::addColumn<int>("changes");
     // August 2015: day 1 at (6, 1), day 31 at (1, 6).
     QTest::newRow("Left on day 1 not in column 0")
-        << D(2015, 8, 1) << int(GridKey::Left) << false << 1 << 0;
+        << dateOf(2015, 8, 1) << int(GridKey::Left) << false << 1 << 0;
     QTest::newRow("Home on day 1 not in column 0")
-        << D(2015, 8, 1) << int(GridKey::Home) << false << 1 << 0;
-    QTest::newRow("Up in week row 1") << D(2015, 8, 1) << int(GridKey::Up) << false << 1 << 0;
-    QTest::newRow("Down in week row 6") << D(2015, 8, 30) << int(GridKey::Down) << false << 30 << 0;
+        << dateOf(2015, 8, 1) << int(GridKey::Home) << false << 1 << 0;
+    QTest::newRow("Up in week row 1") << dateOf(2015, 8, 1) << int(GridKey::Up) << false << 1 << 0;
+    QTest::newRow("Down in week row 6")
+        << dateOf(2015, 8, 30) << int(GridKey::Down) << false << 30 << 0;
     QTest::newRow("Right on day 31 onto a blank")
-        << D(2015, 8, 31) << int(GridKey::Right) << false << 31 << 0;
-    QTest::newRow("Down onto day 8") << D(2015, 8, 1) << int(GridKey::Down) << false << 8 << 1;
-    QTest::newRow("Right to day 11") << D(2015, 8, 10) << int(GridKey::Right) << false << 11 << 1;
-    QTest::newRow("End in row 2") << D(2015, 8, 3) << int(GridKey::End) << false << 8 << 1;
-    QTest::newRow("PgUp onto blank") << D(2015, 8, 10) << int(GridKey::PageUp) << false << 10 << 0;
+        << dateOf(2015, 8, 31) << int(GridKey::Right) << false << 31 << 0;
+    QTest::newRow("Down onto day 8") << dateOf(2015, 8, 1) << int(GridKey::Down) << false << 8 << 1;
+    QTest::newRow("Right to day 11")
+        << dateOf(2015, 8, 10) << int(GridKey::Right) << false << 11 << 1;
+    QTest::newRow("End in row 2") << dateOf(2015, 8, 3) << int(GridKey::End) << false << 8 << 1;
+    QTest::newRow("PgUp onto blank")
+        << dateOf(2015, 8, 10) << int(GridKey::PageUp) << false << 10 << 0;
     QTest::newRow("PgDn onto day 31")
-        << D(2015, 8, 3) << int(GridKey::PageDown) << false << 31 << 1;
-    QTest::newRow("Ctrl+End onto blank") << D(2015, 8, 3) << int(GridKey::End) << true << 3 << 0;
-    QTest::newRow("Ctrl+Home onto blank") << D(2015, 8, 3) << int(GridKey::Home) << true << 3 << 0;
-    QTest::newRow("Ctrl+Home Feb 2015") << D(2015, 2, 18) << int(GridKey::Home) << true << 1 << 1;
-    QTest::newRow("Ctrl+Up") << D(2015, 8, 10) << int(GridKey::Up) << true << 10 << 0;
-    QTest::newRow("Ctrl+Down") << D(2015, 8, 10) << int(GridKey::Down) << true << 10 << 0;
+        << dateOf(2015, 8, 3) << int(GridKey::PageDown) << false << 31 << 1;
+    QTest::newRow("Ctrl+End onto blank")
+        << dateOf(2015, 8, 3) << int(GridKey::End) << true << 3 << 0;
+    QTest::newRow("Ctrl+Home onto blank")
+        << dateOf(2015, 8, 3) << int(GridKey::Home) << true << 3 << 0;
+    QTest::newRow("Ctrl+Home Feb 2015")
+        << dateOf(2015, 2, 18) << int(GridKey::Home) << true << 1 << 1;
+    QTest::newRow("Ctrl+Up") << dateOf(2015, 8, 10) << int(GridKey::Up) << true << 10 << 0;
+    QTest::newRow("Ctrl+Down") << dateOf(2015, 8, 10) << int(GridKey::Down) << true << 10 << 0;
 }
 
 void TestGridModel::pressKey() {
@@ -525,13 +536,13 @@ void TestGridModel::pressKey() {
     QFETCH(int, day);
     QFETCH(int, changes);
     Probe probe(start);
-    const GridCell before = probe.model.CurrentCell();
-    probe.model.PressKey(GridKey(key), ctrl);
-    QCOMPARE(probe.model.Day(), day);
+    const GridCell before = probe.model.currentCell();
+    probe.model.pressKey(GridKey(key), ctrl);
+    QCOMPARE(probe.model.day(), day);
     QCOMPARE(probe.changes, changes);
     if (changes == 0)
-        QCOMPARE(probe.model.CurrentCell(), before);
-    QCOMPARE(probe.model.CurrentCell(), probe.model.CellForDay(probe.model.Day()));
+        QCOMPARE(probe.model.currentCell(), before);
+    QCOMPARE(probe.model.currentCell(), probe.model.cellForDay(probe.model.day()));
 }
 
 QTEST_GUILESS_MAIN(TestGridModel)

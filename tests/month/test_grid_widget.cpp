@@ -31,12 +31,12 @@ using namespace velorin;
 namespace {
 
 // The grids' today: six leading blanks.
-QDate GridToday() {
+QDate gridToday() {
     return QDate(2015, 8, 10);
 }
 
-DateValue D(int year, int month, int day) {
-    return EncodeDate(year, month, day);
+DateValue dateOf(int year, int month, int day) {
+    return encodeDate(year, month, day);
 }
 
 // A window holding an edit box, the grid (472 x 274: client 468 x 270) and a
@@ -44,7 +44,7 @@ DateValue D(int year, int month, int day) {
 struct Window {
     QWidget top;
     QLineEdit* before = new QLineEdit(&top);
-    MonthGrid* grid = new MonthGrid(&top, GridToday);
+    MonthGrid* grid = new MonthGrid(&top, gridToday);
     QPushButton* after = new QPushButton(QStringLiteral("After"), &top);
 
     explicit Window(QSize gridSize = {472, 274}) {
@@ -65,16 +65,16 @@ struct Window {
     }
 };
 
-QPoint Centre(const MonthGrid& grid, GridCell cell) {
-    return grid.CellRect(cell.column, cell.row).center();
+QPoint centre(const MonthGrid& grid, GridCell cell) {
+    return grid.cellRect(cell.column, cell.row).center();
 }
 
-GridCell CellOf(const MonthGrid& grid, int day) {
-    return grid.Model().CellForDay(day);
+GridCell cellOf(const MonthGrid& grid, int day) {
+    return grid.model().cellForDay(day);
 }
 
 // A mouse event with a timestamp of our own, for double clicks.
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons,
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons,
                quint64 time) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
@@ -83,10 +83,10 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons 
 }
 
 // Colours compared as plain RGB values, whatever colour model they were made in.
-QColor Pixel(const QImage& image, QPoint point) {
+QColor pixel(const QImage& image, QPoint point) {
     return QColor::fromRgb(image.pixel(point));
 }
-QColor Rgb(const QColor& color) {
+QColor rgb(const QColor& color) {
     return QColor::fromRgb(color.rgb());
 }
 
@@ -132,41 +132,41 @@ private slots:
 };
 
 void TestGridWidget::defaults() {
-    MonthGrid grid(nullptr, GridToday);
-    QCOMPARE(grid.SelectedDate(), D(2015, 8, 10));
-    QVERIFY(grid.UseCurrentDate());
-    QCOMPARE(grid.StartOfWeek(), 0);
-    QCOMPARE(grid.Color(), TColor(16579836));
-    QCOMPARE(grid.FontColor(), TColor(0));
+    MonthGrid grid(nullptr, gridToday);
+    QCOMPARE(grid.selectedDate(), dateOf(2015, 8, 10));
+    QVERIFY(grid.useCurrentDate());
+    QCOMPARE(grid.startOfWeek(), 0);
+    QCOMPARE(grid.color(), StoredColor(16579836));
+    QCOMPARE(grid.fontColor(), StoredColor(0));
     QCOMPARE(grid.focusPolicy(), Qt::StrongFocus);
-    QCOMPARE(grid.Model().CurrentCell(), (GridCell{1, 3}));
-    grid.SetStartOfWeek(7); // no weekday: ignored
-    grid.SetStartOfWeek(-1);
-    QCOMPARE(grid.StartOfWeek(), 0);
+    QCOMPARE(grid.model().currentCell(), (GridCell{1, 3}));
+    grid.setStartOfWeek(7); // no weekday: ignored
+    grid.setStartOfWeek(-1);
+    QCOMPARE(grid.startOfWeek(), 0);
 }
 
 void TestGridWidget::changeSignal() {
-    MonthGrid grid(nullptr, GridToday);
+    MonthGrid grid(nullptr, gridToday);
     QSignalSpy spy(&grid, &MonthGrid::OnChange);
-    grid.SetYear(2000);
-    grid.SetMonth(2);
-    grid.SetDay(29);
+    grid.setYear(2000);
+    grid.setMonth(2);
+    grid.setDay(29);
     QCOMPARE(spy.count(), 3);
-    grid.YearForward(); // 28 February first, then the year
+    grid.yearForward(); // 28 February first, then the year
     QCOMPARE(spy.count(), 5);
-    QCOMPARE(grid.SelectedDate(), D(2001, 2, 28));
-    grid.SetStartOfWeek(3);
-    grid.SetColor(255);
-    grid.SetFontColor(255);
-    grid.SetUseCurrentDate(true);
+    QCOMPARE(grid.selectedDate(), dateOf(2001, 2, 28));
+    grid.setStartOfWeek(3);
+    grid.setColor(255);
+    grid.setFontColor(255);
+    grid.setUseCurrentDate(true);
     QCOMPARE(spy.count(), 5);
-    QCOMPARE(grid.SelectedDate(), D(2015, 8, 10));
-    grid.SetYear(9999);
-    grid.SetMonth(12);
+    QCOMPARE(grid.selectedDate(), dateOf(2015, 8, 10));
+    grid.setYear(9999);
+    grid.setMonth(12);
     spy.clear();
-    QVERIFY_THROWS_EXCEPTION(ConvertError, grid.MonthForward());
+    QVERIFY_THROWS_EXCEPTION(ConvertError, grid.monthForward());
     QCOMPARE(spy.count(), 0);
-    QCOMPARE(grid.SelectedDate(), D(9999, 12, 10));
+    QCOMPARE(grid.selectedDate(), dateOf(9999, 12, 10));
 }
 
 void TestGridWidget::resizeRule_data() {
@@ -186,44 +186,44 @@ void TestGridWidget::resizeRule() {
     QFETCH(int, rowHeight);
     Window window({300, 300});
     window.grid->setFixedSize(gridSize);
-    QCOMPARE(window.grid->ColumnWidth(), columnWidth);
-    QCOMPARE(window.grid->RowHeight(), rowHeight);
-    QCOMPARE(window.grid->CellRect(6, 6),
+    QCOMPARE(window.grid->columnWidth(), columnWidth);
+    QCOMPARE(window.grid->rowHeight(), rowHeight);
+    QCOMPARE(window.grid->cellRect(6, 6),
              QRect(2 + 6 * (columnWidth + 1), 2 + 6 * (rowHeight + 1), columnWidth, rowHeight));
     // A font change keeps the cell sizes.
     QFont big = window.grid->font();
     big.setPixelSize(60);
     window.grid->setFont(big);
-    QCOMPARE(window.grid->ColumnWidth(), columnWidth);
-    QCOMPARE(window.grid->RowHeight(), rowHeight);
+    QCOMPARE(window.grid->columnWidth(), columnWidth);
+    QCOMPARE(window.grid->rowHeight(), rowHeight);
 }
 
 void TestGridWidget::labels() {
-    MonthGrid grid(nullptr, GridToday);
+    MonthGrid grid(nullptr, gridToday);
     const QStringList names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     for (int column = 0; column < 7; ++column)
-        QCOMPARE(grid.CellText(column, 0), names[column]);
-    QCOMPARE(grid.CellText(6, 1), QStringLiteral("1"));
-    QCOMPARE(grid.CellText(5, 1), QString());
-    QCOMPARE(grid.CellText(1, 6), QStringLiteral("31"));
-    grid.SetStartOfWeek(1);
+        QCOMPARE(grid.cellText(column, 0), names[column]);
+    QCOMPARE(grid.cellText(6, 1), QStringLiteral("1"));
+    QCOMPARE(grid.cellText(5, 1), QString());
+    QCOMPARE(grid.cellText(1, 6), QStringLiteral("31"));
+    grid.setStartOfWeek(1);
     for (int column = 0; column < 7; ++column)
-        QCOMPARE(grid.CellText(column, 0), names[(column + 1) % 7]);
-    QCOMPARE(grid.CellText(5, 1), QStringLiteral("1"));
-    QCOMPARE(grid.CellText(6, 2), QStringLiteral("9")); // a Sunday, in the last column
+        QCOMPARE(grid.cellText(column, 0), names[(column + 1) % 7]);
+    QCOMPARE(grid.cellText(5, 1), QStringLiteral("1"));
+    QCOMPARE(grid.cellText(6, 2), QStringLiteral("9")); // a Sunday, in the last column
 }
 
 void TestGridWidget::fontName() {
-    MonthGrid grid(nullptr, GridToday);
+    MonthGrid grid(nullptr, gridToday);
     QFont font(QStringLiteral("Stylus"));
     font.setPixelSize(21);
     font.setBold(true);
     font.setItalic(true);
     grid.setFont(font);
-    grid.SetFontName(QString());
+    grid.setFontName(QString());
     QCOMPARE(grid.font().family(), QStringLiteral("Stylus"));
     const QString longName(40, QLatin1Char('x'));
-    grid.SetFontName(longName);
+    grid.setFontName(longName);
     QCOMPARE(grid.font().family(), longName.left(31));
     QCOMPARE(grid.font().pixelSize(), 21);
     QVERIFY(grid.font().bold());
@@ -233,7 +233,7 @@ void TestGridWidget::fontName() {
 // Clicks in August 2015 on the 10th (cell (1, 3)).
 // An installed face, as a face name: the database lists a face that several
 // foundries make as "Family [foundry]".
-QString SomeInstalledFace() {
+QString someInstalledFace() {
     const QStringList families = QFontDatabase::families();
     if (families.isEmpty())
         return {};
@@ -242,7 +242,7 @@ QString SomeInstalledFace() {
 }
 
 void TestGridWidget::installedFace_data() {
-    const QString installed = SomeInstalledFace();
+    const QString installed = someInstalledFace();
     const QString desktop = QApplication::font().family();
     QFont::insertSubstitution(QStringLiteral("Velorin Test Stand-in"), installed);
     QFont::insertSubstitutions(QStringLiteral("Velorin Test Unfound"),
@@ -272,22 +272,22 @@ void TestGridWidget::installedFace_data() {
 void TestGridWidget::installedFace() {
     QFETCH(QString, face);
     QFETCH(QString, expected);
-    if (SomeInstalledFace().isEmpty())
+    if (someInstalledFace().isEmpty())
         QSKIP("no font is installed");
-    QCOMPARE(InstalledFace(face), expected);
+    QCOMPARE(velorin::installedFace(face), expected);
 }
 
 // A face installed nowhere is drawn in its stand-in, looked up again after each
 // change of face; the grid keeps the name it was given, which the settings store.
 void TestGridWidget::missingFaceDrawsInItsStandIn() {
-    const QString installed = SomeInstalledFace();
+    const QString installed = someInstalledFace();
     const QString other = QFontDatabase::families().constLast();
     if (installed.isEmpty())
         QSKIP("no font is installed");
     QFont::insertSubstitution(QStringLiteral("Velorin Test Drawn"), installed);
     Window window;
     MonthGrid& grid = *window.grid;
-    grid.SetFontName(installed);
+    grid.setFontName(installed);
     const QImage standIn = grid.grab().toImage();
     const auto digits = [](const QString& face) {
         QImage image(200, 40, QImage::Format_RGB32);
@@ -299,10 +299,10 @@ void TestGridWidget::missingFaceDrawsInItsStandIn() {
     };
     if (digits(installed) == digits(other))
         QSKIP("the installed faces draw alike");
-    grid.SetFontName(QStringLiteral("Velorin Test Drawn"));
+    grid.setFontName(QStringLiteral("Velorin Test Drawn"));
     QCOMPARE(grid.font().family(), QStringLiteral("Velorin Test Drawn"));
     QCOMPARE(grid.grab().toImage(), standIn);
-    grid.SetFontName(other);
+    grid.setFontName(other);
     QVERIFY(grid.grab().toImage() != standIn);
 }
 
@@ -325,10 +325,10 @@ void TestGridWidget::click() {
     Window window;
     window.before->setFocus(); // the click itself brings the focus
     QSignalSpy spy(window.grid, &MonthGrid::OnChange);
-    QTest::mouseClick(window.grid, Qt::LeftButton, Qt::NoModifier, Centre(*window.grid, cell));
-    QCOMPARE(window.grid->Day(), day);
+    QTest::mouseClick(window.grid, Qt::LeftButton, Qt::NoModifier, centre(*window.grid, cell));
+    QCOMPARE(window.grid->day(), day);
     QCOMPARE(spy.count(), changes);
-    QCOMPARE(window.grid->Model().CurrentCell(), CellOf(*window.grid, day));
+    QCOMPARE(window.grid->model().currentCell(), cellOf(*window.grid, day));
     QVERIFY(window.grid->hasFocus());
 }
 
@@ -337,13 +337,13 @@ void TestGridWidget::pressMovesHighlightOnly() {
     Window window;
     QSignalSpy spy(window.grid, &MonthGrid::OnChange);
     QTest::mousePress(window.grid, Qt::LeftButton, Qt::NoModifier,
-                      Centre(*window.grid, CellOf(*window.grid, 20)));
-    QCOMPARE(window.grid->Model().CurrentCell(), CellOf(*window.grid, 20));
-    QCOMPARE(window.grid->Day(), 10);
+                      centre(*window.grid, cellOf(*window.grid, 20)));
+    QCOMPARE(window.grid->model().currentCell(), cellOf(*window.grid, 20));
+    QCOMPARE(window.grid->day(), 10);
     QCOMPARE(spy.count(), 0);
     QTest::mouseRelease(window.grid, Qt::LeftButton, Qt::NoModifier,
-                        Centre(*window.grid, CellOf(*window.grid, 20)));
-    QCOMPARE(window.grid->Day(), 20);
+                        centre(*window.grid, cellOf(*window.grid, 20)));
+    QCOMPARE(window.grid->day(), 20);
     QCOMPARE(spy.count(), 1);
 }
 
@@ -352,9 +352,9 @@ void TestGridWidget::rightButtonSelectsNothing() {
     window.before->setFocus();
     QSignalSpy spy(window.grid, &MonthGrid::OnChange);
     QTest::mouseClick(window.grid, Qt::RightButton, Qt::NoModifier,
-                      Centre(*window.grid, CellOf(*window.grid, 20)));
+                      centre(*window.grid, cellOf(*window.grid, 20)));
     QVERIFY(window.grid->hasFocus());
-    QCOMPARE(window.grid->Model().CurrentCell(), CellOf(*window.grid, 10));
+    QCOMPARE(window.grid->model().currentCell(), cellOf(*window.grid, 10));
     QCOMPARE(spy.count(), 0);
 }
 
@@ -362,21 +362,21 @@ void TestGridWidget::drag() {
     Window window;
     MonthGrid& grid = *window.grid;
     QSignalSpy spy(&grid, &MonthGrid::OnChange);
-    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 11)));
-    QTest::mouseMove(&grid, Centre(grid, CellOf(grid, 19)));
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 19));
-    QTest::mouseMove(&grid, Centre(grid, {0, 1})); // a blank refuses
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 19));
-    QTest::mouseMove(&grid, Centre(grid, CellOf(grid, 27)));
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 27));
+    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, centre(grid, cellOf(grid, 11)));
+    QTest::mouseMove(&grid, centre(grid, cellOf(grid, 19)));
+    QCOMPARE(grid.model().currentCell(), cellOf(grid, 19));
+    QTest::mouseMove(&grid, centre(grid, {0, 1})); // a blank refuses
+    QCOMPARE(grid.model().currentCell(), cellOf(grid, 19));
+    QTest::mouseMove(&grid, centre(grid, cellOf(grid, 27)));
+    QCOMPARE(grid.model().currentCell(), cellOf(grid, 27));
     QCOMPARE(spy.count(), 0);
-    QCOMPARE(grid.Day(), 10);
-    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 26)));
-    QCOMPARE(grid.Day(), 26);
+    QCOMPARE(grid.day(), 10);
+    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, centre(grid, cellOf(grid, 26)));
+    QCOMPARE(grid.day(), 26);
     QCOMPARE(spy.count(), 1);
     // After the release, moving changes nothing.
-    QTest::mouseMove(&grid, Centre(grid, CellOf(grid, 5)));
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 26));
+    QTest::mouseMove(&grid, centre(grid, cellOf(grid, 5)));
+    QCOMPARE(grid.model().currentCell(), cellOf(grid, 26));
 }
 
 // Press on the 25th (2, 5) of August 2015, hold the pointer outside the week rows.
@@ -398,25 +398,25 @@ void TestGridWidget::stepTimer() {
     Window window;
     MonthGrid& grid = *window.grid;
     QSignalSpy spy(&grid, &MonthGrid::OnChange);
-    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, CellOf(grid, 25)));
+    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, centre(grid, cellOf(grid, 25)));
     const QPoint outside(grid.width() / 2 + offset.x() * (grid.width() / 2 + 10),
                          grid.height() / 2 + offset.y() * (grid.height() / 2 + 10));
     QElapsedTimer clock;
     clock.start();
     QTest::mouseMove(&grid, outside);
-    QTRY_COMPARE_WITH_TIMEOUT(grid.Model().CurrentCell(), CellOf(grid, day), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(grid.model().currentCell(), cellOf(grid, day), 2000);
     const int steps =
-        std::max(std::abs(CellOf(grid, day).column - 2), std::abs(CellOf(grid, day).row - 5));
+        std::max(std::abs(cellOf(grid, day).column - 2), std::abs(cellOf(grid, day).row - 5));
     QVERIFY2(clock.elapsed() >= steps * 50, "one cell per 60 ms tick, not faster");
     QTest::qWait(200); // it stays there
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, day));
+    QCOMPARE(grid.model().currentCell(), cellOf(grid, day));
     QCOMPARE(spy.count(), 0);
     QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, outside);
-    QCOMPARE(grid.Day(), day);
+    QCOMPARE(grid.day(), day);
     QCOMPARE(spy.count(), 1); // from the 10th
-    const GridCell after = grid.Model().CurrentCell();
+    const GridCell after = grid.model().currentCell();
     QTest::qWait(150); // the timer stopped with the release
-    QCOMPARE(grid.Model().CurrentCell(), after);
+    QCOMPARE(grid.model().currentCell(), after);
 }
 
 // A press on the header or the margins, held well past the step timer's tick and
@@ -432,7 +432,7 @@ void TestGridWidget::heldPressOutsideWeekRows() {
     QFETCH(QPoint, at);
     Window window;
     MonthGrid& grid = *window.grid;
-    QPoint pos = Centre(grid, {at.x(), at.y() < 0 ? 6 : at.y()});
+    QPoint pos = centre(grid, {at.x(), at.y() < 0 ? 6 : at.y()});
     if (at.x() == 0)
         pos.setX(0);
     if (at.y() < 0)
@@ -440,10 +440,10 @@ void TestGridWidget::heldPressOutsideWeekRows() {
     QSignalSpy spy(&grid, &MonthGrid::OnChange);
     QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, pos);
     QTest::qWait(250);
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 10));
+    QCOMPARE(grid.model().currentCell(), cellOf(grid, 10));
     QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, pos);
-    QCOMPARE(grid.Day(), 10);
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 10));
+    QCOMPARE(grid.day(), 10);
+    QCOMPARE(grid.model().currentCell(), cellOf(grid, 10));
     QCOMPARE(spy.count(), 0);
 }
 
@@ -452,13 +452,13 @@ void TestGridWidget::heldPressOutsideWeekRows() {
 void TestGridWidget::dragFromHeaderSteps() {
     Window window;
     MonthGrid& grid = *window.grid;
-    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, Centre(grid, {2, 0}));
-    QTest::mouseMove(&grid, Centre(grid, CellOf(grid, 25)));
-    QTest::mouseMove(&grid, QPoint(Centre(grid, CellOf(grid, 25)).x(), -10));
-    QTRY_COMPARE_WITH_TIMEOUT(grid.Model().CurrentCell(), CellOf(grid, 4), 2000);
+    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, centre(grid, {2, 0}));
+    QTest::mouseMove(&grid, centre(grid, cellOf(grid, 25)));
+    QTest::mouseMove(&grid, QPoint(centre(grid, cellOf(grid, 25)).x(), -10));
+    QTRY_COMPARE_WITH_TIMEOUT(grid.model().currentCell(), cellOf(grid, 4), 2000);
     QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier,
-                        QPoint(Centre(grid, CellOf(grid, 25)).x(), -10));
-    QCOMPARE(grid.Day(), 4);
+                        QPoint(centre(grid, cellOf(grid, 25)).x(), -10));
+    QCOMPARE(grid.day(), 4);
 }
 
 // The focus taken away before the release: the highlight goes back to the day
@@ -467,14 +467,14 @@ void TestGridWidget::focusLostMidDrag() {
     Window window;
     MonthGrid& grid = *window.grid;
     QSignalSpy spy(&grid, &MonthGrid::OnChange);
-    const QPoint on20 = Centre(grid, CellOf(grid, 20));
+    const QPoint on20 = centre(grid, cellOf(grid, 20));
     QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, on20);
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 20));
+    QCOMPARE(grid.model().currentCell(), cellOf(grid, 20));
     window.before->setFocus();
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 10));
+    QCOMPARE(grid.model().currentCell(), cellOf(grid, 10));
     QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, on20);
-    QCOMPARE(grid.Day(), 10);
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 10));
+    QCOMPARE(grid.day(), 10);
+    QCOMPARE(grid.model().currentCell(), cellOf(grid, 10));
     QCOMPARE(spy.count(), 0);
 }
 
@@ -485,23 +485,23 @@ void TestGridWidget::doubleClick() {
     Window window;
     MonthGrid& grid = *window.grid;
     QSignalSpy spy(&grid, &MonthGrid::OnChange);
-    const QPoint on11 = Centre(grid, CellOf(grid, 11));
-    SendMouse(&grid, QEvent::MouseButtonPress, on11, Qt::LeftButton, 100000);
-    SendMouse(&grid, QEvent::MouseButtonRelease, on11, Qt::NoButton, 100050);
-    QCOMPARE(grid.Day(), 11);
-    SendMouse(&grid, QEvent::MouseButtonDblClick, on11, Qt::LeftButton, 100100);
-    SendMouse(&grid, QEvent::MouseMove, Centre(grid, CellOf(grid, 20)), Qt::LeftButton, 100150);
-    QCOMPARE(grid.Model().CurrentCell(), CellOf(grid, 11));
-    SendMouse(&grid, QEvent::MouseButtonRelease, Centre(grid, CellOf(grid, 20)), Qt::NoButton,
+    const QPoint on11 = centre(grid, cellOf(grid, 11));
+    sendMouse(&grid, QEvent::MouseButtonPress, on11, Qt::LeftButton, 100000);
+    sendMouse(&grid, QEvent::MouseButtonRelease, on11, Qt::NoButton, 100050);
+    QCOMPARE(grid.day(), 11);
+    sendMouse(&grid, QEvent::MouseButtonDblClick, on11, Qt::LeftButton, 100100);
+    sendMouse(&grid, QEvent::MouseMove, centre(grid, cellOf(grid, 20)), Qt::LeftButton, 100150);
+    QCOMPARE(grid.model().currentCell(), cellOf(grid, 11));
+    sendMouse(&grid, QEvent::MouseButtonRelease, centre(grid, cellOf(grid, 20)), Qt::NoButton,
               100200);
-    QCOMPARE(grid.Day(), 11);
+    QCOMPARE(grid.day(), 11);
     QCOMPARE(spy.count(), 1);
     // A third press within the double-click time, where the first one was, starts a drag.
-    SendMouse(&grid, QEvent::MouseButtonPress, on11, Qt::LeftButton, 100250);
-    SendMouse(&grid, QEvent::MouseMove, Centre(grid, CellOf(grid, 20)), Qt::LeftButton, 100300);
-    SendMouse(&grid, QEvent::MouseButtonRelease, Centre(grid, CellOf(grid, 20)), Qt::NoButton,
+    sendMouse(&grid, QEvent::MouseButtonPress, on11, Qt::LeftButton, 100250);
+    sendMouse(&grid, QEvent::MouseMove, centre(grid, cellOf(grid, 20)), Qt::LeftButton, 100300);
+    sendMouse(&grid, QEvent::MouseButtonRelease, centre(grid, cellOf(grid, 20)), Qt::NoButton,
               100350);
-    QCOMPARE(grid.Day(), 20);
+    QCOMPARE(grid.day(), 20);
     QCOMPARE(spy.count(), 2);
 }
 
@@ -547,9 +547,9 @@ void TestGridWidget::keys() {
     Window window;
     QSignalSpy spy(window.grid, &MonthGrid::OnChange);
     QTest::keyClick(window.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(window.grid->Day(), day);
+    QCOMPARE(window.grid->day(), day);
     QCOMPARE(spy.count(), changes);
-    QCOMPARE(window.grid->Model().CurrentCell(), CellOf(*window.grid, day));
+    QCOMPARE(window.grid->model().currentCell(), cellOf(*window.grid, day));
     QVERIFY(window.grid->hasFocus());
 }
 
@@ -563,7 +563,7 @@ void TestGridWidget::tabLeaves() {
     window.grid->setFocus();
     QTest::keyClick(window.grid, Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(window.before->hasFocus());
-    QCOMPARE(window.grid->Day(), 10);
+    QCOMPARE(window.grid->day(), 10);
 }
 
 // A dialog's default button and Esc still work while the grid has the focus.
@@ -571,7 +571,7 @@ void TestGridWidget::enterAndEscReachTheDialog() {
     for (const auto& [key, expected] : {std::pair{Qt::Key_Return, int(QDialog::Accepted)},
                                         std::pair{Qt::Key_Escape, int(QDialog::Rejected)}}) {
         QDialog dialog;
-        auto* grid = new MonthGrid(&dialog, GridToday);
+        auto* grid = new MonthGrid(&dialog, gridToday);
         auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
@@ -585,7 +585,7 @@ void TestGridWidget::enterAndEscReachTheDialog() {
         QTest::keyClick(grid, key);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(dialog.result(), expected);
-        QCOMPARE(grid->Day(), 10);
+        QCOMPARE(grid->day(), 10);
     }
 }
 
@@ -596,83 +596,83 @@ void TestGridWidget::paintCurrentCell() {
     QVERIFY(QTest::qWaitForWindowActive(&window.top));
     MonthGrid& grid = *window.grid;
     const QPalette& pal = grid.palette();
-    const QColor highlight = Rgb(pal.color(QPalette::Active, QPalette::Highlight));
-    const QColor highlightText = Rgb(pal.color(QPalette::Active, QPalette::HighlightedText));
-    const QRect current = grid.CellRect(1, 3);
+    const QColor highlight = rgb(pal.color(QPalette::Active, QPalette::Highlight));
+    const QColor highlightText = rgb(pal.color(QPalette::Active, QPalette::HighlightedText));
+    const QRect current = grid.cellRect(1, 3);
     const auto ringHasText = [&](const QImage& image) {
         for (int x = current.left(); x <= current.right(); ++x)
-            if (Pixel(image, {x, current.top()}) == highlightText)
+            if (pixel(image, {x, current.top()}) == highlightText)
                 return true;
         return false;
     };
 
     grid.setFocus();
     QImage image = grid.grab().toImage();
-    QCOMPARE(Pixel(image, current.topLeft() + QPoint(3, 3)), highlight);
+    QCOMPARE(pixel(image, current.topLeft() + QPoint(3, 3)), highlight);
     QVERIFY(ringHasText(image));
 
     window.after->setFocus();
     QVERIFY(!grid.hasFocus());
     image = grid.grab().toImage();
-    QCOMPARE(Pixel(image, current.topLeft() + QPoint(3, 3)), highlight);
+    QCOMPARE(pixel(image, current.topLeft() + QPoint(3, 3)), highlight);
     QVERIFY(!ringHasText(image));
-    QCOMPARE(Pixel(image, current.topLeft()), highlight);
+    QCOMPARE(pixel(image, current.topLeft()), highlight);
     // Another day cell is in the grid's colour.
-    QCOMPARE(Pixel(image, grid.CellRect(2, 3).topLeft() + QPoint(3, 3)),
-             Rgb(ToQColor(grid.Color())));
+    QCOMPARE(pixel(image, grid.cellRect(2, 3).topLeft() + QPoint(3, 3)),
+             rgb(toQColor(grid.color())));
     // Selecting by key moves the highlight.
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Right);
     image = grid.grab().toImage();
-    QCOMPARE(Pixel(image, grid.CellRect(2, 3).topLeft() + QPoint(3, 3)), highlight);
-    QCOMPARE(Pixel(image, current.topLeft() + QPoint(3, 3)), Rgb(ToQColor(grid.Color())));
+    QCOMPARE(pixel(image, grid.cellRect(2, 3).topLeft() + QPoint(3, 3)), highlight);
+    QCOMPARE(pixel(image, current.topLeft() + QPoint(3, 3)), rgb(toQColor(grid.color())));
 }
 
 void TestGridWidget::paintLines() {
     Window window;
     MonthGrid& grid = *window.grid;
-    const QRect week = grid.CellRect(3, 4);
-    const QRect header = grid.CellRect(3, 0);
+    const QRect week = grid.cellRect(3, 4);
+    const QRect header = grid.cellRect(3, 0);
     const QPoint afterWeekColumn(week.right() + 1, week.center().y());
     const QPoint belowWeekRow(week.center().x(), week.bottom() + 1);
     const QPoint afterHeaderColumn(header.right() + 1, header.center().y());
     const QPoint belowHeader(header.center().x(), header.bottom() + 1);
 
     QImage image = grid.grab().toImage();
-    QCOMPARE(Pixel(image, afterWeekColumn), QColor(192, 192, 192));
-    QCOMPARE(Pixel(image, belowWeekRow), QColor(192, 192, 192));
-    QCOMPARE(Pixel(image, afterHeaderColumn), QColor(Qt::black));
-    QCOMPARE(Pixel(image, belowHeader), QColor(Qt::black));
+    QCOMPARE(pixel(image, afterWeekColumn), QColor(192, 192, 192));
+    QCOMPARE(pixel(image, belowWeekRow), QColor(192, 192, 192));
+    QCOMPARE(pixel(image, afterHeaderColumn), QColor(Qt::black));
+    QCOMPARE(pixel(image, belowHeader), QColor(Qt::black));
 
-    grid.SetColor(0xC0C0C0); // silver: the week lines turn grey
+    grid.setColor(0xC0C0C0); // silver: the week lines turn grey
     image = grid.grab().toImage();
-    QCOMPARE(Pixel(image, afterWeekColumn), QColor(128, 128, 128));
-    QCOMPARE(Pixel(image, belowWeekRow), QColor(128, 128, 128));
-    QCOMPARE(Pixel(image, belowHeader), QColor(Qt::black));
-    grid.SetColor(0xC0C0C1); // not exactly silver
+    QCOMPARE(pixel(image, afterWeekColumn), QColor(128, 128, 128));
+    QCOMPARE(pixel(image, belowWeekRow), QColor(128, 128, 128));
+    QCOMPARE(pixel(image, belowHeader), QColor(Qt::black));
+    grid.setColor(0xC0C0C1); // not exactly silver
     image = grid.grab().toImage();
-    QCOMPARE(Pixel(image, afterWeekColumn), QColor(192, 192, 192));
+    QCOMPARE(pixel(image, afterWeekColumn), QColor(192, 192, 192));
 }
 
 void TestGridWidget::paintFillsAndLeftover() {
     Window window({482, 285}); // leaves a 2-pixel strip at the right, 1 at the bottom
     MonthGrid& grid = *window.grid;
-    grid.SetColor(0xFF8000); // 0x00BBGGRR: blue 255, green 128, red 0
+    grid.setColor(0xFF8000); // 0x00BBGGRR: blue 255, green 128, red 0
     const QColor fill(0, 128, 255);
     const QImage image = grid.grab().toImage();
-    QCOMPARE(Pixel(image, grid.CellRect(4, 5).topLeft() + QPoint(2, 2)), fill);
+    QCOMPARE(pixel(image, grid.cellRect(4, 5).topLeft() + QPoint(2, 2)), fill);
     const QPalette& pal = grid.palette();
-    const QRect header = grid.CellRect(4, 0);
-    QCOMPARE(Pixel(image, header.topLeft() + QPoint(2, 2)),
-             Rgb(pal.color(QPalette::Active, QPalette::Button)));
-    QCOMPARE(Pixel(image, header.topLeft()), Rgb(pal.color(QPalette::Active, QPalette::Light)));
-    QCOMPARE(Pixel(image, header.bottomRight()), Rgb(pal.color(QPalette::Active, QPalette::Dark)));
+    const QRect header = grid.cellRect(4, 0);
+    QCOMPARE(pixel(image, header.topLeft() + QPoint(2, 2)),
+             rgb(pal.color(QPalette::Active, QPalette::Button)));
+    QCOMPARE(pixel(image, header.topLeft()), rgb(pal.color(QPalette::Active, QPalette::Light)));
+    QCOMPARE(pixel(image, header.bottomRight()), rgb(pal.color(QPalette::Active, QPalette::Dark)));
     // The strips left over by the resize rule: x 478..479 and y 282, inside the 2-pixel edge.
-    QCOMPARE(grid.CellRect(6, 6).right() + 1, 477); // the last column's line
-    QCOMPARE(Pixel(image, {478, 100}), fill);
-    QCOMPARE(Pixel(image, {479, 3}), fill);
-    QCOMPARE(Pixel(image, {200, 282}), fill);
-    QCOMPARE(Pixel(image, {477, 100}), QColor(192, 192, 192));
+    QCOMPARE(grid.cellRect(6, 6).right() + 1, 477); // the last column's line
+    QCOMPARE(pixel(image, {478, 100}), fill);
+    QCOMPARE(pixel(image, {479, 3}), fill);
+    QCOMPARE(pixel(image, {200, 282}), fill);
+    QCOMPARE(pixel(image, {477, 100}), QColor(192, 192, 192));
 }
 
 // A label wider than its cell is cut at the cell's edges: the lines stay whole.
@@ -682,15 +682,15 @@ void TestGridWidget::paintClipsText() {
     QFont huge = grid.font();
     huge.setPixelSize(120);
     grid.setFont(huge);
-    grid.SetFontColor(0x0000FF); // red
+    grid.setFontColor(0x0000FF); // red
     const QImage image = grid.grab().toImage();
     int red = 0;
-    const QRect cell = grid.CellRect(3, 3); // day 12
+    const QRect cell = grid.cellRect(3, 3); // day 12
     for (int y = cell.top(); y <= cell.bottom(); ++y) {
-        QCOMPARE(Pixel(image, {cell.left() - 1, y}), QColor(192, 192, 192));
-        QCOMPARE(Pixel(image, {cell.right() + 1, y}), QColor(192, 192, 192));
+        QCOMPARE(pixel(image, {cell.left() - 1, y}), QColor(192, 192, 192));
+        QCOMPARE(pixel(image, {cell.right() + 1, y}), QColor(192, 192, 192));
         for (int x = cell.left(); x <= cell.right(); ++x)
-            red += Pixel(image, {x, y}) == QColor(255, 0, 0);
+            red += pixel(image, {x, y}) == QColor(255, 0, 0);
     }
     QVERIFY(red > 0);
 }
@@ -711,7 +711,7 @@ void TestGridWidget::paintDecorations() {
     MonthGrid& grid = *window.grid;
     // Day 12, not the current cell.
     const auto widestInk = [&window, &grid] {
-        return testing::WidestInkInCell(window.top, grid, 3, 3);
+        return testing::widestInkInCell(window.top, grid, 3, 3);
     };
     const int plain = widestInk();
     QFont decorated = grid.font();
@@ -734,7 +734,7 @@ void TestGridWidget::paintFallbackOnBaseline() {
     QFont font(QStringLiteral("DejaVu Math TeX Gyre"));
     font.setPixelSize(21);
     grid.setFont(font);
-    const QString label = host::ShortDayNames().at(0);
+    const QString label = host::shortDayNames().at(0);
     QTextLayout layout(label, font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
@@ -744,7 +744,7 @@ void TestGridWidget::paintFallbackOnBaseline() {
         QSKIP("needs a label that a taller fallback face draws: run under LC_ALL=hy_AM.UTF-8");
 
     // Inside the header cell's bevel.
-    const QRect cell = grid.CellRect(0, 0).adjusted(1, 1, -1, -1);
+    const QRect cell = grid.cellRect(0, 0).adjusted(1, 1, -1, -1);
     const auto inkRows = [](const QImage& image, const QRect& area) {
         int first = -1;
         int last = -1;
@@ -762,7 +762,7 @@ void TestGridWidget::paintFallbackOnBaseline() {
     const QImage shown = window.top.grab().toImage();
     const auto drawn = inkRows(shown, cell.translated(grid.mapTo(&window.top, QPoint(0, 0))));
 
-    const QRect whole = grid.CellRect(0, 0);
+    const QRect whole = grid.cellRect(0, 0);
     QImage expected(whole.size(), QImage::Format_RGB32);
     expected.fill(Qt::white);
     {
@@ -777,32 +777,32 @@ void TestGridWidget::paintFallbackOnBaseline() {
 }
 
 void TestGridWidget::systemColours_data() {
-    QTest::addColumn<TColor>("color");
+    QTest::addColumn<StoredColor>("color");
     QTest::addColumn<int>("role");
-    QTest::newRow("clWindow") << TColor(0xFF000005) << int(QPalette::Base);
-    QTest::newRow("clWindowText") << TColor(0xFF000008) << int(QPalette::Text);
-    QTest::newRow("clBtnFace") << TColor(0xFF00000F) << int(QPalette::Button);
-    QTest::newRow("clHighlight") << TColor(0xFF00000D) << int(QPalette::Highlight);
-    QTest::newRow("clHighlightText") << TColor(0xFF00000E) << int(QPalette::HighlightedText);
-    QTest::newRow("clBtnText") << TColor(0xFF000012) << int(QPalette::ButtonText);
-    QTest::newRow("clMenu") << TColor(0xFF000004) << int(QPalette::Window);
-    QTest::newRow("clMenuText") << TColor(0xFF000007) << int(QPalette::WindowText);
-    QTest::newRow("clBtnShadow") << TColor(0xFF000010) << int(QPalette::Dark);
-    QTest::newRow("clBtnHighlight") << TColor(0xFF000014) << int(QPalette::Light);
-    QTest::newRow("clInfoBk") << TColor(0xFF000018) << int(QPalette::ToolTipBase);
-    QTest::newRow("clInfoText") << TColor(0xFF000017) << int(QPalette::ToolTipText);
-    QTest::newRow("clScrollBar, unmapped") << TColor(0xFF000000) << int(QPalette::Window);
+    QTest::newRow("clWindow") << StoredColor(0xFF000005) << int(QPalette::Base);
+    QTest::newRow("clWindowText") << StoredColor(0xFF000008) << int(QPalette::Text);
+    QTest::newRow("clBtnFace") << StoredColor(0xFF00000F) << int(QPalette::Button);
+    QTest::newRow("clHighlight") << StoredColor(0xFF00000D) << int(QPalette::Highlight);
+    QTest::newRow("clHighlightText") << StoredColor(0xFF00000E) << int(QPalette::HighlightedText);
+    QTest::newRow("clBtnText") << StoredColor(0xFF000012) << int(QPalette::ButtonText);
+    QTest::newRow("clMenu") << StoredColor(0xFF000004) << int(QPalette::Window);
+    QTest::newRow("clMenuText") << StoredColor(0xFF000007) << int(QPalette::WindowText);
+    QTest::newRow("clBtnShadow") << StoredColor(0xFF000010) << int(QPalette::Dark);
+    QTest::newRow("clBtnHighlight") << StoredColor(0xFF000014) << int(QPalette::Light);
+    QTest::newRow("clInfoBk") << StoredColor(0xFF000018) << int(QPalette::ToolTipBase);
+    QTest::newRow("clInfoText") << StoredColor(0xFF000017) << int(QPalette::ToolTipText);
+    QTest::newRow("clScrollBar, unmapped") << StoredColor(0xFF000000) << int(QPalette::Window);
 }
 
 void TestGridWidget::systemColours() {
-    QFETCH(TColor, color);
+    QFETCH(StoredColor, color);
     QFETCH(int, role);
-    QCOMPARE(ToQColor(color),
+    QCOMPARE(toQColor(color),
              QGuiApplication::palette().color(QPalette::Active, QPalette::ColorRole(role)));
     // RGB values: red in the low byte, both ways.
-    QCOMPARE(ToQColor(0x00332211), QColor(0x11, 0x22, 0x33));
-    QCOMPARE(FromQColor(QColor(0x11, 0x22, 0x33)), TColor(0x00332211));
-    QCOMPARE(ToQColor(16579836), QColor(252, 252, 252));
+    QCOMPARE(toQColor(0x00332211), QColor(0x11, 0x22, 0x33));
+    QCOMPARE(fromQColor(QColor(0x11, 0x22, 0x33)), StoredColor(0x00332211));
+    QCOMPARE(toQColor(16579836), QColor(252, 252, 252));
 }
 
 QTEST_MAIN(TestGridWidget)

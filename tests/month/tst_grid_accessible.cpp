@@ -24,7 +24,7 @@
 #include <vector>
 
 using namespace velorin;
-using velorin::testing::EnglishLongDate;
+using velorin::testing::englishLongDate;
 
 namespace {
 
@@ -35,35 +35,35 @@ struct Captured {
     QAccessible::State changed; // StateChanged only
 };
 
-std::vector<Captured>& Events() {
+std::vector<Captured>& events() {
     static std::vector<Captured> events;
     return events;
 }
 
-void Capture(QAccessibleEvent* event) {
+void capture(QAccessibleEvent* event) {
     Captured captured{event->type(), event->object(), event->child(), {}};
     if (event->type() == QAccessible::StateChanged)
         captured.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
-    Events().push_back(captured);
+    events().push_back(captured);
 }
 
 // The grid's events of one type; the window's other widgets send theirs too.
-std::vector<Captured> EventsOf(QAccessible::Event type) {
+std::vector<Captured> eventsOf(QAccessible::Event type) {
     std::vector<Captured> found;
-    for (const Captured& event : Events())
+    for (const Captured& event : events())
         if (event.type == type && qobject_cast<MonthGrid*>(event.object))
             found.push_back(event);
     return found;
 }
 
-int GridEventCount() {
-    return int(std::count_if(Events().begin(), Events().end(), [](const Captured& event) {
+int gridEventCount() {
+    return int(std::count_if(events().begin(), events().end(), [](const Captured& event) {
         return qobject_cast<MonthGrid*>(event.object);
     }));
 }
 
 // The child index of table cell (row, column), row 0 the header row.
-int ChildOf(int row, int column) {
+int childOf(int row, int column) {
     return row * 7 + column;
 }
 
@@ -77,7 +77,7 @@ struct Window {
     explicit Window(const QDate& today, int startOfWeek = 0) {
         before = new QLineEdit(&top);
         grid = new MonthGrid(&top, [today] { return today; });
-        grid->SetStartOfWeek(startOfWeek);
+        grid->setStartOfWeek(startOfWeek);
         grid->setFixedSize(472, 274);
         auto* layout = new QVBoxLayout(&top);
         layout->addWidget(before);
@@ -92,12 +92,12 @@ struct Window {
     QAccessibleInterface* Table() const { return QAccessible::queryAccessibleInterface(grid); }
     QAccessibleTableInterface* Cells() const { return Table()->tableInterface(); }
     // Grid cell (row, column), row 0 the header: child row * 7 + column.
-    QAccessibleInterface* Cell(int row, int column) const {
-        return Table()->child(ChildOf(row, column));
+    QAccessibleInterface* cell(int row, int column) const {
+        return Table()->child(childOf(row, column));
     }
     // The table cell showing `day`, as (row, column).
     QPoint CellOfDay(int day) const {
-        const GridCell cell = grid->Model().CellForDay(day);
+        const GridCell cell = grid->model().cellForDay(day);
         return {cell.row, cell.column};
     }
 };
@@ -115,9 +115,9 @@ private slots:
         QVERIFY(platform);
         platform->setActive(true);
         QVERIFY(QAccessible::isActive());
-        QAccessible::installUpdateHandler(&Capture);
+        QAccessible::installUpdateHandler(&capture);
     }
-    void init() { Events().clear(); }
+    void init() { events().clear(); }
     void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
 
     // Six week rows under column headers; the children are the header cells, then
@@ -140,7 +140,7 @@ private slots:
             QCOMPARE(table->indexOfChild(table->child(index)), index);
         for (int row = 0; row < 7; ++row) {
             for (int column = 0; column < 7; ++column) {
-                QAccessibleInterface* cell = window.Cell(row, column);
+                QAccessibleInterface* cell = window.cell(row, column);
                 if (row > 0)
                     QCOMPARE(window.Cells()->cellAt(row - 1, column), cell);
                 QCOMPARE(cell->role(), row == 0 ? QAccessible::ColumnHeader : QAccessible::Cell);
@@ -173,10 +173,10 @@ private slots:
             QCOMPARE(header->text(QAccessible::Name), names[column]);
             QCOMPARE(window.Cells()->columnDescription(column), names[column]);
             QCOMPARE(header->state().selected, false);
-            QCOMPARE(window.Cell(0, column), header);
+            QCOMPARE(window.cell(0, column), header);
             for (int row = 0; row < 7; ++row) {
                 const auto headers =
-                    window.Cell(row, column)->tableCellInterface()->columnHeaderCells();
+                    window.cell(row, column)->tableCellInterface()->columnHeaderCells();
                 QCOMPARE(headers, QList<QAccessibleInterface*>{header});
             }
         }
@@ -204,12 +204,13 @@ private slots:
         int named = 0;
         for (int row = 1; row < 7; ++row) {
             for (int column = 0; column < 7; ++column) {
-                QAccessibleInterface* cell = window.Cell(row, column);
+                QAccessibleInterface* cell = window.cell(row, column);
                 QCOMPARE(cell->role(), QAccessible::Cell);
                 const QDate date = first.addDays(7 * (row - 1) + column - leading);
                 const bool inMonth = date.month() == today.month() && date.year() == today.year();
                 const QString where = QStringLiteral("row %1, column %2").arg(row).arg(column);
-                QVERIFY2(cell->text(QAccessible::Name) == (inMonth ? EnglishLongDate(date) : QString()),
+                QVERIFY2(cell->text(QAccessible::Name) ==
+                             (inMonth ? englishLongDate(date) : QString()),
                          qPrintable(where + ": " + cell->text(QAccessible::Name)));
                 QCOMPARE(cell->state().selectable, inMonth);
                 QCOMPARE(cell->state().selected, date == today);
@@ -223,7 +224,7 @@ private slots:
     void selectedCellIsTheDayAndFocusedWithTheGrid() {
         Window window(QDate(2015, 8, 12));
         const QPoint place = window.CellOfDay(12);
-        QAccessibleInterface* cell = window.Cell(place.x(), place.y());
+        QAccessibleInterface* cell = window.cell(place.x(), place.y());
         QCOMPARE(window.Cells()->selectedCellCount(), 1);
         QCOMPARE(window.Cells()->selectedCells(), QList<QAccessibleInterface*>{cell});
         QCOMPARE(window.Cells()->selectedRowCount(), 0);
@@ -239,8 +240,8 @@ private slots:
         QVERIFY(cell->state().focused);
         QCOMPARE(window.Table()->focusChild(), cell);
         QCOMPARE(cell->rect(), QRect(window.grid->mapToGlobal(
-                                         window.grid->CellRect(place.y(), place.x()).topLeft()),
-                                     window.grid->CellRect(place.y(), place.x()).size()));
+                                         window.grid->cellRect(place.y(), place.x()).topLeft()),
+                                     window.grid->cellRect(place.y(), place.x()).size()));
     }
 
     // What a screen reader is told when a key moves the day: the new cell is
@@ -273,7 +274,7 @@ private slots:
         QVERIFY(window.Table());
         window.grid->setFocus(Qt::TabFocusReason);
         QTest::qWait(1); // the focus's own announcement goes out first
-        Events().clear();
+        events().clear();
         QSignalSpy changes(window.grid, &MonthGrid::OnChange);
         const QPoint from = window.CellOfDay(today.day());
 
@@ -281,34 +282,34 @@ private slots:
 
         if (expectedDay == 0) {
             QCOMPARE(changes.count(), 0);
-            QCOMPARE(GridEventCount(), 0);
+            QCOMPARE(gridEventCount(), 0);
             return;
         }
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(window.grid->Day(), expectedDay);
+        QCOMPARE(window.grid->day(), expectedDay);
         const QPoint to = window.CellOfDay(expectedDay);
-        const int oldChild = ChildOf(from.x(), from.y());
-        const int newChild = ChildOf(to.x(), to.y());
-        const auto selections = EventsOf(QAccessible::Selection);
-        const auto focuses = EventsOf(QAccessible::Focus);
+        const int oldChild = childOf(from.x(), from.y());
+        const int newChild = childOf(to.x(), to.y());
+        const auto selections = eventsOf(QAccessible::Selection);
+        const auto focuses = eventsOf(QAccessible::Focus);
         QCOMPARE(int(selections.size()), 1);
         QCOMPARE(selections[0].child, newChild);
         QCOMPARE(selections[0].object, window.grid);
         QCOMPARE(int(focuses.size()), 1);
         QCOMPARE(focuses[0].child, newChild);
         std::vector<int> stateChildren;
-        for (const Captured& event : EventsOf(QAccessible::StateChanged)) {
+        for (const Captured& event : eventsOf(QAccessible::StateChanged)) {
             QVERIFY(event.changed.selected && event.changed.focused);
             stateChildren.push_back(event.child);
         }
         QCOMPARE(stateChildren, (std::vector<int>{oldChild, newChild}));
         // The old cell's selection is taken away in so many words: a state change
         // carries only the focus over to the platform.
-        const auto removed = EventsOf(QAccessible::SelectionRemove);
+        const auto removed = eventsOf(QAccessible::SelectionRemove);
         QCOMPARE(int(removed.size()), 1);
         QCOMPARE(removed[0].child, oldChild);
-        QCOMPARE(int(EventsOf(QAccessible::NameChanged).size()), 0); // the same month
-        QCOMPARE(int(EventsOf(QAccessible::TableModelChanged).size()), 0);
+        QCOMPARE(int(eventsOf(QAccessible::NameChanged).size()), 0); // the same month
+        QCOMPARE(int(eventsOf(QAccessible::TableModelChanged).size()), 0);
         QAccessibleInterface* now = window.Table()->child(newChild);
         QVERIFY(now->state().selected && now->state().focused);
         QVERIFY(!window.Table()->child(oldChild)->state().selected);
@@ -319,12 +320,12 @@ private slots:
     void newMonthRenamesTheCells() {
         Window window(QDate(2015, 8, 31));
         QVERIFY(window.Table());
-        window.grid->MonthForward();
-        QCOMPARE(window.grid->SelectedDate(), FromQDate(QDate(2015, 9, 30)));
+        window.grid->monthForward();
+        QCOMPARE(window.grid->selectedDate(), fromQDate(QDate(2015, 9, 30)));
 
-        QCOMPARE(int(EventsOf(QAccessible::TableModelChanged).size()), 1);
+        QCOMPARE(int(eventsOf(QAccessible::TableModelChanged).size()), 1);
         std::vector<int> renamed;
-        for (const Captured& event : EventsOf(QAccessible::NameChanged))
+        for (const Captured& event : eventsOf(QAccessible::NameChanged))
             renamed.push_back(event.child);
         // The day cells, then the table itself (child -1), named with the new month.
         std::vector<int> dayCells;
@@ -334,19 +335,19 @@ private slots:
         QCOMPARE(renamed, dayCells);
         QCOMPARE(window.Table()->text(QAccessible::Name),
                  QStringLiteral("Calendar, September 2015"));
-        QCOMPARE(int(EventsOf(QAccessible::DescriptionChanged).size()), 1);
+        QCOMPARE(int(eventsOf(QAccessible::DescriptionChanged).size()), 1);
         QCOMPARE(window.Table()->text(QAccessible::Description), QStringLiteral("September 2015"));
-        const auto selections = EventsOf(QAccessible::Selection);
+        const auto selections = eventsOf(QAccessible::Selection);
         QCOMPARE(int(selections.size()), 1);
         const QPoint to = window.CellOfDay(30);
-        QCOMPARE(selections[0].child, ChildOf(to.x(), to.y()));
-        QCOMPARE(int(EventsOf(QAccessible::Focus).size()), 0);
+        QCOMPARE(selections[0].child, childOf(to.x(), to.y()));
+        QCOMPARE(int(eventsOf(QAccessible::Focus).size()), 0);
         QCOMPARE(window.Cells()->selectedCells()[0]->text(QAccessible::Name),
-                 EnglishLongDate(QDate(2015, 9, 30)));
+                 englishLongDate(QDate(2015, 9, 30)));
 
-        Events().clear();
-        window.grid->SetStartOfWeek(1);
-        QCOMPARE(int(EventsOf(QAccessible::NameChanged).size()), 50); // the headers too
+        events().clear();
+        window.grid->setStartOfWeek(1);
+        QCOMPARE(int(eventsOf(QAccessible::NameChanged).size()), 50); // the headers too
         QCOMPARE(window.Table()->child(0)->text(QAccessible::Name), QStringLiteral("Mon"));
     }
 
@@ -354,10 +355,10 @@ private slots:
     void failedMoveAnnouncesNothing() {
         Window window(QDate(9999, 12, 31));
         QVERIFY(window.Table());
-        Events().clear(); // the window's show
-        QVERIFY_THROWS_EXCEPTION(ConvertError, window.grid->MonthForward());
-        QVERIFY_THROWS_EXCEPTION(ConvertError, window.grid->YearForward());
-        QCOMPARE(GridEventCount(), 0);
+        events().clear(); // the window's show
+        QVERIFY_THROWS_EXCEPTION(ConvertError, window.grid->monthForward());
+        QVERIFY_THROWS_EXCEPTION(ConvertError, window.grid->yearForward());
+        QCOMPARE(gridEventCount(), 0);
     }
 
     // Tab into the grid: the focus goes on to the current cell after the grid's
@@ -365,18 +366,18 @@ private slots:
     void focusGoesOnToTheCurrentCell() {
         Window window(QDate(2015, 8, 12));
         QVERIFY(window.Table());
-        Events().clear();
+        events().clear();
         QTest::keyClick(window.before, Qt::Key_Tab);
         QVERIFY(window.grid->hasFocus());
         const QPoint place = window.CellOfDay(12);
         const auto gridFocuses = [&] {
             std::vector<int> children;
-            for (const Captured& event : EventsOf(QAccessible::Focus))
+            for (const Captured& event : eventsOf(QAccessible::Focus))
                 if (event.object == window.grid)
                     children.push_back(event.child);
             return children;
         };
-        QTRY_COMPARE(gridFocuses(), (std::vector<int>{-1, ChildOf(place.x(), place.y())}));
+        QTRY_COMPARE(gridFocuses(), (std::vector<int>{-1, childOf(place.x(), place.y())}));
     }
 
     // A screen reader's pointer (hit test) finds the cell under it.
@@ -390,7 +391,7 @@ private slots:
         QFETCH(QPoint, gridCell);
         Window window(QDate(2015, 8, 12));
         const QPoint centre =
-            window.grid->mapToGlobal(window.grid->CellRect(gridCell.x(), gridCell.y()).center());
+            window.grid->mapToGlobal(window.grid->cellRect(gridCell.x(), gridCell.y()).center());
         QAccessibleInterface* hit = window.Table()->childAt(centre.x(), centre.y());
         QCOMPARE(hit, window.Table()->child(gridCell.y() * 7 + gridCell.x()));
         QCOMPARE(hit->rect().center(), centre);
@@ -403,16 +404,15 @@ private slots:
         Window window(QDate(2015, 8, 12));
         QSignalSpy changes(window.grid, &MonthGrid::OnChange);
         const QPoint place = window.CellOfDay(20);
-        QAccessibleActionInterface* action =
-            window.Cell(place.x(), place.y())->actionInterface();
+        QAccessibleActionInterface* action = window.cell(place.x(), place.y())->actionInterface();
         QVERIFY(action);
         QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         action->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(window.grid->SelectedDate(), FromQDate(QDate(2015, 8, 20)));
+        QCOMPARE(window.grid->selectedDate(), fromQDate(QDate(2015, 8, 20)));
         QCOMPARE(changes.count(), 1);
         action->doAction(QAccessibleActionInterface::pressAction()); // the present day
         QCOMPARE(changes.count(), 1);
-        QAccessibleActionInterface* blank = window.Cell(1, 0)->actionInterface();
+        QAccessibleActionInterface* blank = window.cell(1, 0)->actionInterface();
         QCOMPARE(blank->actionNames(), QStringList{});
         blank->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(changes.count(), 1);
@@ -421,9 +421,9 @@ private slots:
     // The cells live as long as their grid and go with it.
     void cellsGoWithTheGrid() {
         auto window = std::make_unique<Window>(QDate(2015, 8, 12));
-        const QAccessible::Id cell = QAccessible::uniqueId(window->Cell(2, 3));
+        const QAccessible::Id cell = QAccessible::uniqueId(window->cell(2, 3));
         const QAccessible::Id header = QAccessible::uniqueId(window->Table()->child(0));
-        QCOMPARE(QAccessible::uniqueId(window->Cell(2, 3)), cell); // kept, not made anew
+        QCOMPARE(QAccessible::uniqueId(window->cell(2, 3)), cell); // kept, not made anew
         window.reset();
         QCOMPARE(QAccessible::accessibleInterface(cell), nullptr);
         QCOMPARE(QAccessible::accessibleInterface(header), nullptr);

@@ -25,7 +25,7 @@ struct Run {
     int length;
 };
 
-QList<Run> Runs(const QList<QRgb>& pixels, QRgb colour) {
+QList<Run> runs(const QList<QRgb>& pixels, QRgb colour) {
     QList<Run> runs;
     for (int i = 0; i < pixels.size(); ++i) {
         if (pixels[i] != colour)
@@ -39,7 +39,7 @@ QList<Run> Runs(const QList<QRgb>& pixels, QRgb colour) {
 }
 
 // The grid's today: the 31st, week row 1 blank but for the 1st.
-QDate GridToday() {
+QDate gridToday() {
     return QDate(2015, 8, 31);
 }
 
@@ -63,7 +63,7 @@ private slots:
 
     void painted() {
         QFETCH(QSize, size);
-        MonthGrid grid(nullptr, GridToday);
+        MonthGrid grid(nullptr, gridToday);
         grid.resize(size);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -83,7 +83,7 @@ private slots:
         // ratio the grid then starts part way into a device pixel. Inside its outer
         // device pixels, which it shares with the window, every one is painted.
         QWidget window;
-        auto* placed = new MonthGrid(&window, GridToday);
+        auto* placed = new MonthGrid(&window, gridToday);
         placed->setGeometry(QRect(QPoint(1, 22), size));
         window.resize(size + QSize(2, 23));
         window.show();
@@ -104,7 +104,7 @@ private slots:
         // Along the top of week row 1 and down the left of column 0, clear of any
         // label: the lines, each as wide as every other.
         const int lineWidth = std::max(1, int(ratio));
-        const QRect cell = grid.CellRect(0, 1);
+        const QRect cell = grid.cellRect(0, 1);
         if (cell.width() < 2 || cell.height() < 2)
             return;
         const int y = qRound((cell.top() + 1) * ratio);
@@ -113,7 +113,7 @@ private slots:
             row.append(image.pixel(x, y));
         // The lines between cells; the one after the last column or row is there only
         // when the resize rule leaves room for it.
-        const QList<Run> columnLines = Runs(row, kSilver);
+        const QList<Run> columnLines = runs(row, kSilver);
         QVERIFY2(columnLines.size() == 6 || columnLines.size() == 7,
                  qPrintable(QString::number(columnLines.size())));
         for (const Run& line : columnLines.first(6))
@@ -122,7 +122,7 @@ private slots:
         QList<QRgb> column;
         for (int yy = 0; yy < image.height(); ++yy)
             column.append(image.pixel(x, yy));
-        const QList<Run> rowLines = Runs(column, kSilver);
+        const QList<Run> rowLines = runs(column, kSilver);
         QVERIFY2(rowLines.size() == 5 || rowLines.size() == 6,
                  qPrintable(QString::number(rowLines.size())));
         for (const Run& line : rowLines.first(5))
@@ -136,7 +136,7 @@ private slots:
     // pointer on it.
     void pressChoosesThePaintedDay() {
         QWidget window;
-        auto* grid = new MonthGrid(&window, GridToday);
+        auto* grid = new MonthGrid(&window, gridToday);
         grid->setGeometry(QRect(QPoint(1, 22), QSize(472, 274)));
         window.resize(474, 297);
         window.show();
@@ -153,7 +153,7 @@ private slots:
             window.render(&image, {}, {}, QWidget::DrawChildren);
             return image;
         };
-        const QRect row = grid->CellRect(0, 3).united(grid->CellRect(6, 3)); // all days
+        const QRect row = grid->cellRect(0, 3).united(grid->cellRect(6, 3)); // all days
         // Above the labels and below the focus rectangle's top edge.
         const int y = qFloor((22 + row.top() + 4) * ratio);
         const auto press = [&](QEvent::Type type, qreal x) {
@@ -184,7 +184,7 @@ private slots:
             if (after != highlight && after != focusDot)
                 QFAIL(qPrintable(QStringLiteral("a press on device pixel %1 chose day %2")
                                      .arg(x)
-                                     .arg(grid->Day())));
+                                     .arg(grid->day())));
         }
         QVERIFY(pressed >= 6 * 2 * 3);
     }

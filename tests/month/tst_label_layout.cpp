@@ -10,14 +10,14 @@ using namespace velorin;
 
 namespace {
 
-QStringList DayNumbers() {
+QStringList dayNumbers() {
     QStringList numbers;
     for (int day = 1; day <= 31; ++day)
         numbers.append(QString::number(day));
     return numbers;
 }
 
-QFont Font(const QString& family, int pixels, bool bold, bool italic, bool lines) {
+QFont makeFont(const QString& family, int pixels, bool bold, bool italic, bool lines) {
     QFont font(family);
     font.setPixelSize(pixels);
     font.setBold(bold);
@@ -55,10 +55,10 @@ void TestLabelLayout::togetherAsAlone_data() {
             continue; // not installed
         for (const int pixels : {8, 11, 21, 37}) {
             for (const bool styled : {false, true}) {
-                const QFont font = Font(QLatin1String(family), pixels, styled, styled, styled);
+                const QFont font = makeFont(QLatin1String(family), pixels, styled, styled, styled);
                 const QByteArray name = QByteArray(family) + ' ' + QByteArray::number(pixels) +
                                         (styled ? " styled" : "");
-                QTest::newRow(name + " days") << font << DayNumbers();
+                QTest::newRow(name + " days") << font << dayNumbers();
                 QTest::newRow(name + " english") << font << english;
                 QTest::newRow(name + " spanish") << font << spanish;
                 QTest::newRow(name + " russian") << font << russian;
@@ -72,12 +72,12 @@ void TestLabelLayout::togetherAsAlone_data() {
 void TestLabelLayout::togetherAsAlone() {
     QFETCH(QFont, font);
     QFETCH(QStringList, texts);
-    const std::optional<QList<LaidLabel>> together = LayOutLabelsTogether(texts, font);
+    const std::optional<QList<LaidLabel>> together = layOutLabelsTogether(texts, font);
     // Each face here shapes these one glyph to a character.
     QVERIFY(together);
     QCOMPARE(together->size(), texts.size());
     for (qsizetype index = 0; index < texts.size(); ++index) {
-        const LaidLabel alone = LayOutLabel(texts[index], font);
+        const LaidLabel alone = layOutLabel(texts[index], font);
         const LaidLabel& cut = (*together)[index];
         QCOMPARE(cut.glyphs.size(), alone.glyphs.size());
         for (qsizetype run = 0; run < cut.glyphs.size(); ++run) {
@@ -119,7 +119,7 @@ void TestLabelLayout::refused() {
     QFETCH(QStringList, texts);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);
-    QVERIFY(!LayOutLabelsTogether(texts, font));
+    QVERIFY(!layOutLabelsTogether(texts, font));
 }
 
 QTEST_MAIN(TestLabelLayout)

@@ -15,9 +15,9 @@ namespace {
 
 constexpr const char* kPrintFlag = "--print-date-text";
 
-int PrintDateText() {
-    const QString date = velorin::host::FormatLongDate(QDate(2026, 12, 16));
-    const QString sunday = velorin::host::ShortDayNames().at(0);
+int printDateText() {
+    const QString date = velorin::host::formatLongDate(QDate(2026, 12, 16));
+    const QString sunday = velorin::host::shortDayNames().at(0);
     std::fputs(qPrintable(date + u'\n' + sunday + u'\n'), stdout);
     return 0;
 }
@@ -75,7 +75,7 @@ private slots:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], kPrintFlag) == 0)
-        return PrintDateText();
+        return printDateText();
     DateLocaleTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -4,18 +4,18 @@
 
 #include <QtTest>
 
-using velorin::GlyphIcon;
+using velorin::glyphIcon;
 
 namespace {
 
-QImage ImageOf(const QIcon& icon, int side, QIcon::Mode mode) {
+QImage imageOf(const QIcon& icon, int side, QIcon::Mode mode) {
     // Ratio 1 whatever the screen's: the plain picture.
     return icon.pixmap(QSize(side, side), 1.0, mode)
         .toImage()
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-int OpaqueInColumn(const QImage& image, int x) {
+int opaqueInColumn(const QImage& image, int x) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
         count += qAlpha(image.pixel(x, y)) != 0;
@@ -24,19 +24,19 @@ int OpaqueInColumn(const QImage& image, int x) {
 
 // True when the picture's point is on its right: the rightmost opaque column (the tip
 // of an arrow or finger) holds fewer pixels than the leftmost one (shaft, cuff).
-bool PointsRight(const QImage& image) {
+bool pointsRight(const QImage& image) {
     int left = 0;
-    while (left < image.width() && OpaqueInColumn(image, left) == 0)
+    while (left < image.width() && opaqueInColumn(image, left) == 0)
         ++left;
     int right = image.width() - 1;
-    while (right > left && OpaqueInColumn(image, right) == 0)
+    while (right > left && opaqueInColumn(image, right) == 0)
         --right;
-    return OpaqueInColumn(image, right) < OpaqueInColumn(image, left);
+    return opaqueInColumn(image, right) < opaqueInColumn(image, left);
 }
 
 // True when every pixel is either see-through or one of the 16 colours, fully opaque:
 // a picture that was smoothed on its way has blended colours.
-bool OnlyPaletteColours(const QImage& image) {
+bool onlyPaletteColours(const QImage& image) {
     static const QList<QRgb> palette = [] {
         QList<QRgb> colours;
         for (int r : {0, 0x80, 0xff})
@@ -56,7 +56,7 @@ bool OnlyPaletteColours(const QImage& image) {
     return true;
 }
 
-bool HasColour(const QImage& image, QRgb colour) {
+bool hasColour(const QImage& image, QRgb colour) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) == colour)
@@ -105,7 +105,7 @@ void PicturesTest::glyph() {
     QFETCH(QString, name);
     QFETCH(int, side);
     QFETCH(QRgb, mainColour);
-    const QIcon icon = GlyphIcon(name);
+    const QIcon icon = glyphIcon(name);
     QVERIFY(!icon.isNull());
     // The larger images only on a screen that needs them (CMake runs this test at 1 and 2).
     const QList<QSize> sizes =
@@ -115,17 +115,17 @@ void PicturesTest::glyph() {
     QCOMPARE(icon.availableSizes(QIcon::Normal), sizes);
     QCOMPARE(icon.availableSizes(QIcon::Disabled), sizes);
 
-    const QImage normal = ImageOf(icon, side, QIcon::Normal);
-    const QImage disabled = ImageOf(icon, side, QIcon::Disabled);
+    const QImage normal = imageOf(icon, side, QIcon::Normal);
+    const QImage disabled = imageOf(icon, side, QIcon::Disabled);
     QCOMPARE(normal.size(), QSize(side, side));
     // The corner colour is the background: gone in both images.
     QCOMPARE(qAlpha(normal.pixel(0, side - 1)), 0);
     QCOMPARE(qAlpha(disabled.pixel(0, side - 1)), 0);
-    QVERIFY(HasColour(normal, mainColour));
+    QVERIFY(hasColour(normal, mainColour));
     // The disabled image is the greyed one of its own, not Qt's generated one.
     QVERIFY(normal != disabled);
-    QVERIFY(!HasColour(disabled, mainColour) || mainColour == qRgb(0xff, 0xff, 0xff));
-    QVERIFY(HasColour(disabled, qRgb(0x80, 0x80, 0x80)));
+    QVERIFY(!hasColour(disabled, mainColour) || mainColour == qRgb(0xff, 0xff, 0xff));
+    QVERIFY(hasColour(disabled, qRgb(0x80, 0x80, 0x80)));
 }
 
 void PicturesTest::glyphAtPixelRatio_data() {
@@ -152,9 +152,9 @@ void PicturesTest::glyphAtPixelRatio() {
     QFETCH(QString, suffix);
     if (qApp->devicePixelRatio() <= 1)
         QSKIP("the larger images come only where a screen needs them; see pictures_test_2x");
-    const QIcon icon = GlyphIcon(name);
+    const QIcon icon = glyphIcon(name);
     const velorin::GlyphImages drawn =
-        velorin::SplitGlyphStrip(QImage(QStringLiteral(":/velorin/%1%2.png").arg(name, suffix)));
+        velorin::splitGlyphStrip(QImage(QStringLiteral(":/velorin/%1%2.png").arg(name, suffix)));
     QCOMPARE(drawn.normal.size(), QSize(side, side) * ratio);
     for (const auto& [mode, expected] :
          {std::pair{QIcon::Normal, drawn.normal}, std::pair{QIcon::Disabled, drawn.disabled}}) {
@@ -162,7 +162,7 @@ void PicturesTest::glyphAtPixelRatio() {
         QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(side, side));
         QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(image.size(), QSize(side, side) * ratio);
-        QVERIFY(OnlyPaletteColours(image));
+        QVERIFY(onlyPaletteColours(image));
         QImage expectedImage = expected.convertToFormat(QImage::Format_ARGB32);
         image.setDevicePixelRatio(1); // ":/…@2x.png" loads with a ratio of 2 by its name
         expectedImage.setDevicePixelRatio(1);
@@ -184,17 +184,17 @@ void PicturesTest::backGlyphsMirrorForwardOnes_data() {
 void PicturesTest::backGlyphsMirrorForwardOnes() {
     QFETCH(QString, back);
     QFETCH(QString, forward);
-    const QImage backImage = ImageOf(GlyphIcon(back), 16, QIcon::Normal);
-    const QImage forwardImage = ImageOf(GlyphIcon(forward), 16, QIcon::Normal);
-    QVERIFY(PointsRight(forwardImage));
-    QVERIFY(!PointsRight(backImage));
+    const QImage backImage = imageOf(glyphIcon(back), 16, QIcon::Normal);
+    const QImage forwardImage = imageOf(glyphIcon(forward), 16, QIcon::Normal);
+    QVERIFY(pointsRight(forwardImage));
+    QVERIFY(!pointsRight(backImage));
     QCOMPARE(backImage, forwardImage.mirrored(true, false));
 }
 
 void PicturesTest::unknownGlyphIsNull() {
-    QVERIFY(GlyphIcon(QStringLiteral("logo")).isNull());
-    QVERIFY(GlyphIcon(QString()).isNull());
-    QVERIFY(GlyphIcon(QStringLiteral("../velorin/ok")).isNull());
+    QVERIFY(glyphIcon(QStringLiteral("logo")).isNull());
+    QVERIFY(glyphIcon(QString()).isNull());
+    QVERIFY(glyphIcon(QStringLiteral("../velorin/ok")).isNull());
 }
 
 void PicturesTest::splitStrip_data() {
@@ -221,7 +221,7 @@ void PicturesTest::splitStrip_data() {
 
 void PicturesTest::splitStrip() {
     QFETCH(QImage, strip);
-    const velorin::GlyphImages images = velorin::SplitGlyphStrip(strip);
+    const velorin::GlyphImages images = velorin::splitGlyphStrip(strip);
     const QImage normal = images.normal.convertToFormat(QImage::Format_ARGB32);
     const QImage disabled = images.disabled.convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(normal.size(), QSize(2, 2));
@@ -241,20 +241,20 @@ void PicturesTest::splitStrip() {
 void PicturesTest::splitRejectsStripOfWrongShape() {
     QImage square(4, 4, QImage::Format_RGB32);
     square.fill(Qt::red);
-    QVERIFY(velorin::SplitGlyphStrip(square).normal.isNull());
-    QVERIFY(velorin::SplitGlyphStrip(QImage()).disabled.isNull());
+    QVERIFY(velorin::splitGlyphStrip(square).normal.isNull());
+    QVERIFY(velorin::splitGlyphStrip(QImage()).disabled.isNull());
 }
 
 void PicturesTest::logo() {
-    const QImage logo = velorin::LogoPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage logo = velorin::logoPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(logo.size(), QSize(33, 18));
     QCOMPARE(logo,
              QImage(QStringLiteral(":/velorin/logo.png")).convertToFormat(QImage::Format_ARGB32));
     // Purple ground, opaque all over, and a yellow sun on it.
     QCOMPARE(logo.pixel(0, 0), qRgb(0x80, 0, 0x80));
     QCOMPARE(logo.pixel(0, 17), qRgb(0x80, 0, 0x80));
-    QVERIFY(HasColour(logo, qRgb(0xff, 0xff, 0)));
-    QVERIFY(!logo.hasAlphaChannel() || OpaqueInColumn(logo, 0) == 18);
+    QVERIFY(hasColour(logo, qRgb(0xff, 0xff, 0)));
+    QVERIFY(!logo.hasAlphaChannel() || opaqueInColumn(logo, 0) == 18);
 }
 
 void PicturesTest::logoDrawnAtAnySize_data() {
@@ -271,7 +271,7 @@ void PicturesTest::logoDrawnAtAnySize() {
     const QImage expected = QImage(QStringLiteral(":/velorin/%1.png").arg(resource))
                                 .convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!expected.isNull());
-    QImage drawn = velorin::DrawLogo(expected.width(), expected.height())
+    QImage drawn = velorin::drawLogo(expected.width(), expected.height())
                        .convertToFormat(QImage::Format_ARGB32);
     drawn.setDevicePixelRatio(expected.devicePixelRatio());
     QCOMPARE(drawn, expected);
@@ -292,13 +292,13 @@ void PicturesTest::logoForBox() {
     QFETCH(QSize, box);
     QFETCH(qreal, ratio);
     QFETCH(QSize, device);
-    const QPixmap pixmap = velorin::LogoPixmap(box, ratio);
+    const QPixmap pixmap = velorin::logoPixmap(box, ratio);
     QCOMPARE(pixmap.size(), device);
     if (device.isEmpty())
         return;
     QCOMPARE(pixmap.devicePixelRatio(), ratio);
     const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-    QVERIFY(OnlyPaletteColours(image));
+    QVERIFY(onlyPaletteColours(image));
     QCOMPARE(image.pixel(0, 0), qRgb(0x80, 0, 0x80));
     // The sun's centre (9.5, 9 of 33 x 18) is yellow, wherever it lands.
     QCOMPARE(image.pixel(int(9.5 / 33 * device.width()), int(9.0 / 18 * device.height())),
@@ -306,29 +306,32 @@ void PicturesTest::logoForBox() {
 }
 
 void PicturesTest::appIcon() {
-    const QIcon icon = velorin::AppIcon();
-    // Every size offered is converted for the window manager at each show: the
-    // doubled icon only on a screen that needs it (CMake runs this test at both).
-    const bool large = qApp->devicePixelRatio() > 1;
-    const QList<QSize> sizes =
-        large ? QList<QSize>{QSize(16, 16), QSize(32, 32)} : QList<QSize>{QSize(16, 16)};
-    QCOMPARE(icon.availableSizes(), sizes);
-    if (large) {
-        QImage doubled =
-            icon.pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(doubled.size(), QSize(32, 32));
-        QVERIFY(OnlyPaletteColours(doubled));
-        // Each pixel of the small icon, twice as wide and high.
-        QCOMPARE(doubled.pixel(17, 17), icon.pixmap(QSize(16, 16), 1.0).toImage().pixel(8, 8));
+    const QIcon icon = velorin::appIcon();
+    // What X11's icon property is made of: the pixmap of each size offered, at the
+    // screen's ratio (CMake runs this test at 1 and 2). Each is the desktop entry's
+    // icon of that size, pixel for pixel.
+    QList<int> sides;
+    for (const QSize& size : icon.availableSizes()) {
+        QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(1.0); // the property's pixels are device ones
+        QCOMPARE(image.width(), image.height());
+        sides.append(image.width());
+        const QImage shipped =
+            QImage(QStringLiteral(VELORIN_ICONS_DIR "/velorin-%1.png").arg(image.width()))
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(!shipped.isNull(), qPrintable(QString::number(image.width())));
+        // Premultiplied: the transparent pixels compare equal whatever colour they hide.
+        QCOMPARE(image, shipped);
     }
-    const QImage image =
-        icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
-    QCOMPARE(qAlpha(image.pixel(8, 8)), 255);
-    // Premultiplied: the transparent pixels compare equal whatever colour they hide.
-    QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             QImage(QStringLiteral(":/velorin/app_icon.png"))
-                 .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(sides, (QList<int>{16, 32, 48}));
+    // Painted at any size, sharp: whole design pixels, the nearest multiple of 16.
+    const QImage painted = icon.pixmap(QSize(22, 22), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(painted.size(), QSize(48, 48));
+    QVERIFY(onlyPaletteColours(painted));
+    const QImage small = icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(small.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(small.pixel(8, 8)), 255);
+    QCOMPARE(painted.pixel(3 * 8 + 1, 3 * 8 + 1), small.pixel(8, 8));
 }
 
 void PicturesTest::resourcesHoldTheSamePictures_data() {
@@ -340,14 +343,14 @@ void PicturesTest::resourcesHoldTheSamePictures_data() {
 
 void PicturesTest::resourcesHoldTheSamePictures() {
     QFETCH(QString, name);
-    const QIcon icon = GlyphIcon(name);
+    const QIcon icon = glyphIcon(name);
     const QImage strip(QStringLiteral(":/velorin/%1.png").arg(name));
     QVERIFY(!strip.isNull());
     const int side = strip.height();
-    const velorin::GlyphImages fromResource = velorin::SplitGlyphStrip(strip);
-    QCOMPARE(ImageOf(icon, side, QIcon::Normal),
+    const velorin::GlyphImages fromResource = velorin::splitGlyphStrip(strip);
+    QCOMPARE(imageOf(icon, side, QIcon::Normal),
              fromResource.normal.convertToFormat(QImage::Format_ARGB32));
-    QCOMPARE(ImageOf(icon, side, QIcon::Disabled),
+    QCOMPARE(imageOf(icon, side, QIcon::Disabled),
              fromResource.disabled.convertToFormat(QImage::Format_ARGB32));
 }
 

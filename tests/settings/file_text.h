@@ -10,12 +10,12 @@
 namespace velorin::testing {
 
 // The file's bytes, or `missing` when it cannot be read (a marker no file holds).
-inline QByteArray ReadAll(const QString& path, const QByteArray& missing = "<none>") {
+inline QByteArray readAll(const QString& path, const QByteArray& missing = "<none>") {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : missing;
 }
 
-inline void WriteFile(const QString& path, const QByteArray& text) {
+inline void writeFile(const QString& path, const QByteArray& text) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(text), text.size());

@@ -13,7 +13,7 @@ using namespace velorin;
 
 namespace {
 
-void Check(bool condition) {
+void check(bool condition) {
     if (!condition)
         std::abort();
 }
@@ -22,43 +22,44 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (const auto value = ParseInteger(std::string_view(text.constData(), size)); value && !text.contains('$'))
-        Check(ParseInteger(std::to_string(*value)) == value);
+    if (const auto value = parseInteger(std::string_view(text.constData(), size));
+        value && !text.contains('$'))
+        check(parseInteger(std::to_string(*value)) == value);
 
     // Names as the file holds them, and the program's own.
     QList<QByteArray> sections = {"Fuentes", "Color", "Opciones"};
     QList<QByteArray> keys = {"Fuente", "color", "Logotipo"};
     profile::Scanner scanner(text);
     profile::Line line;
-    while (scanner.Next(line) && sections.size() + keys.size() < 16) {
+    while (scanner.next(line) && sections.size() + keys.size() < 16) {
         if (line.kind == profile::Line::Kind::Section)
-            sections.append(scanner.SectionName(line).toByteArray());
+            sections.append(scanner.sectionName(line).toByteArray());
         else if (line.kind == profile::Line::Kind::Entry)
-            keys.append(scanner.SplitEntry(line).key.toByteArray());
+            keys.append(scanner.splitEntry(line).key.toByteArray());
     }
     QList<std::optional<QByteArray>> before;
     for (const QByteArray& section : sections)
         for (const QByteArray& key : keys) {
-            const auto value = profile::FindValue(text, section, key);
+            const auto value = profile::findValue(text, section, key);
             before.append(value ? std::optional(value->toByteArray()) : std::nullopt);
             if (value)
-                Check(profile::CutToCharacters(QString::fromUtf8(*value), 1023).isValidUtf16());
+                check(profile::cutToCharacters(QString::fromUtf8(*value), 1023).isValidUtf16());
         }
 
     const QByteArray section = sections[qsizetype(size % std::size_t(sections.size()))];
     const QByteArray key = keys[qsizetype(size / 3 % std::size_t(keys.size()))];
     QByteArray value = text.left(40);
     value.replace('\n', "").replace('\r', "");
-    const std::optional<QByteArray> written = profile::SetValue(text, section, key, value);
+    const std::optional<QByteArray> written = profile::setValue(text, section, key, value);
     if (!written)
         return 0;
-    Check(profile::FindValue(*written, section, key) == QByteArrayView(value));
+    check(profile::findValue(*written, section, key) == QByteArrayView(value));
     qsizetype at = 0;
     for (const QByteArray& s : sections)
         for (const QByteArray& k : keys) {
-            const auto now = profile::FindValue(*written, s, k);
-            if (!(profile::NamesMatch(s, section) && profile::NamesMatch(k, key)))
-                Check(now ? before[at] == now->toByteArray() : !before[at]);
+            const auto now = profile::findValue(*written, s, k);
+            if (!(profile::namesMatch(s, section) && profile::namesMatch(k, key)))
+                check(now ? before[at] == now->toByteArray() : !before[at]);
             ++at;
         }
     return 0;

@@ -41,17 +41,17 @@ using namespace velorin::testing;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
-int Fail(const char* what) {
+int fail(const char* what) {
     std::printf("FAIL %s\n", what);
     return 1;
 }
 
-void Say(const char* what) {
+void say(const char* what) {
     std::printf("%s\n", what);
     std::fflush(stdout);
 }
@@ -61,30 +61,30 @@ void Say(const char* what) {
 // lock before it goes on.
 class PausingFiles : public profile::FileSystem {
 public:
-    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
-        const int fd = FileSystem::OpenAt(folder, path, flags, mode);
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        const int fd = FileSystem::openAt(folder, path, flags, mode);
         if (QByteArrayView(path).endsWith(".lock")) {
-            Say(lockOpens_++ == 0 ? "opened" : "reopened");
+            say(lockOpens_++ == 0 ? "opened" : "reopened");
             if (lockOpens_ == 1)
                 ::raise(SIGSTOP);
         }
         return fd;
     }
-    int Renameat(int fromFolder, const char* from, int toFolder, const char* to) override {
+    int renameat(int fromFolder, const char* from, int toFolder, const char* to) override {
         if (QByteArrayView(to) == "Velorin.ini")
-            Say("renamed");
-        return FileSystem::Renameat(fromFolder, from, toFolder, to);
+            say("renamed");
+        return FileSystem::renameat(fromFolder, from, toFolder, to);
     }
 
 private:
     int lockOpens_ = 0;
 };
 
-int Write(const QString& dir, const QString& section, const QString& key, const QString& value,
+int write(const QString& dir, const QString& section, const QString& key, const QString& value,
           std::shared_ptr<profile::FileSystem> files = nullptr) {
-    SettingsStore store = StoreIn(dir, std::move(files));
+    SettingsStore store = storeIn(dir, std::move(files));
     try {
-        WriteText(store, section, key, value);
+        writeText(store, section, key, value);
     } catch (const WriteError& error) {
         std::printf("%s\n", error.what());
         return 3;
@@ -92,77 +92,83 @@ int Write(const QString& dir, const QString& section, const QString& key, const 
     return 0;
 }
 
-int Loop(const QString& dir, const QString& key, long rounds) {
-    SettingsStore store = StoreIn(dir);
+int loop(const QString& dir, const QString& key, long rounds) {
+    SettingsStore store = storeIn(dir);
     std::printf("go\n");
     std::fflush(stdout);
     for (long round = 0; rounds == 0 || round < rounds; ++round)
-        WriteNumber(store, QStringLiteral("S"), key, std::int32_t(round)); // an error ends the process
+        writeNumber(store, QStringLiteral("S"), key,
+                    std::int32_t(round)); // an error ends the process
     return 0;
 }
 
-int Keys(const QString& dir, const QString& prefix, int count) {
-    SettingsStore store = StoreIn(dir);
+int keys(const QString& dir, const QString& prefix, int count) {
+    SettingsStore store = storeIn(dir);
     std::printf("go\n");
     std::fflush(stdout);
     QRandomGenerator random{quint32(::getpid())};
     for (int i = 0; i < count; ++i) {
-        WriteNumber(store, QStringLiteral("S"), prefix + QString::number(i), i); // an error ends the process
+        writeNumber(store, QStringLiteral("S"), prefix + QString::number(i),
+                    i); // an error ends the process
         QThread::usleep(random.bounded(10000));
     }
     return 0;
 }
 
-void WaitForLine() {
+void waitForLine() {
     char line[16];
     (void)std::fgets(line, sizeof line, stdin);
 }
 
-int HoldLock(const QString& dir, bool cue) {
+int holdLock(const QString& dir, bool cue) {
     if (cue)
-        WaitForLine();
+        waitForLine();
     profile::FileSystem files;
-    const profile::Descriptor folder(files, files.OpenAt(AT_FDCWD, QFile::encodeName(dir).constData(),
-                                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    const profile::Descriptor folder(files,
+                                     files.openAt(AT_FDCWD, QFile::encodeName(dir).constData(),
+                                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     {
-        profile::FileLock lock(files, folder.Get(), "Velorin.ini.lock");
-        if (lock.TryLock(std::chrono::seconds(60)) != profile::FileLock::Result::Locked)
-            return Fail("lock");
-        Say("locked");
-        WaitForLine();
+        profile::FileLock lock(files, folder.get(), "Velorin.ini.lock");
+        if (lock.tryLock(std::chrono::seconds(60)) != profile::FileLock::Result::Locked)
+            return fail("lock");
+        say("locked");
+        waitForLine();
     }
-    Say("released");
+    say("released");
     return 0;
 }
 
-int FullDisk(const QString& dir) {
+int fullDisk(const QString& dir) {
     const QString path = dir + QStringLiteral("/Velorin.ini");
-    if (Write(dir, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), QStringLiteral("1")) != 0)
-        return Fail("first write");
-    const QByteArray before = ReadAll(path);
+    if (write(dir, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), QStringLiteral("1")) !=
+        0)
+        return fail("first write");
+    const QByteArray before = readAll(path);
 
     // Fill every free block.
     QFile filler(dir + QStringLiteral("/filler"));
     if (!filler.open(QIODevice::WriteOnly))
-        return Fail("filler");
+        return fail("filler");
     const QByteArray block(4096, 'f');
     while (filler.write(block) == block.size() && filler.flush()) {
     }
     filler.close();
 
-    if (Write(dir, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), QStringLiteral("482")) != 3)
-        return Fail("write on a full disk did not fail");
-    if (ReadAll(path) != before)
-        return Fail("file changed");
+    if (write(dir, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"),
+              QStringLiteral("482")) != 3)
+        return fail("write on a full disk did not fail");
+    if (readAll(path) != before)
+        return fail("file changed");
     const QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     if (left != QStringList({QStringLiteral("Velorin.ini"), QStringLiteral("filler")}))
-        return Fail(qPrintable(left.join(u' ')));
+        return fail(qPrintable(left.join(u' ')));
 
     filler.remove();
-    if (Write(dir, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), QStringLiteral("482")) != 0)
-        return Fail("write with room again");
-    if (ReadAll(path) != before + "AnchoVentana=482\n")
-        return Fail("second write");
+    if (write(dir, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"),
+              QStringLiteral("482")) != 0)
+        return fail("write with room again");
+    if (readAll(path) != before + "AnchoVentana=482\n")
+        return fail("second write");
     std::printf("ok\n");
     return 0;
 }
@@ -174,16 +180,16 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const QString command = args.value(1);
     if (command == QLatin1String("write") && args.size() == 6)
-        return Write(args[2], args[3], args[4], args[5]);
+        return write(args[2], args[3], args[4], args[5]);
     if (command == QLatin1String("loop") && args.size() == 5)
-        return Loop(args[2], args[3], args[4].toLong());
+        return loop(args[2], args[3], args[4].toLong());
     if (command == QLatin1String("keys") && args.size() == 5)
-        return Keys(args[2], args[3], args[4].toInt());
+        return keys(args[2], args[3], args[4].toInt());
     if (command == QLatin1String("paused-write") && args.size() == 6)
-        return Write(args[2], args[3], args[4], args[5], std::make_shared<PausingFiles>());
+        return write(args[2], args[3], args[4], args[5], std::make_shared<PausingFiles>());
     if (command == QLatin1String("hold-lock") && (args.size() == 3 || args.size() == 4))
-        return HoldLock(args[2], args.value(3) == QLatin1String("cue"));
+        return holdLock(args[2], args.value(3) == QLatin1String("cue"));
     if (command == QLatin1String("full-disk") && args.size() == 3)
-        return FullDisk(args[2]);
-    return Fail("usage");
+        return fullDisk(args[2]);
+    return fail("usage");
 }

@@ -17,42 +17,49 @@
 
 namespace velorin::testing {
 
-inline SettingsStore StoreIn(const QString& folder, std::shared_ptr<profile::FileSystem> files = nullptr) {
+inline SettingsStore storeIn(const QString& folder,
+                             std::shared_ptr<profile::FileSystem> files = nullptr) {
     return SettingsStore(QStringLiteral("Velorin.ini"), QFile::encodeName(folder), std::move(files));
 }
 
-inline QString PathOf(const SettingsStore& store) { return QFile::decodeName(store.FilePath()); }
+inline QString pathOf(const SettingsStore& store) {
+    return QFile::decodeName(store.filePath());
+}
 
-inline void WriteText(SettingsStore& store, const QString& section, const QString& key, const QString& value) {
-    store.Write(SettingsEdits().Text(section, key, value));
+inline void writeText(SettingsStore& store, const QString& section, const QString& key,
+                      const QString& value) {
+    store.write(SettingsEdits().text(section, key, value));
 }
-inline void WriteNumber(SettingsStore& store, const QString& section, const QString& key, std::int32_t value) {
-    store.Write(SettingsEdits().Number(section, key, value));
+inline void writeNumber(SettingsStore& store, const QString& section, const QString& key,
+                        std::int32_t value) {
+    store.write(SettingsEdits().number(section, key, value));
 }
-inline void WriteFlag(SettingsStore& store, const QString& section, const QString& key, bool value) {
-    store.Write(SettingsEdits().Flag(section, key, value));
+inline void writeFlag(SettingsStore& store, const QString& section, const QString& key,
+                      bool value) {
+    store.write(SettingsEdits().flag(section, key, value));
 }
 
 // One key of the file at `path`, through the profile layer and the real file
 // system: nothing when the file, the section or the key is missing.
-inline std::optional<QString> ReadProfileString(const QString& path, const QString& section,
+inline std::optional<QString> readProfileString(const QString& path, const QString& section,
                                                 const QString& key) {
     profile::FileSystem files;
     const QFileInfo info(path);
-    const QByteArray text =
-        profile::ReadProfile(files, QFile::encodeName(info.absolutePath()), QFile::encodeName(info.fileName()));
-    const std::optional<QByteArrayView> value = profile::FindValue(text, section.toUtf8(), key.toUtf8());
+    const QByteArray text = profile::readProfile(files, QFile::encodeName(info.absolutePath()),
+                                                 QFile::encodeName(info.fileName()));
+    const std::optional<QByteArrayView> value =
+        profile::findValue(text, section.toUtf8(), key.toUtf8());
     if (!value)
         return std::nullopt;
-    return profile::CutToCharacters(QString::fromUtf8(*value), profile::kMaxValueCharacters);
+    return profile::cutToCharacters(QString::fromUtf8(*value), profile::kMaxValueCharacters);
 }
 
-inline bool WriteProfileString(const QString& path, const QString& section, const QString& key,
+inline bool writeProfileString(const QString& path, const QString& section, const QString& key,
                                const QString& value) {
     profile::FileSystem files;
     const QFileInfo info(path);
     const profile::Edit edit{section.toUtf8(), key.toUtf8(), value.toUtf8()};
-    return profile::WriteProfileStrings(files, QFile::encodeName(info.absolutePath()),
+    return profile::writeProfileStrings(files, QFile::encodeName(info.absolutePath()),
                                         QFile::encodeName(info.fileName()), std::span(&edit, 1))
                .status == profile::WriteResult::Status::Written;
 }

@@ -19,7 +19,7 @@ namespace {
 const QString kProgram = QStringLiteral(VELORIN_PROGRAM);
 
 // Whether the process catches `signal` (its handler is installed) within 30 seconds.
-bool Catches(const QProcess& process, int signal) {
+bool catches(const QProcess& process, int signal) {
     const QString status = QStringLiteral("/proc/%1/status").arg(process.processId());
     for (int tries = 0; tries < 3000; ++tries) {
         QFile file(status);
@@ -36,7 +36,7 @@ bool Catches(const QProcess& process, int signal) {
 }
 
 // Whether the process catches `signal` now; its handlers are all installed at once.
-bool CatchesNow(const QProcess& process, int signal) {
+bool catchesNow(const QProcess& process, int signal) {
     QFile file(QStringLiteral("/proc/%1/status").arg(process.processId()));
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -47,7 +47,8 @@ bool CatchesNow(const QProcess& process, int signal) {
 }
 
 // The program, offscreen, with its settings in `config`.
-void Start(QProcess& program, const QTemporaryDir& config, const QString& command, const QStringList& arguments) {
+void start(QProcess& program, const QTemporaryDir& config, const QString& command,
+           const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_CONFIG_HOME"_s, config.path());
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
@@ -56,7 +57,7 @@ void Start(QProcess& program, const QTemporaryDir& config, const QString& comman
 }
 
 // What the close request saves, and nothing else.
-bool Saved(const QTemporaryDir& config, QString* text) {
+bool saved(const QTemporaryDir& config, QString* text) {
     QFile file(config.filePath(u"Velorin.ini"_s));
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -89,16 +90,16 @@ void TestCloseSignals::signalClosesAndSaves() {
     QTemporaryDir config;
     QVERIFY(config.isValid());
     QProcess program;
-    Start(program, config, kProgram, {});
+    start(program, config, kProgram, {});
     QVERIFY(program.waitForStarted(30000));
     // SIGTERM's handler is installed with the others, before the event loop runs.
-    QVERIFY(Catches(program, SIGTERM));
+    QVERIFY(catches(program, SIGTERM));
     ::kill(pid_t(program.processId()), signal);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QString text;
-    QVERIFY2(Saved(config, &text), qPrintable(text));
+    QVERIFY2(saved(config, &text), qPrintable(text));
 }
 
 void TestCloseSignals::signalIgnoredAtStartStaysIgnored_data() {
@@ -120,14 +121,14 @@ void TestCloseSignals::signalIgnoredAtStartStaysIgnored() {
         const QString command = QStandardPaths::findExecutable(u"nohup"_s);
         if (command.isEmpty())
             QSKIP("no nohup");
-        Start(program, config, command, {kProgram});
+        start(program, config, command, {kProgram});
     } else {
         program.setChildProcessModifier([signal] { ::signal(signal, SIG_IGN); });
-        Start(program, config, kProgram, {});
+        start(program, config, kProgram, {});
     }
     QVERIFY(program.waitForStarted(30000));
-    QVERIFY(Catches(program, SIGTERM));
-    QVERIFY(!CatchesNow(program, signal));
+    QVERIFY(catches(program, SIGTERM));
+    QVERIFY(!catchesNow(program, signal));
     ::kill(pid_t(program.processId()), signal);
     QVERIFY2(!program.waitForFinished(1500), "the ignored signal ended the program");
     QCOMPARE(program.state(), QProcess::Running);
@@ -136,7 +137,7 @@ void TestCloseSignals::signalIgnoredAtStartStaysIgnored() {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QString text;
-    QVERIFY2(Saved(config, &text), qPrintable(text));
+    QVERIFY2(saved(config, &text), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestCloseSignals)

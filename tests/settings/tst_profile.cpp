@@ -22,13 +22,13 @@ namespace {
 
 constexpr char kMissing[] = "<missing>";
 
-QByteArray Found(QByteArrayView text, QByteArrayView section, QByteArrayView key) {
-    const auto value = profile::FindValue(text, section, key);
+QByteArray foundValue(QByteArrayView text, QByteArrayView section, QByteArrayView key) {
+    const auto value = profile::findValue(text, section, key);
     return value ? value->toByteArray() : QByteArray(kMissing);
 }
 
 // The lines of a text, each with its ending.
-QList<QByteArray> LinesOf(const QByteArray& text) {
+QList<QByteArray> linesOf(const QByteArray& text) {
     QList<QByteArray> lines;
     qsizetype start = 0;
     while (start < text.size()) {
@@ -158,7 +158,7 @@ void TestProfile::findValue() {
     QFETCH(QByteArray, section);
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, expected);
-    QCOMPARE(Found(text, section, key), expected);
+    QCOMPARE(foundValue(text, section, key), expected);
 }
 
 void TestProfile::setValue_data() {
@@ -245,10 +245,10 @@ void TestProfile::setValue() {
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, expected);
-    const std::optional<QByteArray> written = profile::SetValue(text, section, key, value);
+    const std::optional<QByteArray> written = profile::setValue(text, section, key, value);
     QVERIFY(written);
     QCOMPARE(*written, expected);
-    QCOMPARE(Found(*written, section, key), value);
+    QCOMPARE(foundValue(*written, section, key), value);
 }
 
 void TestProfile::setValueRefusesWhatWouldNotReadBack_data() {
@@ -268,7 +268,7 @@ void TestProfile::setValueRefusesWhatWouldNotReadBack() {
     QFETCH(QByteArray, section);
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
-    QVERIFY(!profile::SetValue("[S]\nk=0\n", section, key, value));
+    QVERIFY(!profile::setValue("[S]\nk=0\n", section, key, value));
 }
 
 void TestProfile::randomWritesReadBackAndKeepHandEditedLines_data() {
@@ -313,7 +313,7 @@ void TestProfile::randomWritesReadBackAndKeepHandEditedLines() {
         {"", "Stray"}};
     QList<QByteArray> baseValues;
     for (const auto& [s, k] : baseKeys)
-        baseValues.append(Found(base, s, k));
+        baseValues.append(foundValue(base, s, k));
 
     QRandomGenerator random(20261215);
     std::map<std::pair<QString, QString>, QByteArray> model;
@@ -325,13 +325,13 @@ void TestProfile::randomWritesReadBackAndKeepHandEditedLines() {
         for (int i = random.bounded(12); i > 0; --i)
             value += alphabet[random.bounded(alphabet.size())];
         QVERIFY(value.isValidUtf8());
-        const std::optional<QByteArray> written = profile::SetValue(text, section, key, value);
+        const std::optional<QByteArray> written = profile::setValue(text, section, key, value);
         QVERIFY2(written, value.constData());
         text = *written;
         model[{QString::fromUtf8(section).toCaseFolded(), QString::fromUtf8(key).toCaseFolded()}] = value;
 
         for (const auto& [name, expected] : model) {
-            const QByteArray found = Found(text, name.first.toUtf8(), name.second.toUtf8());
+            const QByteArray found = foundValue(text, name.first.toUtf8(), name.second.toUtf8());
             QVERIFY2(found == expected, qPrintable(QStringLiteral("round %1, [%2] %3: read %4, wrote %5")
                                                        .arg(round)
                                                        .arg(name.first, name.second, QString::fromUtf8(found),
@@ -339,12 +339,12 @@ void TestProfile::randomWritesReadBackAndKeepHandEditedLines() {
         }
     }
     for (qsizetype i = 0; i < baseKeys.size(); ++i)
-        QCOMPARE(Found(text, baseKeys[i].first, baseKeys[i].second), baseValues[i]);
+        QCOMPARE(foundValue(text, baseKeys[i].first, baseKeys[i].second), baseValues[i]);
 
     // Every line of the base file is still there, byte for byte and in order (the
     // last one may have gained its line ending).
-    const QList<QByteArray> before = LinesOf(base);
-    const QList<QByteArray> after = LinesOf(text);
+    const QList<QByteArray> before = linesOf(base);
+    const QList<QByteArray> after = linesOf(text);
     qsizetype at = 0;
     for (qsizetype i = 0; i < before.size(); ++i) {
         const bool last = i == before.size() - 1;
@@ -361,20 +361,22 @@ void TestProfile::fileRoundTripCreatesFolderAndLeavesNoStrayFiles() {
     QVERIFY(root.isValid());
     const QString folder = root.filePath(QStringLiteral("a/b"));
     const QString path = folder + QStringLiteral("/Velorin.ini");
-    QVERIFY(!testing::ReadProfileString(path, QStringLiteral("S"), QStringLiteral("k")));
+    QVERIFY(!testing::readProfileString(path, QStringLiteral("S"), QStringLiteral("k")));
     QVERIFY(!QDir(folder).exists()); // reading creates nothing
 
-    QVERIFY(testing::WriteProfileString(path, QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
+    QVERIFY(testing::writeProfileString(path, QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
                                         QStringLiteral("Añoranza Ünicode 日本")));
-    QVERIFY(testing::WriteProfileString(path, QStringLiteral("Opciones"), QStringLiteral("Logotipo"),
-                                        QStringLiteral("0")));
-    QVERIFY(testing::WriteProfileString(path, QStringLiteral("fuentes"), QStringLiteral("FUENTE"),
+    QVERIFY(testing::writeProfileString(path, QStringLiteral("Opciones"),
+                                        QStringLiteral("Logotipo"), QStringLiteral("0")));
+    QVERIFY(testing::writeProfileString(path, QStringLiteral("fuentes"), QStringLiteral("FUENTE"),
                                         QStringLiteral(" quoted ")));
-    QCOMPARE(testing::ReadProfileString(path, QStringLiteral("FUENTES"), QStringLiteral("fuente")),
+    QCOMPARE(testing::readProfileString(path, QStringLiteral("FUENTES"), QStringLiteral("fuente")),
              QStringLiteral(" quoted "));
-    QCOMPARE(testing::ReadProfileString(path, QStringLiteral("Opciones"), QStringLiteral("Logotipo")),
-             QStringLiteral("0"));
-    QCOMPARE(ReadAll(path, kMissing), QByteArray("[Fuentes]\nFuente=\" quoted \"\n\n[Opciones]\nLogotipo=0\n"));
+    QCOMPARE(
+        testing::readProfileString(path, QStringLiteral("Opciones"), QStringLiteral("Logotipo")),
+        QStringLiteral("0"));
+    QCOMPARE(readAll(path, kMissing),
+             QByteArray("[Fuentes]\nFuente=\" quoted \"\n\n[Opciones]\nLogotipo=0\n"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("Velorin.ini")});
 }
@@ -392,8 +394,8 @@ void TestProfile::longValuesReadCutTo1023Characters() {
     const QString path = root.filePath(QStringLiteral("Velorin.ini"));
     for (const int length : {1022, 1023, 1024, 3000}) {
         const QString value = unit.repeated(length);
-        QVERIFY(testing::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("k"), value));
-        QCOMPARE(testing::ReadProfileString(path, QStringLiteral("S"), QStringLiteral("k")),
+        QVERIFY(testing::writeProfileString(path, QStringLiteral("S"), QStringLiteral("k"), value));
+        QCOMPARE(testing::readProfileString(path, QStringLiteral("S"), QStringLiteral("k")),
                  unit.repeated(std::min(length, 1023)));
     }
 }
@@ -412,8 +414,9 @@ void TestProfile::notAFileReadsAsNothingAndIsNotReplaced() {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
     else
         QVERIFY(QDir(root.path()).mkdir(QStringLiteral("Velorin.ini")));
-    QVERIFY(!testing::ReadProfileString(path, QStringLiteral("S"), QStringLiteral("k")));
-    QVERIFY(!testing::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
+    QVERIFY(!testing::readProfileString(path, QStringLiteral("S"), QStringLiteral("k")));
+    QVERIFY(!testing::writeProfileString(path, QStringLiteral("S"), QStringLiteral("k"),
+                                         QStringLiteral("1")));
     QCOMPARE(QFileInfo(path).isDir(), !fifo);
     QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("Velorin.ini")});
@@ -424,13 +427,15 @@ void TestProfile::writeKeepsPermissionsAndSymbolicLinks() {
     QVERIFY(QDir(root.path()).mkdir(QStringLiteral("dotfiles")));
     const QString real = root.filePath(QStringLiteral("dotfiles/Velorin.ini"));
     const QString link = root.filePath(QStringLiteral("Velorin.ini"));
-    QVERIFY(testing::WriteProfileString(real, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
+    QVERIFY(testing::writeProfileString(real, QStringLiteral("S"), QStringLiteral("k"),
+                                        QStringLiteral("1")));
     QVERIFY(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(QFile::link(QStringLiteral("dotfiles/Velorin.ini"), link));
 
-    QVERIFY(testing::WriteProfileString(link, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")));
+    QVERIFY(testing::writeProfileString(link, QStringLiteral("S"), QStringLiteral("k"),
+                                        QStringLiteral("2")));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(ReadAll(real, kMissing), QByteArray("[S]\nk=2\n"));
+    QCOMPARE(readAll(real, kMissing), QByteArray("[S]\nk=2\n"));
     QCOMPARE(QFile::permissions(real), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                            QFileDevice::WriteUser);
     QCOMPARE(QDir(root.filePath(QStringLiteral("dotfiles"))).entryList(QDir::Files | QDir::Hidden),
@@ -440,10 +445,12 @@ void TestProfile::writeKeepsPermissionsAndSymbolicLinks() {
 void TestProfile::unchangedValueLeavesFileUntouched() {
     QTemporaryDir root;
     const QString path = root.filePath(QStringLiteral("Velorin.ini"));
-    QVERIFY(testing::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1")));
+    QVERIFY(testing::writeProfileString(path, QStringLiteral("S"), QStringLiteral("k"),
+                                        QStringLiteral("1")));
     const QDateTime before = QFileInfo(path).lastModified();
     QTest::qWait(20);
-    QVERIFY(testing::WriteProfileString(path, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1")));
+    QVERIFY(testing::writeProfileString(path, QStringLiteral("S"), QStringLiteral("K"),
+                                        QStringLiteral("1")));
     QCOMPARE(QFileInfo(path).lastModified(), before);
 }
 

@@ -32,14 +32,14 @@ namespace {
 const QString kHelper = QStringLiteral(VELORIN_FAULT_HELPER);
 constexpr uid_t kNobody = 65534;
 
-QStringList Entries(const QString& dir) {
+QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                QDir::Name);
 }
 
 // Whether `text` is what the writers of section "S" leave, whole: the header and
 // complete "key=number" lines. Collects the keys.
-bool IsWhole(const QByteArray& text, QSet<QByteArray>* keys) {
+bool isWhole(const QByteArray& text, QSet<QByteArray>* keys) {
     static const QRegularExpression line(QStringLiteral("^[a-z0-9_]+=-?[0-9]+$"));
     if (text.isEmpty())
         return true; // not written yet
@@ -55,12 +55,12 @@ bool IsWhole(const QByteArray& text, QSet<QByteArray>* keys) {
     return true;
 }
 
-bool Started(QProcess& process) {
+bool started(QProcess& process) {
     return process.waitForStarted(10000) && process.waitForReadyRead(10000);
 }
 
 // The process's next line of output; empty when none comes within ten seconds.
-QByteArray NextLine(QProcess& process) {
+QByteArray nextLine(QProcess& process) {
     QElapsedTimer waited;
     waited.start();
     while (!process.canReadLine() && waited.elapsed() < 10000)
@@ -69,7 +69,7 @@ QByteArray NextLine(QProcess& process) {
 }
 
 // Whether the process is stopped (by SIGSTOP) within ten seconds.
-bool Stopped(const QProcess& process) {
+bool stopped(const QProcess& process) {
     const QString stat = QStringLiteral("/proc/%1/stat").arg(process.processId());
     for (int tries = 0; tries < 1000; ++tries) {
         QFile file(stat);
@@ -135,7 +135,7 @@ void TestSettingsFaults::unwritableFileStaysAsItWas() {
     const QString path = folder + QStringLiteral("/Velorin.ini");
     const QByteArray before = "; mine\r\n[Opciones]\r\nLogotipo=0\r\n";
     if (fileMode != 0)
-        WriteFile(path, before);
+        writeFile(path, before);
     if (asRoot) {
         QCOMPARE(::chown(folder.toLocal8Bit().constData(), kNobody, kNobody), 0);
         if (fileMode != 0)
@@ -144,7 +144,7 @@ void TestSettingsFaults::unwritableFileStaysAsItWas() {
     if (fileMode != 0)
         QCOMPARE(::chmod(path.toLocal8Bit().constData(), mode_t(fileMode)), 0);
     QCOMPARE(::chmod(folder.toLocal8Bit().constData(), mode_t(folderMode)), 0);
-    const QStringList entriesBefore = Entries(folder);
+    const QStringList entriesBefore = entries(folder);
 
     QProcess process;
     QStringList args = {QStringLiteral("write"), folder + subfolder, QStringLiteral("Opciones"),
@@ -164,8 +164,8 @@ void TestSettingsFaults::unwritableFileStaysAsItWas() {
     QCOMPARE(output, "Unable to write to Velorin.ini.\nPermission denied: " +
                          QFile::encodeName(folder + subfolder) + "/Velorin.ini\n");
 
-    QCOMPARE(ReadAll(path), fileMode != 0 ? before : QByteArray("<none>"));
-    QCOMPARE(Entries(folder), entriesBefore);
+    QCOMPARE(readAll(path), fileMode != 0 ? before : QByteArray("<none>"));
+    QCOMPARE(entries(folder), entriesBefore);
     struct stat status {};
     if (fileMode != 0) {
         QCOMPARE(::stat(path.toLocal8Bit().constData(), &status), 0);
@@ -176,9 +176,9 @@ void TestSettingsFaults::unwritableFileStaysAsItWas() {
 
 void TestSettingsFaults::fileSizeLimitKeepsTheOldFile() {
     QTemporaryDir dir;
-    SettingsStore store = StoreIn(dir.path());
-    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399);
-    const QByteArray before = ReadAll(PathOf(store));
+    SettingsStore store = storeIn(dir.path());
+    writeNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399);
+    const QByteArray before = readAll(pathOf(store));
 
     rlimit saved{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -188,7 +188,8 @@ void TestSettingsFaults::fileSizeLimitKeepsTheOldFile() {
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
     bool raised = false;
     try {
-        WriteText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString(200, QLatin1Char('F')));
+        writeText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
+                  QString(200, QLatin1Char('F')));
     } catch (const WriteError&) {
         raised = true;
     }
@@ -196,11 +197,12 @@ void TestSettingsFaults::fileSizeLimitKeepsTheOldFile() {
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(raised);
-    QCOMPARE(ReadAll(PathOf(store)), before);
-    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(readAll(pathOf(store)), before);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
     // Room again: the next write goes through.
-    WriteText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString(200, QLatin1Char('F')));
-    QCOMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString()),
+    writeText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
+              QString(200, QLatin1Char('F')));
+    QCOMPARE(store.read().readText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString()),
              QString(200, QLatin1Char('F')));
 }
 
@@ -209,19 +211,21 @@ void TestSettingsFaults::fileSizeLimitKeepsTheOldFile() {
 // with its error, and the file stays as it was.
 void TestSettingsFaults::hugeFileReadsAsMissingAndIsKept() {
     QTemporaryDir dir;
-    SettingsStore store = StoreIn(dir.path());
+    SettingsStore store = storeIn(dir.path());
     const QByteArray head = "[Opciones]\nLogotipo=0\nAltoVentana=500\n";
-    WriteFile(PathOf(store), head);
+    writeFile(pathOf(store), head);
     const qint64 size = qint64(8) << 30; // 8 GiB
-    QVERIFY(QFile::resize(PathOf(store), size));
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
-    QVERIFY_THROWS_EXCEPTION(WriteError, WriteNumber(store, QStringLiteral("Opciones"),
-                                                           QStringLiteral("AltoVentana"), 420));
-    QFile file(PathOf(store));
+    QVERIFY(QFile::resize(pathOf(store), size));
+    QCOMPARE(
+        store.read().readNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399),
+        399);
+    QVERIFY_THROWS_EXCEPTION(WriteError, writeNumber(store, QStringLiteral("Opciones"),
+                                                     QStringLiteral("AltoVentana"), 420));
+    QFile file(pathOf(store));
     QCOMPARE(file.size(), size);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(head.size()), head);
-    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
 // Root writing a user's file (sudo with the user's home) leaves it the user's, so
@@ -230,16 +234,17 @@ void TestSettingsFaults::rootWriteKeepsTheOwner() {
     if (::geteuid() != 0)
         QSKIP("only root can write another user's file through");
     QTemporaryDir dir;
-    SettingsStore store = StoreIn(dir.path());
-    WriteFile(PathOf(store), "[Opciones]\nLogotipo=0\n");
-    const QByteArray path = QFile::encodeName(PathOf(store));
+    SettingsStore store = storeIn(dir.path());
+    writeFile(pathOf(store), "[Opciones]\nLogotipo=0\n");
+    const QByteArray path = QFile::encodeName(pathOf(store));
     QCOMPARE(::chown(path.constData(), kNobody, kNobody), 0);
-    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 420);
+    writeNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 420);
     struct stat after {};
     QCOMPARE(::stat(path.constData(), &after), 0);
     QCOMPARE(after.st_uid, kNobody);
     QCOMPARE(after.st_gid, gid_t(kNobody));
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0), 420);
+    QCOMPARE(store.read().readNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 0),
+             420);
 }
 
 void TestSettingsFaults::fullDiskKeepsTheOldFile() {
@@ -275,14 +280,15 @@ void TestSettingsFaults::killedWritersNeverLeaveAHalfFile() {
         QProcess writer;
         writer.start(kHelper, {QStringLiteral("loop"), dir.path(), QStringLiteral("r%1").arg(round),
                                QStringLiteral("0")});
-        QVERIFY(Started(writer));
+        QVERIFY(started(writer));
         QTest::qSleep(int(random.bounded(80))); // a write takes a few to tens of ms
         ::kill(pid_t(writer.processId()), SIGKILL);
         QVERIFY(writer.waitForFinished(10000));
 
         QSet<QByteArray> keys;
-        const QByteArray text = ReadAll(path);
-        QVERIFY2(IsWhole(text == "<none>" ? QByteArray() : text, &keys), text.right(200).constData());
+        const QByteArray text = readAll(path);
+        QVERIFY2(isWhole(text == "<none>" ? QByteArray() : text, &keys),
+                 text.right(200).constData());
         QVERIFY2(keys.contains(seen), qPrintable(QStringLiteral("a key was lost in round %1").arg(round)));
         seen = keys;
         if (QFileInfo::exists(path + QStringLiteral(".lock")))
@@ -293,47 +299,50 @@ void TestSettingsFaults::killedWritersNeverLeaveAHalfFile() {
     QVERIFY(seen.size() >= 40);
 
     // The next write takes over whatever the last kill left behind.
-    SettingsStore store = StoreIn(dir.path());
-    WriteNumber(store, QStringLiteral("S"), QStringLiteral("last"), 1);
-    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
+    SettingsStore store = storeIn(dir.path());
+    writeNumber(store, QStringLiteral("S"), QStringLiteral("last"), 1);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
 void TestSettingsFaults::lockOfALiveWriterIsWaitedForThenRefused() {
     QTemporaryDir dir;
-    SettingsStore store = StoreIn(dir.path());
-    WriteFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
-    const QByteArray before = ReadAll(PathOf(store));
+    SettingsStore store = storeIn(dir.path());
+    writeFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
+    const QByteArray before = readAll(pathOf(store));
 
     QProcess holder;
     holder.start(kHelper, {QStringLiteral("hold-lock"), dir.path()});
-    QVERIFY(Started(holder));
+    QVERIFY(started(holder));
     QCOMPARE(holder.readAllStandardOutput(), QByteArray("locked\n"));
     QElapsedTimer waited;
     waited.start();
-    QVERIFY_THROWS_EXCEPTION(WriteError,
-                             WriteFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false));
+    QVERIFY_THROWS_EXCEPTION(WriteError, writeFlag(store, QStringLiteral("Opciones"),
+                                                   QStringLiteral("Logotipo"), false));
     QVERIFY(waited.elapsed() >= 1000); // it did wait for the holder
-    QCOMPARE(ReadAll(PathOf(store)), before);
+    QCOMPARE(readAll(pathOf(store)), before);
 
     holder.kill();
     QVERIFY(holder.waitForFinished(10000));
-    WriteFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false);
-    QCOMPARE(store.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), false);
+    writeFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false);
+    QCOMPARE(store.read().readFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true),
+             false);
 }
 
 void TestSettingsFaults::lockOfADeadWriterIsTakenOver() {
     QTemporaryDir dir;
     QProcess holder;
     holder.start(kHelper, {QStringLiteral("hold-lock"), dir.path()});
-    QVERIFY(Started(holder));
+    QVERIFY(started(holder));
     ::kill(pid_t(holder.processId()), SIGKILL);
     QVERIFY(holder.waitForFinished(10000));
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Velorin.ini.lock"))));
 
-    SettingsStore store = StoreIn(dir.path());
-    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 420);
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 420);
-    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
+    SettingsStore store = storeIn(dir.path());
+    writeNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 420);
+    QCOMPARE(
+        store.read().readNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399),
+        420);
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
 // Three processes: the first holds the lock; the waiter opens the lock file to
@@ -351,24 +360,24 @@ void TestSettingsFaults::waiterOnARemovedLockTriesAgain() {
     QProcess first;
     first.start(kHelper, {QStringLiteral("hold-lock"), dir.path()});
     QVERIFY(first.waitForStarted(10000));
-    QCOMPARE(NextLine(first), QByteArray("locked\n"));
+    QCOMPARE(nextLine(first), QByteArray("locked\n"));
 
     QProcess waiter;
     waiter.start(kHelper, {QStringLiteral("paused-write"), dir.path(), QStringLiteral("S"), QStringLiteral("k"),
                            QStringLiteral("waiter")});
     QVERIFY(waiter.waitForStarted(10000));
-    QCOMPARE(NextLine(waiter), QByteArray("opened\n"));
-    QVERIFY(Stopped(waiter));
+    QCOMPARE(nextLine(waiter), QByteArray("opened\n"));
+    QVERIFY(stopped(waiter));
 
     first.write("\n");
-    QCOMPARE(NextLine(first), QByteArray("released\n"));
+    QCOMPARE(nextLine(first), QByteArray("released\n"));
     QVERIFY(first.waitForFinished(10000));
     second.write("\n");
-    QCOMPARE(NextLine(second), QByteArray("locked\n"));
+    QCOMPARE(nextLine(second), QByteArray("locked\n"));
 
     ::kill(pid_t(waiter.processId()), SIGCONT);
-    QCOMPARE(NextLine(waiter), QByteArray("reopened\n"));
-    QCOMPARE(ReadAll(path), QByteArray("<none>"));
+    QCOMPARE(nextLine(waiter), QByteArray("reopened\n"));
+    QCOMPARE(readAll(path), QByteArray("<none>"));
     // The second's lock, moved aside for a moment as the first's, is back.
     QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
 
@@ -376,7 +385,7 @@ void TestSettingsFaults::waiterOnARemovedLockTriesAgain() {
     // load its two seconds of waiting, counted from its start, may be spent; it
     // then gives up, as a writer does, and writes nothing.)
     second.write("\n");
-    QCOMPARE(NextLine(second), QByteArray("released\n"));
+    QCOMPARE(nextLine(second), QByteArray("released\n"));
     QVERIFY(second.waitForFinished(10000));
     QVERIFY(waiter.waitForFinished(10000));
     QCOMPARE(waiter.exitStatus(), QProcess::NormalExit);
@@ -386,13 +395,15 @@ void TestSettingsFaults::waiterOnARemovedLockTriesAgain() {
                                QFile::encodeName(QDir(dir.path()).canonicalPath()) + "/Velorin.ini\n") &&
                      !rest.contains("renamed"),
                  rest.constData());
-        QCOMPARE(ReadAll(path), QByteArray("<none>"));
+        QCOMPARE(readAll(path), QByteArray("<none>"));
     } else {
         QCOMPARE(waiter.exitCode(), 0);
         QVERIFY2(rest.count("renamed") == 1, rest.constData());
-        QCOMPARE(ReadAll(path), QByteArray("[S]\nk=waiter\n"));
+        QCOMPARE(readAll(path), QByteArray("[S]\nk=waiter\n"));
     }
-    QCOMPARE(Entries(dir.path()), ReadAll(path) == "<none>" ? QStringList() : QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(entries(dir.path()), readAll(path) == "<none>"
+                                      ? QStringList()
+                                      : QStringList{QStringLiteral("Velorin.ini")});
 }
 
 void TestSettingsFaults::twoWritersAtOnceLoseNoKey_data() {
@@ -431,8 +442,9 @@ void TestSettingsFaults::twoWritersAtOnceLoseNoKey() {
     while ((a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) &&
            deadline.elapsed() < 120000) {
         QSet<QByteArray> keys;
-        const QByteArray text = ReadAll(path);
-        QVERIFY2(IsWhole(text == "<none>" ? QByteArray() : text, &keys), text.right(200).constData());
+        const QByteArray text = readAll(path);
+        QVERIFY2(isWhole(text == "<none>" ? QByteArray() : text, &keys),
+                 text.right(200).constData());
         QVERIFY(keys.contains(seen));
         seen = keys;
         ++looks;
@@ -447,17 +459,17 @@ void TestSettingsFaults::twoWritersAtOnceLoseNoKey() {
     }
     QVERIFY(looks > 0);
 
-    const SettingsStore store = StoreIn(QFileInfo(path).absolutePath());
+    const SettingsStore store = storeIn(QFileInfo(path).absolutePath());
     for (int i = 0; i < kKeys; ++i) {
-        QCOMPARE(store.Read().ReadNumber(QStringLiteral("S"), QStringLiteral("a%1").arg(i), -1), i);
-        QCOMPARE(store.Read().ReadNumber(QStringLiteral("S"), QStringLiteral("b%1").arg(i), -1), i);
+        QCOMPARE(store.read().readNumber(QStringLiteral("S"), QStringLiteral("a%1").arg(i), -1), i);
+        QCOMPARE(store.read().readNumber(QStringLiteral("S"), QStringLiteral("b%1").arg(i), -1), i);
     }
-    QCOMPARE(Entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("Velorin.ini")});
     if (first != second) {
         QVERIFY(QFileInfo(dir.filePath(first + QStringLiteral("/Velorin.ini"))).isSymLink());
         QVERIFY(QFileInfo(dir.filePath(second + QStringLiteral("/Velorin.ini"))).isSymLink());
-        QCOMPARE(Entries(dir.filePath(first)), QStringList{QStringLiteral("Velorin.ini")});
-        QCOMPARE(Entries(dir.filePath(second)), QStringList{QStringLiteral("Velorin.ini")});
+        QCOMPARE(entries(dir.filePath(first)), QStringList{QStringLiteral("Velorin.ini")});
+        QCOMPARE(entries(dir.filePath(second)), QStringList{QStringLiteral("Velorin.ini")});
     }
 }
 

@@ -42,35 +42,39 @@ namespace {
 
 const QString kHelper = QStringLiteral(VELORIN_FAULT_HELPER);
 
-QByteArray Bytes(const QString& path) { return QFile::encodeName(path); }
+QByteArray bytesOf(const QString& path) {
+    return QFile::encodeName(path);
+}
 
-struct stat LstatOf(const QString& path) {
+struct stat lstatOf(const QString& path) {
     struct stat status {};
-    ::lstat(Bytes(path).constData(), &status);
+    ::lstat(bytesOf(path).constData(), &status);
     return status;
 }
 
 // Makes the links "name -> target" under `root`, in order.
-void MakeLinks(const QString& root, const QStringList& links) {
+void makeLinks(const QString& root, const QStringList& links) {
     for (const QString& link : links) {
         const QStringList parts = link.split(QStringLiteral(" -> "));
-        QCOMPARE(::symlink(Bytes(parts[1]).constData(), Bytes(root + QLatin1Char('/') + parts[0]).constData()), 0);
+        QCOMPARE(::symlink(bytesOf(parts[1]).constData(),
+                           bytesOf(root + QLatin1Char('/') + parts[0]).constData()),
+                 0);
     }
 }
 
 // Everything under `root`, links not followed, one line each: "d name", "f name"
 // (with its text), "l name -> target", "p name" (FIFO), "s name" (socket).
-QStringList Tree(const QString& root) {
+QStringList tree(const QString& root) {
     QStringList tree;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString name = path.sliced(root.size() + 1);
-        const struct stat status = LstatOf(path);
+        const struct stat status = lstatOf(path);
         if (S_ISLNK(status.st_mode)) {
             char target[4096] = {};
-            const ssize_t size = ::readlink(Bytes(path).constData(), target, sizeof target - 1);
+            const ssize_t size = ::readlink(bytesOf(path).constData(), target, sizeof target - 1);
             tree << QStringLiteral("l %1 -> %2").arg(name, QFile::decodeName(QByteArray(target, size > 0 ? size : 0)));
         }
         else if (S_ISDIR(status.st_mode))
@@ -80,7 +84,7 @@ QStringList Tree(const QString& root) {
         else if (S_ISSOCK(status.st_mode))
             tree << QStringLiteral("s ") + name;
         else
-            tree << QStringLiteral("f %1: %2").arg(name, QString::fromUtf8(ReadAll(path)));
+            tree << QStringLiteral("f %1: %2").arg(name, QString::fromUtf8(readAll(path)));
     }
     tree.sort();
     return tree;
@@ -95,14 +99,14 @@ public:
     QByteArray swapIn;        // opened instead of "Velorin.ini"
     bool saysRegular = false; // its fstat says "a regular file of 10 bytes"
 
-    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
         if (QByteArrayView(path) != "Velorin.ini" || (flags & O_ACCMODE) != O_RDONLY || swapIn.isEmpty())
-            return WatchedFiles::OpenAt(folder, path, flags, mode);
-        swapped_ = WatchedFiles::OpenAt(AT_FDCWD, swapIn, flags, mode);
+            return WatchedFiles::openAt(folder, path, flags, mode);
+        swapped_ = WatchedFiles::openAt(AT_FDCWD, swapIn, flags, mode);
         return swapped_;
     }
-    int Fstat(int fd, struct stat* status) override {
-        const int result = WatchedFiles::Fstat(fd, status);
+    int fstat(int fd, struct stat* status) override {
+        const int result = WatchedFiles::fstat(fd, status);
         if (result == 0 && saysRegular && fd == swapped_) {
             status->st_mode = S_IFREG | 0644;
             status->st_size = 10;
@@ -120,14 +124,15 @@ class SavedMeanwhileFiles : public WatchedFiles {
 public:
     SavedMeanwhileFiles(const QString& folder, QByteArray newText)
         : WatchedFiles(folder), folder_(folder), newText_(std::move(newText)) {}
-    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
-        const int fd = WatchedFiles::OpenAt(folder, path, flags, mode);
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        const int fd = WatchedFiles::openAt(folder, path, flags, mode);
         // The read's open, not a look at the name (O_PATH).
         if (QByteArrayView(path) == "Velorin.ini" && (flags & O_PATH) == 0 && !saved_) {
             saved_ = true;
             const QString other = folder_ + QStringLiteral("/other.tmp");
-            WriteFile(other, newText_);
-            ::rename(Bytes(other).constData(), Bytes(folder_ + QStringLiteral("/Velorin.ini")).constData());
+            writeFile(other, newText_);
+            ::rename(bytesOf(other).constData(),
+                     bytesOf(folder_ + QStringLiteral("/Velorin.ini")).constData());
         }
         return fd;
     }
@@ -151,31 +156,31 @@ public:
     std::optional<uid_t> tmpOwner;    // of "Velorin.ini.tmp"
     std::function<void()> afterLook;  // once, after the first O_PATH open of "Velorin.ini"
 
-    int Fstat(int fd, struct stat* status) override {
-        const int result = WatchedFiles::Fstat(fd, status);
+    int fstat(int fd, struct stat* status) override {
+        const int result = WatchedFiles::fstat(fd, status);
         if (result == 0 && linkOwner && S_ISLNK(status->st_mode))
             status->st_uid = *linkOwner;
         if (result == 0 && folderOwner && S_ISDIR(status->st_mode))
             status->st_uid = *folderOwner;
         return result;
     }
-    int Fstatat(int folder, const char* path, struct stat* status, int flags) override {
-        const int result = WatchedFiles::Fstatat(folder, path, status, flags);
+    int fstatat(int folder, const char* path, struct stat* status, int flags) override {
+        const int result = WatchedFiles::fstatat(folder, path, status, flags);
         if (result == 0 && tmpOwner && QByteArrayView(path) == "Velorin.ini.tmp")
             status->st_uid = *tmpOwner;
         return result;
     }
-    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
-        const int fd = WatchedFiles::OpenAt(folder, path, flags, mode);
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        const int fd = WatchedFiles::openAt(folder, path, flags, mode);
         if (afterLook && (flags & O_PATH) != 0 && QByteArrayView(path) == "Velorin.ini")
             std::exchange(afterLook, nullptr)();
         return fd;
     }
 };
 
-bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QLatin1String(name)).isEmpty(); }
+bool hasTool(const char* name) { return !QStandardPaths::findExecutable(QLatin1String(name)).isEmpty(); }
 
-QByteArray Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
+QByteArray run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
     QProcess process;
     process.start(program, arguments);
     process.waitForFinished(30000);
@@ -224,25 +229,25 @@ private:
 };
 
 void TestSettingsLinks::initTestCase() {
-    if (::geteuid() != 0 || !HasTool("useradd"))
+    if (::geteuid() != 0 || !hasTool("useradd"))
         return;
     // Users an earlier run could not remove (it was killed): theirs is the PID
     // in the name, and that process is gone.
     QFile accounts(QStringLiteral("/etc/passwd"));
-    if (HasTool("userdel") && accounts.open(QIODevice::ReadOnly)) {
+    if (hasTool("userdel") && accounts.open(QIODevice::ReadOnly)) {
         static const QRegularExpression ours(QStringLiteral("^velorin-t([0-9]+):"), QRegularExpression::MultilineOption);
         for (const QRegularExpressionMatch& match : ours.globalMatch(QString::fromUtf8(accounts.readAll()))) {
             if (!QFileInfo::exists(QStringLiteral("/proc/") + match.captured(1)))
-                Run(QStandardPaths::findExecutable(QStringLiteral("userdel")),
+                run(QStandardPaths::findExecutable(QStringLiteral("userdel")),
                     {QStringLiteral("velorin-t") + match.captured(1)});
         }
     }
     const QString name = QStringLiteral("velorin-t%1").arg(::getpid());
     int exitCode = -1;
     const QByteArray output =
-        Run(QStandardPaths::findExecutable(QStringLiteral("useradd")),
-            {QStringLiteral("--no-create-home"), QStringLiteral("--user-group"), QStringLiteral("--shell"),
-             QStringLiteral("/usr/sbin/nologin"), name},
+        run(QStandardPaths::findExecutable(QStringLiteral("useradd")),
+            {QStringLiteral("--no-create-home"), QStringLiteral("--user-group"),
+             QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), name},
             &exitCode);
     const passwd* account = ::getpwnam(name.toLatin1().constData());
     if (exitCode != 0 || account == nullptr) {
@@ -256,7 +261,7 @@ void TestSettingsLinks::initTestCase() {
 
 void TestSettingsLinks::cleanupTestCase() {
     if (!otherUser_.isEmpty())
-        Run(QStandardPaths::findExecutable(QStringLiteral("userdel")), {otherUser_});
+        run(QStandardPaths::findExecutable(QStringLiteral("userdel")), {otherUser_});
 }
 
 void TestSettingsLinks::init() {
@@ -312,30 +317,31 @@ void TestSettingsLinks::linksLeadWhereTheKernelLeads() {
     for (const QString& folder : folders)
         QVERIFY(root.mkpath(folder));
     links.replaceInStrings(QStringLiteral("%ROOT%"), Root());
-    MakeLinks(Root(), links);
+    makeLinks(Root(), links);
     if (before != "<none>")
-        WriteFile(root.filePath(target), before);
-    const QStringList treeBefore = Tree(Root());
+        writeFile(root.filePath(target), before);
+    const QStringList treeBefore = tree(Root());
 
-    SettingsStore store = StoreIn(root.filePath(QStringLiteral("home/.config")));
-    const std::int32_t readColor = store.Read().ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836);
+    SettingsStore store = storeIn(root.filePath(QStringLiteral("home/.config")));
+    const std::int32_t readColor =
+        store.read().readNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836);
     QCOMPARE(readColor, before == "<none>" ? 16579836 : 1);
     if (!written) {
-        QVERIFY_THROWS_EXCEPTION(WriteError, SaveGridColor(store, 255));
-        QCOMPARE(Tree(Root()), treeBefore);
+        QVERIFY_THROWS_EXCEPTION(WriteError, saveGridColor(store, 255));
+        QCOMPARE(tree(Root()), treeBefore);
         return;
     }
-    QVERIFY_THROWS_NO_EXCEPTION(SaveGridColor(store, 255));
+    QVERIFY_THROWS_NO_EXCEPTION(saveGridColor(store, 255));
     // The file read is the file written; the links stay, nothing else is made.
-    QCOMPARE(ReadAll(root.filePath(target)), QByteArray("[Color]\ncolor=255\n"));
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 0), 255);
+    QCOMPARE(readAll(root.filePath(target)), QByteArray("[Color]\ncolor=255\n"));
+    QCOMPARE(store.read().readNumber(QStringLiteral("Color"), QStringLiteral("Color"), 0), 255);
     QStringList expected;
     for (const QString& entry : treeBefore)
         if (!entry.startsWith(QStringLiteral("f %1:").arg(target)))
             expected << entry;
     expected << QStringLiteral("f %1: [Color]\ncolor=255\n").arg(target);
     expected.sort();
-    QCOMPARE(Tree(Root()), expected);
+    QCOMPARE(tree(Root()), expected);
 }
 
 void TestSettingsLinks::linksPlantedInASharedFolderAreRefused_data() {
@@ -374,30 +380,31 @@ void TestSettingsLinks::linksPlantedInASharedFolderAreRefused() {
     QVERIFY(root.mkdir(QStringLiteral("shared")) && root.mkdir(QStringLiteral("private")));
     const QString shared = root.filePath(QStringLiteral("shared"));
     const QString priv = root.filePath(QStringLiteral("private"));
-    QCOMPARE(::chmod(Bytes(shared).constData(), 01777), 0);
-    QCOMPARE(::chmod(Bytes(priv).constData(), 0700), 0);
+    QCOMPARE(::chmod(bytesOf(shared).constData(), 01777), 0);
+    QCOMPARE(::chmod(bytesOf(priv).constData(), 0700), 0);
     const QByteArray important = "secret=1\n";
-    WriteFile(priv + QStringLiteral("/important.conf"), important);
-    QCOMPARE(::chmod(Bytes(priv + QStringLiteral("/important.conf")).constData(), 0600), 0);
+    writeFile(priv + QStringLiteral("/important.conf"), important);
+    QCOMPARE(::chmod(bytesOf(priv + QStringLiteral("/important.conf")).constData(), 0600), 0);
     planted.replace(QStringLiteral("%PRIVATE%"), priv);
-    MakeLinks(shared, {planted});
+    makeLinks(shared, {planted});
     const QString link = shared + QLatin1Char('/') + planted.split(QStringLiteral(" -> "))[0];
     if (others)
-        QCOMPARE(::lchown(Bytes(link).constData(), otherUid_, otherGid_), 0);
-    const QStringList treeBefore = Tree(Root());
+        QCOMPARE(::lchown(bytesOf(link).constData(), otherUid_, otherGid_), 0);
+    const QStringList treeBefore = tree(Root());
 
-    SettingsStore store = StoreIn(shared);
+    SettingsStore store = storeIn(shared);
     // Nothing is read through a link that is refused: it reads as missing.
-    QCOMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")),
+    QCOMPARE(store.read().readText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
+                                   QStringLiteral("Error")),
              QStringLiteral("Error"));
     if (written) {
-        QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, true, 482, 399));
-        QCOMPARE(ReadAll(priv + QStringLiteral("/mine.ini")),
+        QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, true, 482, 399));
+        QCOMPARE(readAll(priv + QStringLiteral("/mine.ini")),
                  QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
         return;
     }
     try {
-        SaveWindowState(store, true, 482, 399);
+        saveWindowState(store, true, 482, 399);
         QFAIL("the save went through");
     } catch (const WriteError& error) {
         const QString expected = inTheWay.isEmpty()
@@ -408,8 +415,8 @@ void TestSettingsLinks::linksPlantedInASharedFolderAreRefused() {
         QCOMPARE(QString::fromUtf8(error.what()), expected);
     }
     // Nothing written, nothing made, in the shared folder or where the link leads.
-    QCOMPARE(Tree(Root()), treeBefore);
-    QCOMPARE(ReadAll(priv + QStringLiteral("/important.conf")), important);
+    QCOMPARE(tree(Root()), treeBefore);
+    QCOMPARE(readAll(priv + QStringLiteral("/important.conf")), important);
 }
 
 void TestSettingsLinks::strayLockOrTemporaryFile_data() {
@@ -436,47 +443,47 @@ void TestSettingsLinks::strayLockOrTemporaryFile() {
     QFETCH(bool, inTheWay);
     const QString path = Root() + QLatin1Char('/') + name;
     const QString ini = Root() + QStringLiteral("/Velorin.ini");
-    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
     int listener = -1;
     if (kind == QLatin1String("file")) {
         // Left a while ago: a lock that does not name its maker (an earlier
         // version's) is waited for until it is older than the stale bound.
-        WriteFile(path, "left by a killed writer");
+        writeFile(path, "left by a killed writer");
         const struct timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, Bytes(path).constData(), longAgo, AT_SYMLINK_NOFOLLOW), 0);
+        QCOMPARE(::utimensat(AT_FDCWD, bytesOf(path).constData(), longAgo, AT_SYMLINK_NOFOLLOW), 0);
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
     } else if (kind == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(Bytes(path).constData(), 0644), 0);
+        QCOMPARE(::mkfifo(bytesOf(path).constData(), 0644), 0);
     } else if (kind == QLatin1String("socket")) {
         listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        const QByteArray bytes = Bytes(path);
+        const QByteArray bytes = bytesOf(path);
         QVERIFY(size_t(bytes.size()) < sizeof address.sun_path);
         std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
         QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     } else if (kind == QLatin1String("loop")) {
-        MakeLinks(Root(), {name + QStringLiteral(" -> ") + name});
+        makeLinks(Root(), {name + QStringLiteral(" -> ") + name});
     } else {
-        MakeLinks(Root(), {name + QStringLiteral(" -> missing/file")});
+        makeLinks(Root(), {name + QStringLiteral(" -> missing/file")});
     }
-    const QStringList treeBefore = Tree(Root());
-    SettingsStore store = StoreIn(Root());
+    const QStringList treeBefore = tree(Root());
+    SettingsStore store = storeIn(Root());
     if (inTheWay) {
         try {
-            SaveWindowState(store, true, 482, 399);
+            saveWindowState(store, true, 482, 399);
             QFAIL("the save went through");
         } catch (const WriteError& error) {
             QCOMPARE(QString::fromUtf8(error.what()),
                      QStringLiteral("Unable to write to Velorin.ini.\n%1/%2 is in the way")
                          .arg(QDir(Root()).canonicalPath(), name));
         }
-        QCOMPARE(Tree(Root()), treeBefore);
+        QCOMPARE(tree(Root()), treeBefore);
     } else {
-        QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, true, 482, 399));
-        QCOMPARE(ReadAll(ini), QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
-        QCOMPARE(Tree(Root()),
+        QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, true, 482, 399));
+        QCOMPARE(readAll(ini), QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+        QCOMPARE(tree(Root()),
                  QStringList{QStringLiteral("f Velorin.ini: [Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n")});
     }
     if (listener >= 0)
@@ -498,55 +505,59 @@ void TestSettingsLinks::whatIsNotARegularFileIsNeverRead() {
     QFETCH(bool, saysRegular);
     const QString ini = Root() + QStringLiteral("/Velorin.ini");
     const QByteArray before = "[Opciones]\nLogotipo=0\nAltoVentana=500\n";
-    WriteFile(ini, before);
+    writeFile(ini, before);
     auto files = std::make_shared<SwappedFiles>(Root());
     if (swapIn == QLatin1String("fifo")) {
         swapIn = Root() + QStringLiteral("/fifo");
-        QCOMPARE(::mkfifo(Bytes(swapIn).constData(), 0644), 0);
+        QCOMPARE(::mkfifo(bytesOf(swapIn).constData(), 0644), 0);
     }
-    files->swapIn = Bytes(swapIn);
+    files->swapIn = bytesOf(swapIn);
     files->saysRegular = saysRegular;
-    SettingsStore store = StoreIn(Root(), files);
-    const WindowSettings read = LoadWindowSettings(store);
+    SettingsStore store = storeIn(Root(), files);
+    const WindowSettings read = loadWindowSettings(store);
     QCOMPARE(read.logoShown, true);
     QCOMPARE(read.height, 399);
     QCOMPARE(read.font.face, QStringLiteral("Error"));
-    QVERIFY_THROWS_EXCEPTION(WriteError, SaveWindowState(store, true, 482, 399));
-    QCOMPARE(ReadAll(ini), before);
+    QVERIFY_THROWS_EXCEPTION(WriteError, saveWindowState(store, true, 482, 399));
+    QCOMPARE(readAll(ini), before);
 }
 
 // setfacl -m u:nobody:rw on a 0600 file: the group's permission bits are now the
 // ACL's mask (rw). The save keeps the ACL, so the group gains nothing, and keeps
 // an extended attribute of the user's.
 void TestSettingsLinks::replaceKeepsTheAclAndAttributes() {
-    if (!HasTool("setfacl") || !HasTool("getfacl"))
+    if (!hasTool("setfacl") || !hasTool("getfacl"))
         QSKIP("needs setfacl and getfacl (the acl package)");
     const QString ini = Root() + QStringLiteral("/Velorin.ini");
-    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
-    QCOMPARE(::chmod(Bytes(ini).constData(), 0600), 0);
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
+    QCOMPARE(::chmod(bytesOf(ini).constData(), 0600), 0);
     int exitCode = -1;
-    const QByteArray output = Run(QStandardPaths::findExecutable(QStringLiteral("setfacl")),
-                                  {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), ini}, &exitCode);
+    const QByteArray output =
+        run(QStandardPaths::findExecutable(QStringLiteral("setfacl")),
+            {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), ini}, &exitCode);
     if (exitCode != 0)
         QSKIP(qPrintable(QStringLiteral("this file system takes no ACL: ") + QString::fromLocal8Bit(output)));
-    const bool userAttribute = ::setxattr(Bytes(ini).constData(), "user.velorin.note", "kept", 4, 0) == 0;
+    const bool userAttribute =
+        ::setxattr(bytesOf(ini).constData(), "user.velorin.note", "kept", 4, 0) == 0;
     const QStringList getfacl = {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), ini};
-    const QByteArray aclBefore = Run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl);
+    const QByteArray aclBefore =
+        run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl);
     QVERIFY(aclBefore.contains("user:65534:rw-"));
-    const struct stat was = LstatOf(ini);
+    const struct stat was = lstatOf(ini);
     QCOMPARE(int(was.st_mode & 07777), 0660); // the mask shows as the group's bits
 
-    SettingsStore store = StoreIn(Root());
-    QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, true, 482, 399));
-    const struct stat now = LstatOf(ini);
+    SettingsStore store = storeIn(Root());
+    QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, true, 482, 399));
+    const struct stat now = lstatOf(ini);
     QVERIFY(now.st_ino != was.st_ino); // replaced
-    QCOMPARE(Run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl), aclBefore);
+    QCOMPARE(run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl), aclBefore);
     QCOMPARE(int(now.st_mode & 07777), 0660);
     QCOMPARE(now.st_uid, was.st_uid);
     QCOMPARE(now.st_gid, was.st_gid);
     if (userAttribute) {
         char value[16] = {};
-        QCOMPARE(::getxattr(Bytes(ini).constData(), "user.velorin.note", value, sizeof value), ssize_t(4));
+        QCOMPARE(::getxattr(bytesOf(ini).constData(), "user.velorin.note", value, sizeof value),
+                 ssize_t(4));
         QCOMPARE(QByteArray(value), QByteArray("kept"));
     }
 }
@@ -572,38 +583,39 @@ void TestSettingsLinks::groupThatCannotBeKeptGetsNothing() {
     QVERIFY(QFile::copy(kHelper, helper));
     const QString folder = Root() + QStringLiteral("/config");
     QVERIFY(QDir().mkdir(folder));
-    QCOMPARE(::chmod(Bytes(folder).constData(), 0777), 0);
+    QCOMPARE(::chmod(bytesOf(folder).constData(), 0777), 0);
     const QString ini = folder + QStringLiteral("/Velorin.ini");
-    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
-    QCOMPARE(::chmod(Bytes(ini).constData(), mode_t(mode)), 0);
-    QCOMPARE(int(LstatOf(ini).st_mode & 07777), mode);
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
+    QCOMPARE(::chmod(bytesOf(ini).constData(), mode_t(mode)), 0);
+    QCOMPARE(int(lstatOf(ini).st_mode & 07777), mode);
     int exitCode = -1;
-    const QByteArray output =
-        Run(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                      QStringLiteral("--"), helper, QStringLiteral("write"), folder, QStringLiteral("Opciones"),
-                      QStringLiteral("Logotipo"), QStringLiteral("1")},
-            &exitCode);
+    const QByteArray output = run(setpriv,
+                                  {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                   QStringLiteral("--clear-groups"), QStringLiteral("--"), helper,
+                                   QStringLiteral("write"), folder, QStringLiteral("Opciones"),
+                                   QStringLiteral("Logotipo"), QStringLiteral("1")},
+                                  &exitCode);
     QVERIFY2(exitCode == 0, output.constData());
-    QCOMPARE(ReadAll(ini), QByteArray("[Opciones]\nLogotipo=1\n"));
-    const struct stat now = LstatOf(ini);
+    QCOMPARE(readAll(ini), QByteArray("[Opciones]\nLogotipo=1\n"));
+    const struct stat now = lstatOf(ini);
     QCOMPARE(now.st_uid, uid_t(65534));
     QCOMPARE(int(now.st_mode & 07777), 0606);
 }
 
 // One open of the file per load, counted by the kernel (inotify).
 void TestSettingsLinks::loadOpensTheFileOnce() {
-    WriteFile(Root() + QStringLiteral("/Velorin.ini"), kOldText);
+    writeFile(Root() + QStringLiteral("/Velorin.ini"), kOldText);
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (watch < 0) // the user's inotify instances are all taken (EMFILE), say
         QSKIP(qPrintable(QStringLiteral("no inotify instance to count the opens with: %1")
                              .arg(QString::fromLocal8Bit(std::strerror(errno)))));
-    if (::inotify_add_watch(watch, Bytes(Root()).constData(), IN_OPEN) < 0) {
+    if (::inotify_add_watch(watch, bytesOf(Root()).constData(), IN_OPEN) < 0) {
         const int error = errno;
         ::close(watch);
         QSKIP(qPrintable(QStringLiteral("no inotify watch to count the opens with: %1")
                              .arg(QString::fromLocal8Bit(std::strerror(error)))));
     }
-    const WindowSettings once = LoadWindowSettings(StoreIn(Root()));
+    const WindowSettings once = loadWindowSettings(storeIn(Root()));
     alignas(inotify_event) char events[8192];
     int opens = 0;
     for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;) {
@@ -622,10 +634,10 @@ void TestSettingsLinks::loadOpensTheFileOnce() {
 // Every key from one read, even when another copy saves in between.
 void TestSettingsLinks::loadTakesEveryKeyFromOneRead() {
     const QString ini = Root() + QStringLiteral("/Velorin.ini");
-    WriteFile(ini, kOldText);
+    writeFile(ini, kOldText);
     const QByteArray newText = "[Fuentes]\nFuente=Palatia\nTamanio=20\nNegrita=0\nItalica=1\n"
                                "[Color]\nColor=65280\n[Opciones]\nLogotipo=1\nAltoVentana=300\nAnchoVentana=300\n";
-    const WindowSettings read = LoadWindowSettings(StoreIn(Root(), std::make_shared<SavedMeanwhileFiles>(Root(), newText)));
+    const WindowSettings read = loadWindowSettings(storeIn(Root(), std::make_shared<SavedMeanwhileFiles>(Root(), newText)));
     QCOMPARE(read.font.face, QStringLiteral("Parade"));
     QCOMPARE(read.font.points, 12);
     QCOMPARE(read.font.bold, true);
@@ -634,7 +646,7 @@ void TestSettingsLinks::loadTakesEveryKeyFromOneRead() {
     QCOMPARE(read.logoShown, false);
     QCOMPARE(read.height, 420);
     QCOMPARE(read.width, 520);
-    QCOMPARE(ReadAll(ini), newText); // the other copy's save did happen
+    QCOMPARE(readAll(ini), newText); // the other copy's save did happen
 }
 
 void TestSettingsLinks::whoseLinkIsFollowed_data() {
@@ -662,26 +674,26 @@ void TestSettingsLinks::whoseLinkIsFollowed() {
     QFETCH(bool, followed);
     const QString shared = Root() + QStringLiteral("/shared");
     QVERIFY(QDir().mkdir(shared));
-    WriteFile(Root() + QStringLiteral("/mine.ini"), "[Opciones]\nLogotipo=0\n");
-    MakeLinks(shared, {QStringLiteral("Velorin.ini -> ../mine.ini")});
-    QCOMPARE(::chmod(Bytes(shared).constData(), mode_t(folderMode)), 0);
+    writeFile(Root() + QStringLiteral("/mine.ini"), "[Opciones]\nLogotipo=0\n");
+    makeLinks(shared, {QStringLiteral("Velorin.ini -> ../mine.ini")});
+    QCOMPARE(::chmod(bytesOf(shared).constData(), mode_t(folderMode)), 0);
     const auto files = std::make_shared<OwnedFiles>(Root());
     const uid_t other = ::geteuid() + 4242;
     files->folderOwner = other + 1; // the folder is not this user's
     files->linkOwner = linkOwner == QLatin1String("mine")             ? ::geteuid()
                        : linkOwner == QLatin1String("folder's owner") ? other + 1
                                                                       : other;
-    SettingsStore store = StoreIn(shared, files);
+    SettingsStore store = storeIn(shared, files);
     const QString face =
-        store.Read().ReadText(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), QStringLiteral("refused"));
+        store.read().readText(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), QStringLiteral("refused"));
     QCOMPARE(face, followed ? QStringLiteral("0") : QStringLiteral("refused"));
     if (followed) {
-        QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, true, 482, 399));
-        QCOMPARE(ReadAll(Root() + QStringLiteral("/mine.ini")),
+        QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, true, 482, 399));
+        QCOMPARE(readAll(Root() + QStringLiteral("/mine.ini")),
                  QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
     } else {
-        QVERIFY_THROWS_EXCEPTION(WriteError, SaveWindowState(store, true, 482, 399));
-        QCOMPARE(ReadAll(Root() + QStringLiteral("/mine.ini")), QByteArray("[Opciones]\nLogotipo=0\n"));
+        QVERIFY_THROWS_EXCEPTION(WriteError, saveWindowState(store, true, 482, 399));
+        QCOMPARE(readAll(Root() + QStringLiteral("/mine.ini")), QByteArray("[Opciones]\nLogotipo=0\n"));
     }
     QVERIFY(QFileInfo(shared + QStringLiteral("/Velorin.ini")).isSymLink());
 }
@@ -696,25 +708,25 @@ void TestSettingsLinks::chainOfLinksAsTheKernelAllows_data() {
 // "Velorin.ini" -> l2 -> ... -> the file: followed as far as open(2) follows.
 void TestSettingsLinks::chainOfLinksAsTheKernelAllows() {
     QFETCH(int, links);
-    WriteFile(Root() + QStringLiteral("/file.ini"), "[Opciones]\nLogotipo=0\n");
+    writeFile(Root() + QStringLiteral("/file.ini"), "[Opciones]\nLogotipo=0\n");
     QStringList chain;
     for (int i = 1; i <= links; ++i) {
         const QString name = i == 1 ? QStringLiteral("Velorin.ini") : QStringLiteral("l%1").arg(i);
         const QString target = i == links ? QStringLiteral("file.ini") : QStringLiteral("l%1").arg(i + 1);
         chain << name + QStringLiteral(" -> ") + target;
     }
-    MakeLinks(Root(), chain);
-    const bool kernelFollows = ::access(Bytes(Root() + QStringLiteral("/Velorin.ini")).constData(), R_OK) == 0;
+    makeLinks(Root(), chain);
+    const bool kernelFollows = ::access(bytesOf(Root() + QStringLiteral("/Velorin.ini")).constData(), R_OK) == 0;
     QCOMPARE(kernelFollows, links <= 40);
-    SettingsStore store = StoreIn(Root());
-    QCOMPARE(store.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), !kernelFollows);
+    SettingsStore store = storeIn(Root());
+    QCOMPARE(store.read().readFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), !kernelFollows);
     if (kernelFollows) {
-        QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, true, 482, 399));
-        QCOMPARE(ReadAll(Root() + QStringLiteral("/file.ini")),
+        QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, true, 482, 399));
+        QCOMPARE(readAll(Root() + QStringLiteral("/file.ini")),
                  QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
     } else {
-        QVERIFY_THROWS_EXCEPTION(WriteError, SaveWindowState(store, true, 482, 399));
-        QCOMPARE(ReadAll(Root() + QStringLiteral("/file.ini")), QByteArray("[Opciones]\nLogotipo=0\n"));
+        QVERIFY_THROWS_EXCEPTION(WriteError, saveWindowState(store, true, 482, 399));
+        QCOMPARE(readAll(Root() + QStringLiteral("/file.ini")), QByteArray("[Opciones]\nLogotipo=0\n"));
     }
 }
 
@@ -729,10 +741,10 @@ void TestSettingsLinks::fileOverTheLimitIsNeverRead() {
         QVERIFY(file.resize(16 * 1024 * 1024 + 1));
     }
     const auto files = std::make_shared<WatchedFiles>(Root());
-    SettingsStore store = StoreIn(Root(), files);
-    QCOMPARE(store.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), true);
+    SettingsStore store = storeIn(Root(), files);
+    QCOMPARE(store.read().readFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), true);
     try {
-        SaveWindowState(store, true, 482, 399);
+        saveWindowState(store, true, 482, 399);
         QFAIL("saved");
     } catch (const WriteError& error) {
         QCOMPARE(QString::fromUtf8(error.what()),
@@ -747,25 +759,25 @@ void TestSettingsLinks::fileOverTheLimitIsNeverRead() {
 // into the settings or copied into the new file.
 void TestSettingsLinks::fileSwappedForALinkAfterItsLookIsNotFollowed() {
     const QString ini = Root() + QStringLiteral("/Velorin.ini");
-    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
-    WriteFile(Root() + QStringLiteral("/secret"), "[Opciones]\nSecret=42\n");
-    MakeLinks(Root(), {QStringLiteral("planted -> secret")});
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
+    writeFile(Root() + QStringLiteral("/secret"), "[Opciones]\nSecret=42\n");
+    makeLinks(Root(), {QStringLiteral("planted -> secret")});
     const auto files = std::make_shared<OwnedFiles>(Root());
     const auto swap = [this] {
-        ::rename(Bytes(Root() + QStringLiteral("/planted")).constData(),
-                 Bytes(Root() + QStringLiteral("/Velorin.ini")).constData());
+        ::rename(bytesOf(Root() + QStringLiteral("/planted")).constData(),
+                 bytesOf(Root() + QStringLiteral("/Velorin.ini")).constData());
     };
     files->afterLook = swap;
-    SettingsStore store = StoreIn(Root(), files);
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("Secret"), -1), -1);
+    SettingsStore store = storeIn(Root(), files);
+    QCOMPARE(store.read().readNumber(QStringLiteral("Opciones"), QStringLiteral("Secret"), -1), -1);
 
     files->afterLook = swap; // a second time, for the save
     QVERIFY(QFile::remove(ini));
-    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
-    MakeLinks(Root(), {QStringLiteral("planted -> secret")});
-    QVERIFY_THROWS_EXCEPTION(WriteError, SaveWindowState(store, true, 482, 399));
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
+    makeLinks(Root(), {QStringLiteral("planted -> secret")});
+    QVERIFY_THROWS_EXCEPTION(WriteError, saveWindowState(store, true, 482, 399));
     QVERIFY(QFileInfo(ini).isSymLink());
-    QCOMPARE(ReadAll(Root() + QStringLiteral("/secret")), QByteArray("[Opciones]\nSecret=42\n"));
+    QCOMPARE(readAll(Root() + QStringLiteral("/secret")), QByteArray("[Opciones]\nSecret=42\n"));
 }
 
 // In a private folder, a plain "Velorin.ini.tmp" of another user's (root put it
@@ -773,27 +785,27 @@ void TestSettingsLinks::fileSwappedForALinkAfterItsLookIsNotFollowed() {
 void TestSettingsLinks::anotherUsersOldTemporaryFileIsInTheWay() {
     const QString ini = Root() + QStringLiteral("/Velorin.ini");
     const QString tmp = Root() + QStringLiteral("/Velorin.ini.tmp");
-    WriteFile(ini, "[Opciones]\nLogotipo=0\n");
-    WriteFile(tmp, "another user's");
-    QCOMPARE(::chmod(Bytes(Root()).constData(), 0700), 0);
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
+    writeFile(tmp, "another user's");
+    QCOMPARE(::chmod(bytesOf(Root()).constData(), 0700), 0);
     const auto files = std::make_shared<OwnedFiles>(Root());
     files->tmpOwner = ::geteuid() + 4242;
-    SettingsStore store = StoreIn(Root(), files);
+    SettingsStore store = storeIn(Root(), files);
     try {
-        SaveWindowState(store, true, 482, 399);
+        saveWindowState(store, true, 482, 399);
         QFAIL("saved");
     } catch (const WriteError& error) {
         QCOMPARE(QString::fromUtf8(error.what()),
                  QStringLiteral("Unable to write to Velorin.ini.\n%1 is in the way").arg(QFileInfo(tmp).canonicalFilePath()));
     }
-    QCOMPARE(ReadAll(tmp), QByteArray("another user's"));
-    QCOMPARE(ReadAll(ini), QByteArray("[Opciones]\nLogotipo=0\n"));
+    QCOMPARE(readAll(tmp), QByteArray("another user's"));
+    QCOMPARE(readAll(ini), QByteArray("[Opciones]\nLogotipo=0\n"));
 }
 
 // XDG_CONFIG_HOME=/…/caf\xE9 (Latin-1 bytes in a UTF-8 locale): the folder is
 // that one, read and written as it is, and no other is made.
 void TestSettingsLinks::folderNameThatIsNotUtf8() {
-    const QByteArray folder = Bytes(Root()) + "/caf\xE9";
+    const QByteArray folder = bytesOf(Root()) + "/caf\xE9";
     QCOMPARE(::mkdir(folder.constData(), 0700), 0);
     const int fd = ::open((folder + "/Velorin.ini").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     QVERIFY(fd >= 0);
@@ -803,13 +815,13 @@ void TestSettingsLinks::folderNameThatIsNotUtf8() {
 
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", folder + "/");
-    const QByteArray directory = DefaultSettingsDirectory();
+    const QByteArray directory = defaultSettingsDirectory();
     SettingsStore store(QStringLiteral("Velorin.ini"));
     qputenv("XDG_CONFIG_HOME", saved);
     QCOMPARE(directory, folder);
-    QCOMPARE(store.FilePath(), folder + "/Velorin.ini");
-    QCOMPARE(LoadWindowSettings(store).height, 420);
-    QVERIFY_THROWS_NO_EXCEPTION(SaveWindowState(store, false, 482, 399));
+    QCOMPARE(store.filePath(), folder + "/Velorin.ini");
+    QCOMPARE(loadWindowSettings(store).height, 420);
+    QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, false, 482, 399));
 
     char read[128] = {};
     const int again = ::open((folder + "/Velorin.ini").constData(), O_RDONLY);
@@ -819,7 +831,7 @@ void TestSettingsLinks::folderNameThatIsNotUtf8() {
     QCOMPARE(QByteArray(read, size > 0 ? size : 0), QByteArray("[Opciones]\nAltoVentana=399\nLogotipo=0\nAnchoVentana=482\n"));
     // One folder, one file in it: read by bytes, as Qt's listing decodes names.
     QStringList names;
-    for (const QByteArray& at : {Bytes(Root()), folder}) {
+    for (const QByteArray& at : {bytesOf(Root()), folder}) {
         DIR* list = ::opendir(at.constData());
         QVERIFY(list != nullptr);
         while (const dirent* entry = ::readdir(list))

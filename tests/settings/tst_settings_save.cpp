@@ -33,29 +33,31 @@ enum class Save { Font, Color, Close };
 const QByteArray kHandEdited = "\xEF\xBB\xBF; mine\r\n[Fuentes]\r\n  Fuente = 'Parade'\r\nColor=0\r\n"
                                "; end of fonts\r\n\r\n[Opciones]\r\nAltoVentana=399\r\n[Other]\r\nx=\xFF\r\n";
 
-QStringList Entries(const QString& dir) {
+QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                QDir::Name);
 }
 
-struct stat StatOf(const QString& path) {
+struct stat statOf(const QString& path) {
     struct stat status {};
     ::lstat(QFile::encodeName(path).constData(), &status);
     return status;
 }
 
-int ModeOf(const QString& path) { return int(StatOf(path).st_mode & 07777); }
+int modeOf(const QString& path) {
+    return int(statOf(path).st_mode & 07777);
+}
 
-void Run(Save save, SettingsStore& store) {
+void run(Save save, SettingsStore& store) {
     switch (save) {
     case Save::Font:
-        SaveGridFont(store, {QStringLiteral("Arrus BT"), 14, 255, true, false});
+        saveGridFont(store, {QStringLiteral("Arrus BT"), 14, 255, true, false});
         break;
     case Save::Color:
-        SaveGridColor(store, 65280);
+        saveGridColor(store, 65280);
         break;
     case Save::Close:
-        SaveWindowState(store, false, 520, 420);
+        saveWindowState(store, false, 520, 420);
         break;
     }
 }
@@ -98,7 +100,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::shared_ptr<WatchedFiles> files_;
     QString Path() const { return dir_->filePath(QStringLiteral("Velorin.ini")); }
-    SettingsStore Store() const { return StoreIn(dir_->path(), files_); }
+    SettingsStore Store() const { return storeIn(dir_->path(), files_); }
 };
 
 void TestSettingsSave::init() {
@@ -125,21 +127,21 @@ void TestSettingsSave::eachSaveIsOneTransaction_data() {
 void TestSettingsSave::eachSaveIsOneTransaction() {
     QFETCH(Save, save);
     QFETCH(QByteArray, expected);
-    WriteFile(Path(), kHandEdited);
+    writeFile(Path(), kHandEdited);
     SettingsStore store = Store();
-    Run(save, store);
-    QCOMPARE(ReadAll(Path()), expected);
+    run(save, store);
+    QCOMPARE(readAll(Path()), expected);
     QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini.lock.new")), 1); // the lock's text, linked to its name
     // The lock read back before the rename and before its removal: still this save's.
     QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini.lock")), 2);
-    QCOMPARE(files_->Count(QStringLiteral("link Velorin.ini.lock.new Velorin.ini.lock")), 1);
+    QCOMPARE(files_->count(QStringLiteral("link Velorin.ini.lock.new Velorin.ini.lock")), 1);
     QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini")), 1); // one re-read
-    QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.tmp")), 1);
-    QCOMPARE(files_->Count(QStringLiteral("fdatasync")), 1);
-    QCOMPARE(files_->Count(QStringLiteral("fsync")), 1);
+    QCOMPARE(files_->count(QStringLiteral("open Velorin.ini.tmp")), 1);
+    QCOMPARE(files_->count(QStringLiteral("fdatasync")), 1);
+    QCOMPARE(files_->count(QStringLiteral("fsync")), 1);
     QCOMPARE(files_->calls.filter(QStringLiteral("rename ")),
              QStringList{QStringLiteral("rename Velorin.ini.tmp Velorin.ini")});
-    QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
     // No descriptor is open on the old file at its rename: FUSE would move it
     // aside and leave no file by the name until it was closed.
     const qsizetype oldClosed = files_->calls.lastIndexOf(QStringLiteral("close Velorin.ini"));
@@ -149,7 +151,7 @@ void TestSettingsSave::eachSaveIsOneTransaction() {
 
 void TestSettingsSave::syncedBeforeTheRenameAndTheFolderAfter() {
     SettingsStore store = Store();
-    SaveWindowState(store, true, 482, 399);
+    saveWindowState(store, true, 482, 399);
     const QStringList& calls = files_->calls;
     const qsizetype lastWrite = calls.lastIndexOf(QStringLiteral("write Velorin.ini.tmp"));
     const qsizetype dataSync = calls.indexOf(QStringLiteral("fdatasync Velorin.ini.tmp"));
@@ -160,7 +162,8 @@ void TestSettingsSave::syncedBeforeTheRenameAndTheFolderAfter() {
     QVERIFY2(lastWrite >= 0 && lastWrite < dataSync, trace.constData());
     QVERIFY2(dataSync < close && close < rename, trace.constData());
     QVERIFY2(rename < folderSync, trace.constData());
-    QCOMPARE(ReadAll(Path()), QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+    QCOMPARE(readAll(Path()),
+             QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
 }
 
 void TestSettingsSave::aFailingPartWritesNothing_data() {
@@ -193,13 +196,13 @@ void TestSettingsSave::aFailingPartWritesNothing_data() {
 void TestSettingsSave::aFailingPartWritesNothing() {
     QFETCH(QString, failing);
     QFETCH(bool, written);
-    WriteFile(Path(), kHandEdited);
-    const ino_t inode = StatOf(Path()).st_ino;
+    writeFile(Path(), kHandEdited);
+    const ino_t inode = statOf(Path()).st_ino;
     files_->failing = failing;
     SettingsStore store = Store();
     int errors = 0;
     try {
-        SaveGridFont(store, {QStringLiteral("Arrus BT"), 14, 255, true, false});
+        saveGridFont(store, {QStringLiteral("Arrus BT"), 14, 255, true, false});
     } catch (const WriteError& error) {
         ++errors;
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to Velorin.ini.\nInput/output error: %1")
@@ -208,41 +211,44 @@ void TestSettingsSave::aFailingPartWritesNothing() {
     QVERIFY2(files_->calls.contains(failing), qPrintable(files_->calls.join(QLatin1Char('\n'))));
     QCOMPARE(errors, written ? 0 : 1);
     if (!written) {
-        QCOMPARE(ReadAll(Path()), kHandEdited);
-        QCOMPARE(StatOf(Path()).st_ino, inode);
+        QCOMPARE(readAll(Path()), kHandEdited);
+        QCOMPARE(statOf(Path()).st_ino, inode);
     } else {
-        QVERIFY(ReadAll(Path()).contains("Negrita=1"));
+        QVERIFY(readAll(Path()).contains("Negrita=1"));
     }
-    QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
 
     // The next save, with nothing failing, goes through.
     files_->failing.clear();
-    SaveGridFont(store, {QStringLiteral("Parade"), 12, 0, false, true});
-    QCOMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString()), QStringLiteral("Parade"));
-    QCOMPARE(store.Read().ReadFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), false), true);
+    saveGridFont(store, {QStringLiteral("Parade"), 12, 0, false, true});
+    QCOMPARE(store.read().readText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString()),
+             QStringLiteral("Parade"));
+    QCOMPARE(store.read().readFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), false),
+             true);
 }
 
 void TestSettingsSave::aRefusedEditWritesNoneOfTheSave() {
-    WriteFile(Path(), kHandEdited);
+    writeFile(Path(), kHandEdited);
     SettingsStore store = Store();
     SettingsEdits edits;
-    edits.Text(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Arrus BT"))
-        .Number(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 14)
-        .Text(QStringLiteral("Fuentes"), QStringLiteral("Nota"), QStringLiteral("two\nlines")) // cannot read back
-        .Flag(QStringLiteral("Fuentes"), QStringLiteral("Negrita"), true);
-    QVERIFY_THROWS_EXCEPTION(WriteError, store.Write(edits));
-    QCOMPARE(ReadAll(Path()), kHandEdited);
+    edits.text(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Arrus BT"))
+        .number(QStringLiteral("Fuentes"), QStringLiteral("Tamanio"), 14)
+        .text(QStringLiteral("Fuentes"), QStringLiteral("Nota"),
+              QStringLiteral("two\nlines")) // cannot read back
+        .flag(QStringLiteral("Fuentes"), QStringLiteral("Negrita"), true);
+    QVERIFY_THROWS_EXCEPTION(WriteError, store.write(edits));
+    QCOMPARE(readAll(Path()), kHandEdited);
     QCOMPARE(files_->calls, QStringList()); // refused before the file is touched
-    QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
 void TestSettingsSave::aSaveThatChangesNothingWritesNothing() {
     SettingsStore store = Store();
-    SaveWindowState(store, true, 482, 399);
+    saveWindowState(store, true, 482, 399);
     files_->calls.clear();
-    SaveWindowState(store, true, 482, 399);
-    QCOMPARE(files_->Count(QStringLiteral("rename")), 0);
-    QCOMPARE(files_->Count(QStringLiteral("open Velorin.ini.tmp")), 0);
+    saveWindowState(store, true, 482, 399);
+    QCOMPARE(files_->count(QStringLiteral("rename")), 0);
+    QCOMPARE(files_->count(QStringLiteral("open Velorin.ini.tmp")), 0);
 }
 
 void TestSettingsSave::readOnlyFileIsLeftAloneEvenByRoot_data() {
@@ -256,17 +262,17 @@ void TestSettingsSave::readOnlyFileIsLeftAloneEvenByRoot_data() {
 // (As root, this is the case that matters; CI runs as root.)
 void TestSettingsSave::readOnlyFileIsLeftAloneEvenByRoot() {
     QFETCH(int, mode);
-    WriteFile(Path(), kHandEdited);
+    writeFile(Path(), kHandEdited);
     QCOMPARE(::chmod(QFile::encodeName(Path()).constData(), mode_t(mode)), 0);
-    const ino_t inode = StatOf(Path()).st_ino;
+    const ino_t inode = statOf(Path()).st_ino;
     SettingsStore store = Store();
     for (const Save save : {Save::Font, Save::Color, Save::Close})
-        QVERIFY_THROWS_EXCEPTION(WriteError, Run(save, store));
-    QCOMPARE(ReadAll(Path()), kHandEdited);
-    QCOMPARE(StatOf(Path()).st_ino, inode);
-    QCOMPARE(ModeOf(Path()), mode);
-    QCOMPARE(files_->Count(QStringLiteral("rename")), 0);
-    QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
+        QVERIFY_THROWS_EXCEPTION(WriteError, run(save, store));
+    QCOMPARE(readAll(Path()), kHandEdited);
+    QCOMPARE(statOf(Path()).st_ino, inode);
+    QCOMPARE(modeOf(Path()), mode);
+    QCOMPARE(files_->count(QStringLiteral("rename")), 0);
+    QCOMPARE(entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
 void TestSettingsSave::existingFileKeepsItsMode_data() {
@@ -280,17 +286,17 @@ void TestSettingsSave::existingFileKeepsItsMode_data() {
 void TestSettingsSave::existingFileKeepsItsMode() {
     QFETCH(int, mode);
     const Umask umask(0);
-    WriteFile(Path(), kHandEdited);
+    writeFile(Path(), kHandEdited);
     QCOMPARE(::chmod(QFile::encodeName(Path()).constData(), mode_t(mode)), 0);
     SettingsStore store = Store();
     // A file its user may not read is none to rewrite, unless the user is root.
     if ((mode & 0400) == 0 && ::geteuid() != 0) {
-        QVERIFY_THROWS_EXCEPTION(WriteError, SaveGridColor(store, 65280));
+        QVERIFY_THROWS_EXCEPTION(WriteError, saveGridColor(store, 65280));
     } else {
-        SaveGridColor(store, 65280);
-        QCOMPARE(ReadAll(Path()), kHandEdited + "\r\n[Color]\r\ncolor=65280\r\n");
+        saveGridColor(store, 65280);
+        QCOMPARE(readAll(Path()), kHandEdited + "\r\n[Color]\r\ncolor=65280\r\n");
     }
-    QCOMPARE(ModeOf(Path()), mode);
+    QCOMPARE(modeOf(Path()), mode);
 }
 
 void TestSettingsSave::newFileIsNeverGroupOrWorldWritable_data() {
@@ -307,19 +313,19 @@ void TestSettingsSave::newFileIsNeverGroupOrWorldWritable() {
     QFETCH(int, mode);
     const Umask mask{mode_t(umask)};
     SettingsStore store = Store();
-    SaveWindowState(store, true, 482, 399);
-    QCOMPARE(ModeOf(Path()), mode);
+    saveWindowState(store, true, 482, 399);
+    QCOMPARE(modeOf(Path()), mode);
 }
 
 // Folders made for the file are private to their owner, whatever the umask.
 void TestSettingsSave::newFoldersArePrivate() {
     const Umask mask(0);
     const QString folder = dir_->filePath(QStringLiteral("config/velorin"));
-    SettingsStore store = StoreIn(folder, files_);
-    SaveGridColor(store, 255);
-    QCOMPARE(ModeOf(dir_->filePath(QStringLiteral("config"))), 0700);
-    QCOMPARE(ModeOf(folder), 0700);
-    QCOMPARE(ReadAll(folder + QStringLiteral("/Velorin.ini")), QByteArray("[Color]\ncolor=255\n"));
+    SettingsStore store = storeIn(folder, files_);
+    saveGridColor(store, 255);
+    QCOMPARE(modeOf(dir_->filePath(QStringLiteral("config"))), 0700);
+    QCOMPARE(modeOf(folder), 0700);
+    QCOMPARE(readAll(folder + QStringLiteral("/Velorin.ini")), QByteArray("[Color]\ncolor=255\n"));
 }
 
 void TestSettingsSave::linksAreWrittenThroughAndLockedAtTheirTarget_data() {
@@ -349,11 +355,11 @@ void TestSettingsSave::linksAreWrittenThroughAndLockedAtTheirTarget() {
                            QFile::encodeName(dir.filePath(parts[0])).constData()), 0);
     }
     if (before != "<none>")
-        WriteFile(dir.filePath(target), before);
+        writeFile(dir.filePath(target), before);
     SettingsStore store = Store();
-    SaveGridColor(store, 255);
+    saveGridColor(store, 255);
 
-    QCOMPARE(ReadAll(dir.filePath(target)), QByteArray("[Color]\ncolor=255\n"));
+    QCOMPARE(readAll(dir.filePath(target)), QByteArray("[Color]\ncolor=255\n"));
     for (const QString& link : links)
         QVERIFY(QFileInfo(dir.filePath(link.split(QStringLiteral(" -> "))[0])).isSymLink());
     // The lock and the temporary file are the target's, beside it, and gone.
@@ -369,8 +375,9 @@ void TestSettingsSave::linkLoopIsRefused() {
     QCOMPARE(::symlink("loop.ini", QFile::encodeName(Path()).constData()), 0);
     QCOMPARE(::symlink("Velorin.ini", QFile::encodeName(dir_->filePath(QStringLiteral("loop.ini"))).constData()), 0);
     SettingsStore store = Store();
-    QVERIFY_THROWS_EXCEPTION(WriteError, SaveGridColor(store, 255));
-    QCOMPARE(Entries(dir_->path()), (QStringList{QStringLiteral("Velorin.ini"), QStringLiteral("loop.ini")}));
+    QVERIFY_THROWS_EXCEPTION(WriteError, saveGridColor(store, 255));
+    QCOMPARE(entries(dir_->path()),
+             (QStringList{QStringLiteral("Velorin.ini"), QStringLiteral("loop.ini")}));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsSave)

@@ -52,36 +52,36 @@ public:
     std::optional<mode_t> lockType;
     QStringList lockOpens; // the flags of every open of the lock's name
 
-    QByteArray MachineTag() override { return tag_; }
-    pid_t ProcessId() override { return pid_; }
-    QByteArray ProcessStart(pid_t pid) override {
+    QByteArray machineTag() override { return tag_; }
+    pid_t processId() override { return pid_; }
+    QByteArray processStart(pid_t pid) override {
         const auto found = processes_->find({tag_, pid});
         return found == processes_->end() ? QByteArray() : found->second;
     }
-    int Renameat(int fromFolder, const char* from, int toFolder, const char* to) override {
+    int renameat(int fromFolder, const char* from, int toFolder, const char* to) override {
         if (beforeRename && QByteArray(from).contains(".tmp."))
             std::exchange(beforeRename, nullptr)();
-        return WatchedFiles::Renameat(fromFolder, from, toFolder, to);
+        return WatchedFiles::renameat(fromFolder, from, toFolder, to);
     }
-    int Fdatasync(int fd) override {
-        const int result = WatchedFiles::Fdatasync(fd);
+    int fdatasync(int fd) override {
+        const int result = WatchedFiles::fdatasync(fd);
         if (afterFlush)
             std::exchange(afterFlush, nullptr)();
         return result;
     }
-    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
         if (QByteArray(path).endsWith(".lock"))
             lockOpens << ((flags & O_EXCL) != 0 ? QStringLiteral("create") : QStringLiteral("open"));
-        return WatchedFiles::OpenAt(folder, path, flags, mode);
+        return WatchedFiles::openAt(folder, path, flags, mode);
     }
-    int Fstat(int fd, struct stat* status) override {
-        const int result = WatchedFiles::Fstat(fd, status);
+    int fstat(int fd, struct stat* status) override {
+        const int result = WatchedFiles::fstat(fd, status);
         if (result == 0 && linkSize && S_ISLNK(status->st_mode))
             status->st_size = *linkSize;
         return result;
     }
-    int Fstatat(int folder, const char* path, struct stat* status, int flags) override {
-        const int result = WatchedFiles::Fstatat(folder, path, status, flags);
+    int fstatat(int folder, const char* path, struct stat* status, int flags) override {
+        const int result = WatchedFiles::fstatat(folder, path, status, flags);
         if (result == 0 && lockType && QByteArray(path).endsWith(".lock"))
             status->st_mode = (status->st_mode & ~S_IFMT) | *lockType;
         return result;
@@ -93,12 +93,12 @@ private:
     std::shared_ptr<Processes> processes_;
 };
 
-void SetAge(const QString& path, int seconds) {
+void setAge(const QString& path, int seconds) {
     const struct timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-QStringList Entries(const QString& dir) {
+QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
@@ -140,7 +140,7 @@ private:
     profile::WriteResult SaveNow(profile::FileSystem& files, const QString& section, const QString& key,
                                  const QString& value) {
         const profile::Edit edit{section.toUtf8(), key.toUtf8(), value.toUtf8()};
-        return profile::WriteProfileStrings(files, QFile::encodeName(Folder()), "Velorin.ini", std::span(&edit, 1),
+        return profile::writeProfileStrings(files, QFile::encodeName(Folder()), "Velorin.ini", std::span(&edit, 1),
                                             std::chrono::milliseconds(0));
     }
 };
@@ -149,7 +149,7 @@ void TestSettingsShared::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     processes_ = std::make_shared<Processes>();
-    WriteFile(Path(), kStart);
+    writeFile(Path(), kStart);
 }
 
 void TestSettingsShared::anotherCopysLock_data() {
@@ -175,20 +175,20 @@ void TestSettingsShared::anotherCopysLock() {
     QFETCH(bool, broken);
     (*processes_)[{"aaaa", 7}] = "100";
     const QString lock = Path() + QStringLiteral(".lock");
-    WriteFile(lock, holder);
-    SetAge(lock, age);
+    writeFile(lock, holder);
+    setAge(lock, age);
     const std::shared_ptr<CopyFiles> files = Copy("aaaa", 5);
     const profile::WriteResult result = SaveNow(*files, QStringLiteral("Color"), QStringLiteral("color"), "255");
     if (broken) {
         QCOMPARE(result.status, profile::WriteResult::Status::Written);
-        QCOMPARE(ReadAll(Path()), kStart + "\n[Color]\ncolor=255\n");
-        QCOMPARE(Entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
+        QCOMPARE(readAll(Path()), kStart + "\n[Color]\ncolor=255\n");
+        QCOMPARE(entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
     } else {
         QCOMPARE(result.status, profile::WriteResult::Status::Busy);
         QCOMPARE(result.path, QFile::encodeName(Path()));
-        QCOMPARE(ReadAll(Path()), kStart);
-        QCOMPARE(ReadAll(lock), holder);
-        QCOMPARE(Entries(Folder()), (QStringList{QStringLiteral("Velorin.ini"), QStringLiteral("Velorin.ini.lock")}));
+        QCOMPARE(readAll(Path()), kStart);
+        QCOMPARE(readAll(lock), holder);
+        QCOMPARE(entries(Folder()), (QStringList{QStringLiteral("Velorin.ini"), QStringLiteral("Velorin.ini.lock")}));
     }
 }
 
@@ -199,29 +199,29 @@ void TestSettingsShared::anotherCopysLock() {
 void TestSettingsShared::twoMachinesClosingTogether() {
     const std::shared_ptr<CopyFiles> first = Copy("aaaa", 5);
     const std::shared_ptr<CopyFiles> second = Copy("bbbb", 5);
-    SettingsStore one = StoreIn(Folder(), first);
-    SettingsStore two = StoreIn(Folder(), second);
-    SaveGridFont(one, {QStringLiteral("Arrus BT"), 14, 255, true, false});
-    SaveGridColor(two, 65280);
-    const QByteArray both = ReadAll(Path());
+    SettingsStore one = storeIn(Folder(), first);
+    SettingsStore two = storeIn(Folder(), second);
+    saveGridFont(one, {QStringLiteral("Arrus BT"), 14, 255, true, false});
+    saveGridColor(two, 65280);
+    const QByteArray both = readAll(Path());
     bool secondWasBusy = false;
     first->beforeRename = [&] {
-        QCOMPARE(ReadAll(Path()), both);
+        QCOMPARE(readAll(Path()), both);
         const profile::WriteResult result =
             SaveNow(*second, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), QStringLiteral("1"));
         secondWasBusy = result.status == profile::WriteResult::Status::Busy;
-        QCOMPARE(ReadAll(Path()), both);
+        QCOMPARE(readAll(Path()), both);
     };
-    SaveWindowState(one, false, 600, 500);
+    saveWindowState(one, false, 600, 500);
     QVERIFY(secondWasBusy);
-    SaveWindowState(two, true, 700, 550);
-    const WindowSettings read = LoadWindowSettings(one);
+    saveWindowState(two, true, 700, 550);
+    const WindowSettings read = loadWindowSettings(one);
     QCOMPARE(read.font.face, QStringLiteral("Arrus BT"));
     QCOMPARE(read.gridColor, 65280);
     QCOMPARE(read.logoShown, true);
     QCOMPARE(read.width, 700);
     QCOMPARE(read.height, 550);
-    QCOMPARE(Entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
 // A copy so slow that another took its lock for left behind (past the stale
@@ -232,13 +232,13 @@ void TestSettingsShared::aLockBrokenMeanwhileStopsTheRename() {
     const QString lock = Path() + QStringLiteral(".lock");
     slow->afterFlush = [&] {
         QVERIFY(QFile::remove(lock));
-        WriteFile(lock, "bbbb 9 100\n");
+        writeFile(lock, "bbbb 9 100\n");
     };
     const profile::WriteResult result = SaveNow(*slow, QStringLiteral("Color"), QStringLiteral("color"), "255");
     QCOMPARE(result.status, profile::WriteResult::Status::Busy);
-    QCOMPARE(ReadAll(Path()), kStart);
-    QCOMPARE(ReadAll(lock), QByteArray("bbbb 9 100\n")); // the other's, left alone
-    QCOMPARE(Entries(Folder()), (QStringList{QStringLiteral("Velorin.ini"), QStringLiteral("Velorin.ini.lock")}));
+    QCOMPARE(readAll(Path()), kStart);
+    QCOMPARE(readAll(lock), QByteArray("bbbb 9 100\n")); // the other's, left alone
+    QCOMPARE(entries(Folder()), (QStringList{QStringLiteral("Velorin.ini"), QStringLiteral("Velorin.ini.lock")}));
 }
 
 // While another copy holds the lock, the colour command's save returns at once;
@@ -246,51 +246,51 @@ void TestSettingsShared::aLockBrokenMeanwhileStopsTheRename() {
 void TestSettingsShared::aCommandsSaveNeverWaits() {
     const std::shared_ptr<CopyFiles> other = Copy("bbbb", 9);
     const QByteArray folder = QFile::encodeName(Folder());
-    const profile::Descriptor at(*other, other->OpenAt(AT_FDCWD, folder.constData(), O_RDONLY | O_DIRECTORY, 0));
-    auto held = std::make_unique<profile::FileLock>(*other, at.Get(), "Velorin.ini.lock");
-    QCOMPARE(held->TryLock(std::chrono::milliseconds(0)), profile::FileLock::Result::Locked);
+    const profile::Descriptor at(*other, other->openAt(AT_FDCWD, folder.constData(), O_RDONLY | O_DIRECTORY, 0));
+    auto held = std::make_unique<profile::FileLock>(*other, at.get(), "Velorin.ini.lock");
+    QCOMPARE(held->tryLock(std::chrono::milliseconds(0)), profile::FileLock::Result::Locked);
 
-    SettingsStore store = StoreIn(Folder(), Copy("aaaa", 5));
+    SettingsStore store = storeIn(Folder(), Copy("aaaa", 5));
     QStringList failures;
     const auto failed = [&failures](const WriteError& error) { failures << QString::fromUtf8(error.what()); };
-    store.WriteWithoutWaiting(GridColorEdits(255), failed);
-    store.WriteWithoutWaiting(GridFontEdits({QStringLiteral("Arrus BT"), 14, 0, false, false}), failed);
-    QCOMPARE(ReadAll(Path()), kStart); // not yet: the lock is the other copy's
+    store.writeWithoutWaiting(gridColorEdits(255), failed);
+    store.writeWithoutWaiting(gridFontEdits({QStringLiteral("Arrus BT"), 14, 0, false, false}), failed);
+    QCOMPARE(readAll(Path()), kStart); // not yet: the lock is the other copy's
     QTest::qWait(100);                 // the event loop runs; tries find the lock held
-    QCOMPARE(ReadAll(Path()), kStart);
+    QCOMPARE(readAll(Path()), kStart);
     held.reset();
-    QTRY_COMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString()),
+    QTRY_COMPARE(store.read().readText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QString()),
                  QStringLiteral("Arrus BT"));
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 0), 255);
+    QCOMPARE(store.read().readNumber(QStringLiteral("Color"), QStringLiteral("Color"), 0), 255);
     QCOMPARE(failures, QStringList());
 }
 
 void TestSettingsShared::aCommandsSaveThatFindsNoLockSaysWhy() {
-    WriteFile(Path() + QStringLiteral(".lock"), "bbbb 9 100\n");
-    SettingsStore store = StoreIn(Folder(), Copy("aaaa", 5));
+    writeFile(Path() + QStringLiteral(".lock"), "bbbb 9 100\n");
+    SettingsStore store = storeIn(Folder(), Copy("aaaa", 5));
     QStringList failures;
-    store.WriteWithoutWaiting(GridColorEdits(255),
+    store.writeWithoutWaiting(gridColorEdits(255),
                               [&failures](const WriteError& error) { failures << QString::fromUtf8(error.what()); });
     QCOMPARE(failures, QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 10000);
     QCOMPARE(failures[0], QStringLiteral("Unable to write to Velorin.ini.\nAnother Velorin is saving %1").arg(Path()));
-    QCOMPARE(ReadAll(Path()), kStart);
+    QCOMPARE(readAll(Path()), kStart);
 }
 
 // The close's save is synchronous, and a command's save still waiting goes with it.
 void TestSettingsShared::theClosesSaveTakesTheWaitingSaves() {
     const QString lock = Path() + QStringLiteral(".lock");
-    WriteFile(lock, "bbbb 9 100\n");
-    SettingsStore store = StoreIn(Folder(), Copy("aaaa", 5));
+    writeFile(lock, "bbbb 9 100\n");
+    SettingsStore store = storeIn(Folder(), Copy("aaaa", 5));
     int failures = 0;
-    store.WriteWithoutWaiting(GridColorEdits(255), [&failures](const WriteError&) { ++failures; });
+    store.writeWithoutWaiting(gridColorEdits(255), [&failures](const WriteError&) { ++failures; });
     QVERIFY(QFile::remove(lock));
-    SaveWindowState(store, false, 600, 500);
-    QCOMPARE(ReadAll(Path()),
+    saveWindowState(store, false, 600, 500);
+    QCOMPARE(readAll(Path()),
              kStart + "\n[Color]\ncolor=255\n\n[Opciones]\nLogotipo=0\nAnchoVentana=600\nAltoVentana=500\n");
     QTest::qWait(100);
     QCOMPARE(failures, 0);
-    QCOMPARE(ReadAll(Path()),
+    QCOMPARE(readAll(Path()),
              kStart + "\n[Color]\ncolor=255\n\n[Opciones]\nLogotipo=0\nAnchoVentana=600\nAltoVentana=500\n");
 }
 
@@ -315,22 +315,22 @@ void TestSettingsShared::anotherCopysTemporaryFile() {
     QFETCH(bool, removed);
     (*processes_)[{"aaaa", 7}] = "100";
     const QString path = Folder() + QLatin1Char('/') + name;
-    WriteFile(path, "[Fuentes]\nFuente=half writ");
-    SetAge(path, age);
-    SettingsStore store = StoreIn(Folder(), Copy("aaaa", 5));
-    SaveGridColor(store, 255);
-    QCOMPARE(ReadAll(Path()), kStart + "\n[Color]\ncolor=255\n");
+    writeFile(path, "[Fuentes]\nFuente=half writ");
+    setAge(path, age);
+    SettingsStore store = storeIn(Folder(), Copy("aaaa", 5));
+    saveGridColor(store, 255);
+    QCOMPARE(readAll(Path()), kStart + "\n[Color]\ncolor=255\n");
     QCOMPARE(QFileInfo::exists(path), !removed);
     if (!removed)
-        QCOMPARE(ReadAll(path), QByteArray("[Fuentes]\nFuente=half writ"));
+        QCOMPARE(readAll(path), QByteArray("[Fuentes]\nFuente=half writ"));
 }
 
 // The link checked is the link read: a link put in its place after the check
 // (another user's, in a shared folder) is never followed.
 void TestSettingsShared::linkSwappedAfterItsCheckIsNotFollowed() {
     QVERIFY(QFile::remove(Path()));
-    WriteFile(Folder() + QStringLiteral("/mine.ini"), kStart);
-    WriteFile(Folder() + QStringLiteral("/victim"), "precious\n");
+    writeFile(Folder() + QStringLiteral("/mine.ini"), kStart);
+    writeFile(Folder() + QStringLiteral("/victim"), "precious\n");
     QCOMPARE(::symlink("mine.ini", QFile::encodeName(Path()).constData()), 0);
     QCOMPARE(::symlink("victim", QFile::encodeName(Folder() + QStringLiteral("/planted")).constData()), 0);
 
@@ -338,8 +338,8 @@ void TestSettingsShared::linkSwappedAfterItsCheckIsNotFollowed() {
     public:
         using CopyFiles::CopyFiles;
         QString folder;
-        int Fstat(int fd, struct stat* status) override {
-            const int result = CopyFiles::Fstat(fd, status);
+        int fstat(int fd, struct stat* status) override {
+            const int result = CopyFiles::fstat(fd, status);
             if (result == 0 && S_ISLNK(status->st_mode) && !swapped_) {
                 swapped_ = true; // between the owner's check and the target's read
                 ::rename(QFile::encodeName(folder + QStringLiteral("/planted")).constData(),
@@ -355,8 +355,8 @@ void TestSettingsShared::linkSwappedAfterItsCheckIsNotFollowed() {
     files->folder = Folder();
     const profile::WriteResult result = SaveNow(*files, QStringLiteral("Color"), QStringLiteral("color"), "255");
     QCOMPARE(result.status, profile::WriteResult::Status::Written);
-    QCOMPARE(ReadAll(Folder() + QStringLiteral("/victim")), QByteArray("precious\n"));
-    QCOMPARE(ReadAll(Folder() + QStringLiteral("/mine.ini")), kStart + "\n[Color]\ncolor=255\n");
+    QCOMPARE(readAll(Folder() + QStringLiteral("/victim")), QByteArray("precious\n"));
+    QCOMPARE(readAll(Folder() + QStringLiteral("/mine.ini")), kStart + "\n[Color]\ncolor=255\n");
 }
 
 // A file system may report any size for a link (FUSE passes on what the server
@@ -369,7 +369,7 @@ void TestSettingsShared::linkSizeIsNotTrusted() {
         files->linkSize = size;
         QCOMPARE(SaveNow(*files, QStringLiteral("Color"), QStringLiteral("color"), QString::number(size)).status,
                  profile::WriteResult::Status::Written);
-        QCOMPARE(ReadProfileString(Path(), QStringLiteral("Color"), QStringLiteral("color")), QString::number(size));
+        QCOMPARE(readProfileString(Path(), QStringLiteral("Color"), QStringLiteral("color")), QString::number(size));
         QVERIFY(QFileInfo(Path()).isSymLink());
     }
 }
@@ -388,18 +388,18 @@ void TestSettingsShared::notAPlainFileInTheLocksPlaceIsNeverOpened_data() {
 void TestSettingsShared::notAPlainFileInTheLocksPlaceIsNeverOpened() {
     QFETCH(int, type);
     const QString lock = Path() + QStringLiteral(".lock");
-    WriteFile(lock, "");
+    writeFile(lock, "");
     const std::shared_ptr<CopyFiles> files = Copy("aaaa", 5);
     files->lockType = mode_t(type); // what the kernel would say of a node made by mknod
-    SettingsStore store = StoreIn(Folder(), files);
+    SettingsStore store = storeIn(Folder(), files);
     try {
-        SaveGridColor(store, 255);
+        saveGridColor(store, 255);
         QFAIL("saved");
     } catch (const WriteError& error) {
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to Velorin.ini.\n%1 is in the way").arg(lock));
     }
     QCOMPARE(files->lockOpens, QStringList()); // made beside it and linked: what is there is never opened
-    QCOMPARE(ReadAll(Path()), kStart);
+    QCOMPARE(readAll(Path()), kStart);
 }
 
 void TestSettingsShared::extendedAttributesNotKept_data() {
@@ -419,8 +419,8 @@ void TestSettingsShared::extendedAttributesNotKept() {
     const profile::WriteResult result = SaveNow(*files, QStringLiteral("Color"), QStringLiteral("color"), "255");
     QVERIFY(files->calls.contains(QStringLiteral("flistxattr Velorin.ini")));
     QCOMPARE(result.status == profile::WriteResult::Status::Written, written);
-    QCOMPARE(ReadAll(Path()), written ? kStart + "\n[Color]\ncolor=255\n" : kStart);
-    QCOMPARE(Entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(readAll(Path()), written ? kStart + "\n[Color]\ncolor=255\n" : kStart);
+    QCOMPARE(entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
 // Where link(2) is refused (a FUSE file system without hard links), the lock is
@@ -429,16 +429,16 @@ void TestSettingsShared::aFileSystemWithoutHardLinks() {
     const std::shared_ptr<CopyFiles> files = Copy("aaaa", 5);
     files->failing = QStringLiteral("link Velorin.ini.lock.new Velorin.ini.lock");
     files->error = EPERM;
-    SettingsStore store = StoreIn(Folder(), files);
-    SaveGridColor(store, 255);
-    QCOMPARE(ReadAll(Path()), kStart + "\n[Color]\ncolor=255\n");
-    QCOMPARE(Entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
+    SettingsStore store = storeIn(Folder(), files);
+    saveGridColor(store, 255);
+    QCOMPARE(readAll(Path()), kStart + "\n[Color]\ncolor=255\n");
+    QCOMPARE(entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
     // While it is held, another copy waits for it as for a linked one.
     const QByteArray folder = QFile::encodeName(Folder());
-    const profile::Descriptor at(*files, files->OpenAt(AT_FDCWD, folder.constData(), O_RDONLY | O_DIRECTORY, 0));
-    profile::FileLock held(*files, at.Get(), "Velorin.ini.lock");
-    QCOMPARE(held.TryLock(std::chrono::milliseconds(0)), profile::FileLock::Result::Locked);
-    QVERIFY(ReadAll(Path() + QStringLiteral(".lock")).startsWith("aaaa 5 100 "));
+    const profile::Descriptor at(*files, files->openAt(AT_FDCWD, folder.constData(), O_RDONLY | O_DIRECTORY, 0));
+    profile::FileLock held(*files, at.get(), "Velorin.ini.lock");
+    QCOMPARE(held.tryLock(std::chrono::milliseconds(0)), profile::FileLock::Result::Locked);
+    QVERIFY(readAll(Path() + QStringLiteral(".lock")).startsWith("aaaa 5 100 "));
     QCOMPARE(SaveNow(*Copy("bbbb", 5), QStringLiteral("Color"), QStringLiteral("color"), "0").status,
              profile::WriteResult::Status::Busy);
 }
@@ -468,13 +468,13 @@ void TestSettingsShared::aFailedSaveSaysWhy() {
     const std::shared_ptr<CopyFiles> files = Copy("aaaa", 5);
     files->failing = failing;
     files->error = error;
-    SettingsStore store = StoreIn(Folder(), files);
+    SettingsStore store = storeIn(Folder(), files);
     QStringList failures;
-    store.WriteWithoutWaiting(GridColorEdits(255),
+    store.writeWithoutWaiting(gridColorEdits(255),
                               [&failures](const WriteError& e) { failures << QString::fromUtf8(e.what()); });
     QCOMPARE(failures, QStringList{QStringLiteral("Unable to write to Velorin.ini.\n") + reason.arg(Path())});
-    QCOMPARE(ReadAll(Path()), kStart);
-    QCOMPARE(Entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
+    QCOMPARE(readAll(Path()), kStart);
+    QCOMPARE(entries(Folder()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
 QTEST_GUILESS_MAIN(TestSettingsShared)

@@ -108,7 +108,8 @@ void TestSettingsStore::parseInteger_data() {
 void TestSettingsStore::parseInteger() {
     QFETCH(QByteArray, text);
     QFETCH(qint64, expected);
-    const std::optional<std::int32_t> value = ParseInteger(std::string_view(text.constData(), text.size()));
+    const std::optional<std::int32_t> value =
+        velorin::parseInteger(std::string_view(text.constData(), text.size()));
     QCOMPARE(value ? qint64(*value) : kFails, expected);
 }
 
@@ -118,15 +119,15 @@ void TestSettingsStore::parseIntegerAgreesWithPrintfForEveryForm() {
         const std::int32_t value = std::int32_t(random.generate());
         char text[32];
         std::snprintf(text, sizeof text, "$%X", std::uint32_t(value));
-        QCOMPARE(ParseInteger(text), std::optional<std::int32_t>(value));
+        QCOMPARE(velorin::parseInteger(text), std::optional<std::int32_t>(value));
         std::snprintf(text, sizeof text, "$%08x", std::uint32_t(value));
-        QCOMPARE(ParseInteger(text), std::optional<std::int32_t>(value));
+        QCOMPARE(velorin::parseInteger(text), std::optional<std::int32_t>(value));
         if (value == std::numeric_limits<std::int32_t>::min())
             continue;
         std::snprintf(text, sizeof text, "%d", value);
-        QCOMPARE(ParseInteger(text), std::optional<std::int32_t>(value));
+        QCOMPARE(velorin::parseInteger(text), std::optional<std::int32_t>(value));
         std::snprintf(text, sizeof text, "  %+012d", value);
-        QCOMPARE(ParseInteger(text), std::optional<std::int32_t>(value));
+        QCOMPARE(velorin::parseInteger(text), std::optional<std::int32_t>(value));
     }
 }
 
@@ -168,9 +169,10 @@ void TestSettingsStore::readNumber() {
     QFETCH(QByteArray, file);
     QFETCH(int, expected);
     if (!file.isEmpty())
-        WriteFile(Path(), file);
-    const SettingsStore store = StoreIn(dir_.path());
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Fuentes"), QStringLiteral("Color"), 77), expected);
+        writeFile(Path(), file);
+    const SettingsStore store = storeIn(dir_.path());
+    QCOMPARE(store.read().readNumber(QStringLiteral("Fuentes"), QStringLiteral("Color"), 77),
+             expected);
 }
 
 void TestSettingsStore::readFlag_data() {
@@ -194,10 +196,12 @@ void TestSettingsStore::readFlag() {
     QFETCH(QByteArray, value);
     QFETCH(bool, fallback);
     QFETCH(bool, expected);
-    WriteFile(Path(), value == "<missing>" ? QByteArray("[Opciones]\n")
-                                          : QByteArray("[Opciones]\nLogotipo=" + value + "\n"));
-    const SettingsStore store = StoreIn(dir_.path());
-    QCOMPARE(store.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), fallback), expected);
+    writeFile(Path(), value == "<missing>" ? QByteArray("[Opciones]\n")
+                                           : QByteArray("[Opciones]\nLogotipo=" + value + "\n"));
+    const SettingsStore store = storeIn(dir_.path());
+    QCOMPARE(
+        store.read().readFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), fallback),
+        expected);
 }
 
 void TestSettingsStore::readText_data() {
@@ -220,75 +224,92 @@ void TestSettingsStore::readText() {
     QFETCH(QByteArray, file);
     QFETCH(QString, expected);
     if (!file.isEmpty())
-        WriteFile(Path(), file);
-    const SettingsStore store = StoreIn(dir_.path());
-    QCOMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")), expected);
+        writeFile(Path(), file);
+    const SettingsStore store = storeIn(dir_.path());
+    QCOMPARE(store.read().readText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
+                                   QStringLiteral("Error")),
+             expected);
 }
 
 void TestSettingsStore::writesSpellNumbersAndFlags() {
-    SettingsStore store = StoreIn(dir_.path());
-    WriteFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false);
-    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 482);
-    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), -2147483647 - 1);
-    WriteFlag(store, QStringLiteral("Fuentes"), QStringLiteral("Negrita"), true);
-    WriteText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Arrus BT"));
-    QCOMPARE(ReadAll(Path()), QByteArray("[Opciones]\nLogotipo=0\nAnchoVentana=482\nAltoVentana=-2147483648\n"
-                                         "\n[Fuentes]\nNegrita=1\nFuente=Arrus BT\n"));
+    SettingsStore store = storeIn(dir_.path());
+    writeFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), false);
+    writeNumber(store, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 482);
+    writeNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), -2147483647 - 1);
+    writeFlag(store, QStringLiteral("Fuentes"), QStringLiteral("Negrita"), true);
+    writeText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
+              QStringLiteral("Arrus BT"));
+    QCOMPARE(readAll(Path()),
+             QByteArray("[Opciones]\nLogotipo=0\nAnchoVentana=482\nAltoVentana=-2147483648\n"
+                        "\n[Fuentes]\nNegrita=1\nFuente=Arrus BT\n"));
 
     // The one number the integer rule refuses is written all the same and reads
     // as the default.
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
+    QCOMPARE(
+        store.read().readNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399),
+        399);
 
     QRandomGenerator random(99);
     for (int i = 0; i < 300; ++i) {
         std::int32_t value = std::int32_t(random.generate());
         if (value == std::numeric_limits<std::int32_t>::min())
             continue;
-        WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), value);
-        QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0), value);
-        WriteFlag(store, QStringLiteral("Fuentes"), QStringLiteral("Italica"), value & 1);
-        QCOMPARE(store.Read().ReadFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"), !(value & 1)), bool(value & 1));
+        writeNumber(store, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), value);
+        QCOMPARE(
+            store.read().readNumber(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 0),
+            value);
+        writeFlag(store, QStringLiteral("Fuentes"), QStringLiteral("Italica"), value & 1);
+        QCOMPARE(store.read().readFlag(QStringLiteral("Fuentes"), QStringLiteral("Italica"),
+                                       !(value & 1)),
+                 bool(value & 1));
     }
 }
 
 void TestSettingsStore::colourWrittenAsLowerCaseKeyReadsBack() {
-    SettingsStore store = StoreIn(dir_.path());
-    WriteNumber(store, QStringLiteral("Color"), QStringLiteral("color"), 255);
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836), 255);
-    WriteNumber(store, QStringLiteral("COLOR"), QStringLiteral("COLOR"), 65280);
-    QCOMPARE(ReadAll(Path()), QByteArray("[Color]\ncolor=65280\n"));
+    SettingsStore store = storeIn(dir_.path());
+    writeNumber(store, QStringLiteral("Color"), QStringLiteral("color"), 255);
+    QCOMPARE(store.read().readNumber(QStringLiteral("Color"), QStringLiteral("Color"), 16579836),
+             255);
+    writeNumber(store, QStringLiteral("COLOR"), QStringLiteral("COLOR"), 65280);
+    QCOMPARE(readAll(Path()), QByteArray("[Color]\ncolor=65280\n"));
 }
 
 void TestSettingsStore::nothingIsCachedBetweenOperations() {
-    SettingsStore store = StoreIn(dir_.path());
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
-    WriteFile(Path(), "[Opciones]\nAltoVentana=500\n");
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 500);
+    SettingsStore store = storeIn(dir_.path());
+    QCOMPARE(
+        store.read().readNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399),
+        399);
+    writeFile(Path(), "[Opciones]\nAltoVentana=500\n");
+    QCOMPARE(
+        store.read().readNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399),
+        500);
     // A hand edit between two writes is kept by the second.
-    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 600);
-    WriteFile(Path(), ReadAll(Path()) + "; hand note\n[Fuentes]\nFuente=Parade\n");
-    WriteNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 450);
-    QCOMPARE(ReadAll(Path()),
-             QByteArray("[Opciones]\nAltoVentana=450\nAnchoVentana=600\n; hand note\n[Fuentes]\nFuente=Parade\n"));
+    writeNumber(store, QStringLiteral("Opciones"), QStringLiteral("AnchoVentana"), 600);
+    writeFile(Path(), readAll(Path()) + "; hand note\n[Fuentes]\nFuente=Parade\n");
+    writeNumber(store, QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 450);
+    QCOMPARE(readAll(Path()), QByteArray("[Opciones]\nAltoVentana=450\nAnchoVentana=600\n; hand "
+                                         "note\n[Fuentes]\nFuente=Parade\n"));
     QFile::remove(Path());
-    QCOMPARE(store.Read().ReadText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"), QStringLiteral("Error")),
+    QCOMPARE(store.read().readText(QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
+                                   QStringLiteral("Error")),
              QStringLiteral("Error"));
 }
 
 void TestSettingsStore::creationTouchesNoFile() {
     const QString folder = dir_.filePath(QStringLiteral("not-yet"));
-    const SettingsStore store = StoreIn(folder);
-    QCOMPARE(PathOf(store), folder + QStringLiteral("/Velorin.ini"));
-    QCOMPARE(store.Read().ReadFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), true);
+    const SettingsStore store = storeIn(folder);
+    QCOMPARE(pathOf(store), folder + QStringLiteral("/Velorin.ini"));
+    QCOMPARE(store.read().readFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true),
+             true);
     QVERIFY(!QFileInfo::exists(folder));
 }
 
 void TestSettingsStore::writeErrorNamesTheFile() {
     // A folder in the file's place: the write cannot succeed, even as root.
     QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("Velorin.ini")));
-    SettingsStore store = StoreIn(dir_.path());
+    SettingsStore store = storeIn(dir_.path());
     try {
-        WriteFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
+        writeFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
         QFAIL("no error");
     } catch (const WriteError& error) {
         QCOMPARE(QString::fromUtf8(error.what()),
@@ -296,8 +317,9 @@ void TestSettingsStore::writeErrorNamesTheFile() {
     }
     QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("Velorin.ini")));
     // A value that could not read back is refused the same way, and nothing is written.
-    QVERIFY_THROWS_EXCEPTION(WriteError, WriteText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
-                                                         QStringLiteral("two\nlines")));
+    QVERIFY_THROWS_EXCEPTION(WriteError,
+                             writeText(store, QStringLiteral("Fuentes"), QStringLiteral("Fuente"),
+                                       QStringLiteral("two\nlines")));
     QVERIFY(!QFileInfo::exists(Path()));
 }
 
@@ -332,7 +354,7 @@ void TestSettingsStore::defaultDirectory() {
     };
     set("XDG_CONFIG_HOME", config);
     set("HOME", home);
-    const QString directory = QFile::decodeName(DefaultSettingsDirectory());
+    const QString directory = QFile::decodeName(defaultSettingsDirectory());
     qputenv("XDG_CONFIG_HOME", savedConfig);
     qputenv("HOME", savedHome);
     if (expected == QLatin1String("account")) {
@@ -346,14 +368,16 @@ void TestSettingsStore::defaultDirectory() {
 // With no home to keep them in, settings read as missing and every write fails:
 // nothing is written to the folder the program happens to run in.
 void TestSettingsStore::noPlaceForSettings() {
-    SettingsStore store = StoreIn(QString());
-    QCOMPARE(PathOf(store), QString());
-    QCOMPARE(store.Read().ReadNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399), 399);
+    SettingsStore store = storeIn(QString());
+    QCOMPARE(pathOf(store), QString());
+    QCOMPARE(
+        store.read().readNumber(QStringLiteral("Opciones"), QStringLiteral("AltoVentana"), 399),
+        399);
     const QString before = QDir::currentPath();
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
-    QVERIFY_THROWS_EXCEPTION(WriteError, WriteNumber(store, QStringLiteral("Opciones"),
-                                                           QStringLiteral("AltoVentana"), 420));
+    QVERIFY_THROWS_EXCEPTION(WriteError, writeNumber(store, QStringLiteral("Opciones"),
+                                                     QStringLiteral("AltoVentana"), 420));
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
@@ -382,8 +406,8 @@ void TestSettingsStore::fontPoints() {
     QFETCH(double, dpi);
     QFETCH(int, pixels);
     QFETCH(int, pointsBack);
-    QCOMPARE(PixelHeightFromPoints(points, dpi), pixels);
-    QCOMPARE(PointsFromPixelHeight(pixels, dpi), pointsBack);
+    QCOMPARE(pixelHeightFromPoints(points, dpi), pixels);
+    QCOMPARE(pointsFromPixelHeight(pixels, dpi), pointsBack);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

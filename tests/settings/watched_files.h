@@ -30,98 +30,112 @@ public:
     int error = EIO; // what the failing call sets errno to
 
     // How many recorded calls start with `prefix`.
-    int Count(const QString& prefix) const {
+    int count(const QString& prefix) const {
         int count = 0;
         for (const QString& call : calls)
             count += call.startsWith(prefix) ? 1 : 0;
         return count;
     }
 
-    int OpenAt(int folder, const char* path, int flags, mode_t mode) override {
-        const QString name = Name(folder, path);
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        const QString name = nameOf(folder, path);
         // An O_PATH open only looks at what has the name; it reads nothing.
-        if (Fails(((flags & O_PATH) != 0 ? QStringLiteral("look ") : QStringLiteral("open ")) + name))
+        if (fails(((flags & O_PATH) != 0 ? QStringLiteral("look ") : QStringLiteral("open ")) + name))
             return -1;
-        const int fd = FileSystem::OpenAt(folder, path, flags, mode);
+        const int fd = FileSystem::openAt(folder, path, flags, mode);
         if (fd >= 0)
             names_[fd] = name;
         return fd;
     }
-    ssize_t Read(int fd, void* buffer, size_t size) override {
-        return Fails(QStringLiteral("read ") + names_[fd]) ? -1 : FileSystem::Read(fd, buffer, size);
+    ssize_t read(int fd, void* buffer, size_t size) override {
+        return fails(QStringLiteral("read ") + names_[fd]) ? -1
+                                                           : FileSystem::read(fd, buffer, size);
     }
-    ssize_t Write(int fd, const void* data, size_t size) override {
-        return Fails(QStringLiteral("write ") + names_[fd]) ? -1 : FileSystem::Write(fd, data, size);
+    ssize_t write(int fd, const void* data, size_t size) override {
+        return fails(QStringLiteral("write ") + names_[fd]) ? -1
+                                                            : FileSystem::write(fd, data, size);
     }
-    int Fdatasync(int fd) override {
-        return Fails(QStringLiteral("fdatasync ") + names_[fd]) ? -1 : FileSystem::Fdatasync(fd);
+    int fdatasync(int fd) override {
+        return fails(QStringLiteral("fdatasync ") + names_[fd]) ? -1 : FileSystem::fdatasync(fd);
     }
-    int Fsync(int fd) override {
-        return Fails(QStringLiteral("fsync ") + names_[fd]) ? -1 : FileSystem::Fsync(fd);
+    int fsync(int fd) override {
+        return fails(QStringLiteral("fsync ") + names_[fd]) ? -1 : FileSystem::fsync(fd);
     }
-    int Close(int fd) override {
+    int close(int fd) override {
         const QString name = names_[fd];
         names_.erase(fd);
-        const int result = FileSystem::Close(fd); // closed either way, as close(2) does
-        return Fails(QStringLiteral("close ") + name) ? -1 : result;
+        const int result = FileSystem::close(fd); // closed either way, as close(2) does
+        return fails(QStringLiteral("close ") + name) ? -1 : result;
     }
-    int Fstat(int fd, struct stat* status) override {
-        return Fails(QStringLiteral("fstat ") + names_[fd]) ? -1 : FileSystem::Fstat(fd, status);
+    int fstat(int fd, struct stat* status) override {
+        return fails(QStringLiteral("fstat ") + names_[fd]) ? -1 : FileSystem::fstat(fd, status);
     }
-    int Fstatat(int folder, const char* path, struct stat* status, int flags) override {
-        return Fails(QStringLiteral("stat ") + Name(folder, path)) ? -1
-                                                                    : FileSystem::Fstatat(folder, path, status, flags);
-    }
-    ssize_t Readlinkat(int folder, const char* path, char* buffer, size_t size) override {
-        return Fails(QStringLiteral("readlink ") + Name(folder, path))
+    int fstatat(int folder, const char* path, struct stat* status, int flags) override {
+        return fails(QStringLiteral("stat ") + nameOf(folder, path))
                    ? -1
-                   : FileSystem::Readlinkat(folder, path, buffer, size);
+                   : FileSystem::fstatat(folder, path, status, flags);
     }
-    int Faccessat(int folder, const char* path, int mode, int flags) override {
-        return Fails(QStringLiteral("access ") + Name(folder, path)) ? -1
-                                                                      : FileSystem::Faccessat(folder, path, mode, flags);
-    }
-    int Fchmod(int fd, mode_t mode) override {
-        return Fails(QStringLiteral("fchmod ") + names_[fd]) ? -1 : FileSystem::Fchmod(fd, mode);
-    }
-    int Fchown(int fd, uid_t owner, gid_t group) override {
-        return Fails(QStringLiteral("fchown ") + names_[fd]) ? -1 : FileSystem::Fchown(fd, owner, group);
-    }
-    ssize_t Flistxattr(int fd, char* list, size_t size) override {
-        return Fails(QStringLiteral("flistxattr ") + names_[fd]) ? -1 : FileSystem::Flistxattr(fd, list, size);
-    }
-    ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size) override {
-        return Fails(QStringLiteral("fgetxattr ") + names_[fd]) ? -1
-                                                                 : FileSystem::Fgetxattr(fd, name, value, size);
-    }
-    int Fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) override {
-        return Fails(QStringLiteral("fsetxattr ") + names_[fd]) ? -1
-                                                                 : FileSystem::Fsetxattr(fd, name, value, size, flags);
-    }
-    int Mkdirat(int folder, const char* path, mode_t mode) override {
-        return Fails(QStringLiteral("mkdir ") + Name(folder, path)) ? -1 : FileSystem::Mkdirat(folder, path, mode);
-    }
-    int Renameat(int fromFolder, const char* from, int toFolder, const char* to) override {
-        return Fails(QStringLiteral("rename ") + Name(fromFolder, from) + QLatin1Char(' ') + Name(toFolder, to))
+    ssize_t readlinkat(int folder, const char* path, char* buffer, size_t size) override {
+        return fails(QStringLiteral("readlink ") + nameOf(folder, path))
                    ? -1
-                   : FileSystem::Renameat(fromFolder, from, toFolder, to);
+                   : FileSystem::readlinkat(folder, path, buffer, size);
     }
-    int Unlinkat(int folder, const char* path, int flags) override {
-        return Fails(QStringLiteral("unlink ") + Name(folder, path)) ? -1 : FileSystem::Unlinkat(folder, path, flags);
-    }
-    int Linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) override {
-        return Fails(QStringLiteral("link ") + Name(fromFolder, from) + QLatin1Char(' ') + Name(toFolder, to))
+    int faccessat(int folder, const char* path, int mode, int flags) override {
+        return fails(QStringLiteral("access ") + nameOf(folder, path))
                    ? -1
-                   : FileSystem::Linkat(fromFolder, from, toFolder, to, flags);
+                   : FileSystem::faccessat(folder, path, mode, flags);
     }
-    QList<QByteArray> Names(int folder) override {
-        const QString name = Name(folder, ".");
-        return Fails(QStringLiteral("list ") + name) ? QList<QByteArray>() : FileSystem::Names(folder);
+    int fchmod(int fd, mode_t mode) override {
+        return fails(QStringLiteral("fchmod ") + names_[fd]) ? -1 : FileSystem::fchmod(fd, mode);
+    }
+    int fchown(int fd, uid_t owner, gid_t group) override {
+        return fails(QStringLiteral("fchown ") + names_[fd]) ? -1
+                                                             : FileSystem::fchown(fd, owner, group);
+    }
+    ssize_t flistxattr(int fd, char* list, size_t size) override {
+        return fails(QStringLiteral("flistxattr ") + names_[fd])
+                   ? -1
+                   : FileSystem::flistxattr(fd, list, size);
+    }
+    ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) override {
+        return fails(QStringLiteral("fgetxattr ") + names_[fd])
+                   ? -1
+                   : FileSystem::fgetxattr(fd, name, value, size);
+    }
+    int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) override {
+        return fails(QStringLiteral("fsetxattr ") + names_[fd])
+                   ? -1
+                   : FileSystem::fsetxattr(fd, name, value, size, flags);
+    }
+    int mkdirat(int folder, const char* path, mode_t mode) override {
+        return fails(QStringLiteral("mkdir ") + nameOf(folder, path))
+                   ? -1
+                   : FileSystem::mkdirat(folder, path, mode);
+    }
+    int renameat(int fromFolder, const char* from, int toFolder, const char* to) override {
+        return fails(QStringLiteral("rename ") + nameOf(fromFolder, from) + QLatin1Char(' ') +
+                     nameOf(toFolder, to))
+                   ? -1
+                   : FileSystem::renameat(fromFolder, from, toFolder, to);
+    }
+    int unlinkat(int folder, const char* path, int flags) override {
+        return fails(QStringLiteral("unlink ") + nameOf(folder, path))
+                   ? -1
+                   : FileSystem::unlinkat(folder, path, flags);
+    }
+    int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) override {
+        return fails(QStringLiteral("link ") + nameOf(fromFolder, from) + QLatin1Char(' ') + nameOf(toFolder, to))
+                   ? -1
+                   : FileSystem::linkat(fromFolder, from, toFolder, to, flags);
+    }
+    QList<QByteArray> namesIn(int folder) override {
+        const QString name = nameOf(folder, ".");
+        return fails(QStringLiteral("list ") + name) ? QList<QByteArray>() : FileSystem::namesIn(folder);
     }
 
 protected:
     // The name recorded for `path` relative to the descriptor `folder`.
-    QString Name(int folder, const char* path) const {
+    QString nameOf(int folder, const char* path) const {
         QString name = QFile::decodeName(path);
         if (folder != AT_FDCWD && !name.startsWith(QLatin1Char('/'))) {
             const auto known = names_.find(folder);
@@ -141,7 +155,7 @@ protected:
         return name.startsWith(folder_ + QLatin1Char('/')) ? name.sliced(folder_.size() + 1) : name;
     }
 
-    bool Fails(const QString& call) {
+    bool fails(const QString& call) {
         calls << call;
         if (call != failing)
             return false;

@@ -10,7 +10,7 @@
 
 namespace velorin::testing {
 
-inline QString EnglishLongDate(const QDate& date) {
+inline QString englishLongDate(const QDate& date) {
     static constexpr std::array<const char*, 7> kWeekdays{
         "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
     static constexpr std::array<const char*, 12> kMonths{

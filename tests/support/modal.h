@@ -21,7 +21,7 @@ namespace velorin::testing {
 // happens, the widget is closed afterwards if the step left it open, and after
 // about five seconds without it any modal widget is closed, so a failing test
 // never hangs in a modal loop.
-inline void WhenModal(const QString& objectName, std::function<void(QWidget*)> step) {
+inline void whenModal(const QString& objectName, std::function<void(QWidget*)> step) {
     auto* timer = new QTimer(qApp);
     auto ticks = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, objectName, step] {

@@ -1,4 +1,4 @@
-#include "month/tcolor.h"
+#include "month/stored_color.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -7,7 +7,7 @@ namespace velorin {
 namespace {
 
 // The Windows system colour indices this program meets, as palette roles.
-QPalette::ColorRole RoleForSystemIndex(int index) {
+QPalette::ColorRole roleForSystemIndex(int index) {
     switch (index) {
     case 4:
         return QPalette::Window; // menu
@@ -40,21 +40,21 @@ QPalette::ColorRole RoleForSystemIndex(int index) {
 
 } // namespace
 
-QColor ToQColor(TColor color) {
-    if (const std::optional<QPalette::ColorRole> role = SystemColorRole(color))
+QColor toQColor(StoredColor color) {
+    if (const std::optional<QPalette::ColorRole> role = systemColorRole(color))
         return QGuiApplication::palette().color(QPalette::Active, *role);
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-std::optional<QPalette::ColorRole> SystemColorRole(TColor color) {
+std::optional<QPalette::ColorRole> systemColorRole(StoredColor color) {
     if (color < 0)
-        return RoleForSystemIndex(color & 0xFF);
+        return roleForSystemIndex(color & 0xFF);
     return std::nullopt;
 }
 
-TColor FromQColor(const QColor& color) {
+StoredColor fromQColor(const QColor& color) {
     const QColor rgb = color.toRgb();
-    return TColor(rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16));
+    return StoredColor(rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16));
 }
 
 } // namespace velorin

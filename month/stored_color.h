@@ -10,15 +10,15 @@
 
 namespace velorin {
 
-using TColor = std::int32_t;
+using StoredColor = std::int32_t;
 
-inline constexpr TColor kDefaultGridColor = 16579836; // 0xFCFCFC
+inline constexpr StoredColor kDefaultGridColor = 16579836; // 0xFCFCFC
 
 // The colour it paints as now; a system colour follows the application palette.
-QColor ToQColor(TColor color);
+QColor toQColor(StoredColor color);
 // The palette role a system colour paints as; none for an RGB colour.
-std::optional<QPalette::ColorRole> SystemColorRole(TColor color);
-// An RGB TColor (0x00BBGGRR) from a QColor; alpha is dropped.
-TColor FromQColor(const QColor& color);
+std::optional<QPalette::ColorRole> systemColorRole(StoredColor color);
+// An RGB StoredColor (0x00BBGGRR) from a QColor; alpha is dropped.
+StoredColor fromQColor(const QColor& color);
 
 } // namespace velorin
