@@ -373,10 +373,10 @@ WriteResult replaceFile(FileSystem& files, const QByteArray& folderPath, int fol
     bool ok = keepAttributes(files, fd.get(), current) && writeAll(files, fd.get(), text) &&
               files.fdatasync(fd.get()) == 0;
     ok = fd.close() == 0 && ok;
+    WriteResult failed = ok ? WriteResult{} : failure(files, folder, folderPath, name);
     // FUSE moves a file that is open at its rename aside (".fuse_hidden…") rather
     // than replacing it, and the name stands for nothing until it is closed.
     current.fd.close();
-    WriteResult failed = ok ? WriteResult{} : failure(files, folder, folderPath, name);
     if (ok && !lock.stillHeld()) {
         ok = false; // taken for left behind and broken: another writer may be saving
         failed = {WriteResult::Status::Busy, pathIn(files, folder, folderPath, name), 0};
