@@ -281,25 +281,24 @@ private slots:
         }
         auto window = startRun();
         QVERIFY(window);
-        QStringList errors;
+        ErrorBoxes boxes; // every error box, answered, for as long as the test runs
         runColorDialog(*window, [&](ColorDialog* dialog) {
             click(dialog->basicColors()[16]);
             click(dialog->okButton());
         });
         // The command has returned without the lock: nothing said, nothing saved yet.
         QCOMPARE(window->grid()->color(), StoredColor(0x0000FF));
-        QCOMPARE(errors, QStringList());
+        QCOMPARE(boxes.texts, QStringList());
         QVERIFY(!QFile::exists(settingsPath()));
-        answerMessage(QStringLiteral("ErrorBox"), errors);
         if (released) {
             QTimer::singleShot(300, [&lock] { QFile::remove(lock); });
             QTRY_COMPARE(entry(QStringLiteral("Color"), QStringLiteral("color")), QStringLiteral("255"));
             QTest::qWait(100);
-            QCOMPARE(errors, QStringList());
+            QCOMPARE(boxes.texts, QStringList());
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
-            QCOMPARE(errors[0], QStringLiteral("Unable to write to Velorin.ini.\nAnother Velorin is saving %1.")
-                                    .arg(QFileInfo(settingsPath()).canonicalFilePath()));
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 10000);
+            QCOMPARE(boxes.texts[0], QStringLiteral("Unable to write to Velorin.ini.\nAnother Velorin is saving %1.")
+                                    .arg(QDir(configDirectory()).canonicalPath() + QStringLiteral("/Velorin.ini")));
             QVERIFY(!QFile::exists(settingsPath()));
             QVERIFY(QFile::remove(lock));
         }

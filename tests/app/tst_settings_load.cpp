@@ -291,7 +291,7 @@ void TestSettingsLoad::closeSavesInOneReplacementOfTheFile() {
     QCOMPARE(readIni(),
              QByteArray("[Opciones]\nAltoVentana=" + QByteArray::number(outer.height()) +
                         "\nLogotipo=1\nAnchoVentana=" + QByteArray::number(outer.width()) + "\n"));
-    QCOMPARE(files->count(QStringLiteral("open Velorin.ini.lock")), 1);
+    QCOMPARE(files->calls.count(QStringLiteral("link Velorin.ini.lock.new Velorin.ini.lock")), 1);
     QCOMPARE(files->calls.count(QStringLiteral("open Velorin.ini")), 1);
     QCOMPARE(files->calls.filter(QStringLiteral("rename ")),
              QStringList{QStringLiteral("rename Velorin.ini.tmp Velorin.ini")});
