@@ -98,19 +98,20 @@ FileLock::Result FileLock::tryLock(std::chrono::milliseconds wait) {
     }
 }
 
+// The text, with its random token, tells this lock from any other: inode numbers
+// do not (sshfs numbers each name of a hard-linked file apart, and a removed
+// lock's number is soon another's).
 bool FileLock::stillHeld() const {
     struct stat named {};
-    if (!held_ || files_.fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(named.st_mode) || named.st_dev != device_ || named.st_ino != inode_)
-        return false;
-    // The inode number of a removed lock is soon another's: the text, which
-    // holds a random token, tells the two apart.
-    return readLockText(named) == text_;
+    return held_ && files_.fstatat(folder_, name_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(named.st_mode) && readText(name_, named) == text_;
 }
 
-// The text of the lock file, when it is still `named`; nothing otherwise.
-std::optional<QByteArray> FileLock::readLockText(const struct stat& named) const {
-    const int fd = files_.openAt(folder_, name_.constData(), O_RDONLY | kLockFlags, 0);
+// The text of the file `name`, when it is still `named` (looked at by the same
+// name); nothing otherwise.
+std::optional<QByteArray> FileLock::readText(const QByteArray& name,
+                                             const struct stat& named) const {
+    const int fd = files_.openAt(folder_, name.constData(), O_RDONLY | kLockFlags, 0);
     if (fd < 0)
         return std::nullopt;
     char text[256];
@@ -153,10 +154,9 @@ FileLock::Attempt FileLock::make() {
         error_ = errno;
         return Attempt::Failed;
     }
-    struct stat made {};
     Attempt result = Attempt::Failed;
     bool noLinks = false;
-    if (!writeHolder(fd, made)) {
+    if (!writeHolder(fd)) {
         // error_ says why
     } else if (files_.linkat(folder_, fresh.constData(), folder_, name_.constData(), 0) == 0) {
         result = Attempt::Locked;
@@ -176,7 +176,7 @@ FileLock::Attempt FileLock::make() {
     if (noLinks)
         return makeWithoutLinks();
     if (result == Attempt::Locked)
-        hold(made);
+        held_ = true;
     return result;
 }
 
@@ -194,25 +194,23 @@ FileLock::Attempt FileLock::makeWithoutLinks() {
                    ? Attempt::InTheWay
                    : Attempt::Failed;
     }
-    struct stat made {};
-    if (!writeHolder(fd, made)) {
+    if (!writeHolder(fd)) {
         files_.unlinkat(folder_, name_.constData(), 0);
         return Attempt::Failed;
     }
-    hold(made);
+    held_ = true;
     return Attempt::Locked;
 }
 
 // Writes who holds the lock into the new file `fd` and closes it at once: nothing
 // stays open on a file that another copy may remove. False (error_ saying why)
 // when any of it fails.
-bool FileLock::writeHolder(int fd, struct stat& made) {
+bool FileLock::writeHolder(int fd) {
     const pid_t pid = files_.processId();
     text_ = files_.machineTag() + ' ' + QByteArray::number(pid) + ' ' + files_.processStart(pid) +
             ' ' + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + '\n';
     errno = 0;
-    bool ok = files_.write(fd, text_.constData(), size_t(text_.size())) == text_.size() &&
-              files_.fstat(fd, &made) == 0;
+    bool ok = files_.write(fd, text_.constData(), size_t(text_.size())) == text_.size();
     const int error = errno;
     ok = files_.close(fd) == 0 && ok;
     if (!ok)
@@ -220,15 +218,9 @@ bool FileLock::writeHolder(int fd, struct stat& made) {
     return ok;
 }
 
-void FileLock::hold(const struct stat& made) {
-    held_ = true;
-    device_ = made.st_dev;
-    inode_ = made.st_ino;
-}
-
 // Reads who holds the lock file `named`; breaks it when its maker is gone.
 FileLock::Attempt FileLock::breakIfLeftBehind(const struct stat& named) {
-    const std::optional<QByteArray> text = readLockText(named);
+    const std::optional<QByteArray> text = readText(name_, named);
     if (!text)
         return Attempt::Again; // gone or replaced since it was looked at
     // Empty or unreadable: being written now, or an earlier version's lock file.
@@ -244,7 +236,8 @@ FileLock::Attempt FileLock::breakIfLeftBehind(const struct stat& named) {
     struct stat moved {};
     const bool judged =
         files_.fstatat(folder_, aside.constData(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
-        sameFile(moved, named);
+        moved.st_size == named.st_size && moved.st_mtim.tv_sec == named.st_mtim.tv_sec &&
+        moved.st_mtim.tv_nsec == named.st_mtim.tv_nsec && readText(aside, moved) == text;
     // Another writer broke it first and made a new one, which was caught instead:
     // it goes back, unless a third has made one meanwhile (that holder's stillHeld
     // check then stops its rename).

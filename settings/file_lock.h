@@ -10,8 +10,9 @@
 // the maker's machine, when its process no longer runs (or the PID now belongs
 // to a process started at another time); from any other machine, when the file
 // is older than kStaleAfterSeconds by this machine's clock. A lock is broken by renaming
-// it aside and removing it only when the file renamed is the one judged stale; a
-// fresh lock caught instead is linked back. The holder checks that its file is
+// it aside and removing it only when the file renamed is the one judged stale
+// (its text, size and modification time); a fresh lock caught instead is linked
+// back. The holder checks that its file is
 // still in place, its text too (stillHeld), right before it renames its new
 // file in.
 //
@@ -61,7 +62,7 @@ public:
         Locked,
         Busy,     // another writer held it all the time given
         InTheWay, // something other than a plain file has the lock file's name
-        Failed,   // the file could not be made (Error() says why)
+        Failed,   // the file could not be made (error() says why)
     };
 
     // `files` and the descriptor `folder` must outlive the lock.
@@ -82,17 +83,14 @@ private:
     Attempt tryOnce();
     Attempt make();
     Attempt makeWithoutLinks();
-    bool writeHolder(int fd, struct stat& made);
-    std::optional<QByteArray> readLockText(const struct stat& named) const;
-    void hold(const struct stat& made);
+    bool writeHolder(int fd);
+    std::optional<QByteArray> readText(const QByteArray& name, const struct stat& named) const;
     Attempt breakIfLeftBehind(const struct stat& named);
 
     FileSystem& files_;
     int folder_;
     QByteArray name_;
     bool held_ = false;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
     int error_ = 0;
     QByteArray text_; // what this lock wrote in its file
 };

@@ -36,6 +36,10 @@ int FileSystem::close(int fd) {
 int FileSystem::fstat(int fd, struct stat* status) {
     return ::fstat(fd, status);
 }
+int FileSystem::refreshAttributes(int fd) {
+    struct statx status {};
+    return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &status);
+}
 int FileSystem::fstatat(int folder, const char* name, struct stat* status, int flags) {
     return ::fstatat(folder, name, status, flags);
 }

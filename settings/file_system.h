@@ -30,6 +30,10 @@ public:
     virtual int fsync(int fd);
     virtual int close(int fd);
     virtual int fstat(int fd, struct stat* status);
+    // Asks the file system for the open file's attributes afresh
+    // (AT_STATX_FORCE_SYNC): FUSE and NFS clients may otherwise hold a size that
+    // another machine's rename has made stale, and cut reads short at it.
+    virtual int refreshAttributes(int fd);
     virtual int fstatat(int folder, const char* name, struct stat* status, int flags);
     virtual ssize_t readlinkat(int folder, const char* name, char* buffer, size_t size);
     virtual int faccessat(int folder, const char* name, int mode, int flags);

@@ -173,6 +173,9 @@ OpenResult openAndRead(FileSystem& files, int folder, const QByteArray& name, Op
     opened.fd = Descriptor(files, files.openAt(folder, name.constData(), kReadFlags, 0));
     if (!opened.fd)
         return errno == ENOENT ? OpenResult::Missing : OpenResult::Refused;
+    // A stale size would cut the read short: a save would then write back half a
+    // file. Where the attributes cannot be refreshed, the cached ones serve.
+    (void)files.refreshAttributes(opened.fd.get());
     if (files.fstat(opened.fd.get(), &opened.status) != 0)
         return OpenResult::Refused;
     if (!S_ISREG(opened.status.st_mode) || opened.status.st_size > kMaxFileBytes) {

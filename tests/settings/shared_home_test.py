@@ -85,12 +85,13 @@ class Watcher(threading.Thread):
             try:
                 with open(self.path, "rb") as file:
                     text = file.read()
+                    status = os.fstat(file.fileno())
             except FileNotFoundError:
                 self.missing += 1
                 continue
             self.reads += 1
             if not whole(text):
-                self.torn.append(text)
+                self.torn.append((text, status.st_ino, status.st_size, status.st_mtime_ns))
 
 
 def free_port():
@@ -141,6 +142,7 @@ def main():
     made_privsep = not os.path.isdir("/run/sshd")
     sshd = None
     mounted = []
+    children = []  # every process a round starts, ended if the run stops early
     try:
         host_key, user_key = os.path.join(scratch, "host_key"), os.path.join(scratch, "user_key")
         for key in (host_key, user_key):
@@ -205,6 +207,7 @@ LogLevel ERROR
                     command = ["unshare", "-u", "sh", "-c", f'hostname "$0" && exec "$1"', name, program]
                 copies[name] = subprocess.Popen(command, env=dict(environment, XDG_CONFIG_HOME=folder),
                                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                children.append(copies[name])
                 deadline = time.monotonic() + 60
                 while not catches_sigterm(copies[name].pid, program):
                     if copies[name].poll() is not None or time.monotonic() > deadline:
@@ -222,9 +225,17 @@ LogLevel ERROR
                 subprocess.Popen([helper, "write", mounts["beta"], "Color", "color", color],
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT),
             ]
+            children.extend(writers)
             for copy in copies.values():
                 os.kill(copy.pid, signal.SIGTERM)
-            outputs = {name: copy.communicate(timeout=60) for name, copy in copies.items()}
+            outputs = {}
+            for name, copy in copies.items():
+                try:
+                    outputs[name] = copy.communicate(timeout=60)
+                except subprocess.TimeoutExpired:
+                    copy.kill()
+                    fail(f"round {round_number}: copy {name} did not end after SIGTERM: "
+                         f"{copy.communicate()[1].decode(errors='replace')[-2000:]}")
             written = [writer.communicate(timeout=60)[0] for writer in writers]
             time.sleep(0.05)
             watcher.stop.set()
@@ -242,7 +253,10 @@ LogLevel ERROR
                 fail(f"round {round_number}: Velorin.ini was missing {watcher.missing} times of "
                      f"{watcher.reads + watcher.missing} looks")
             if watcher.torn:
-                fail(f"round {round_number}: a torn file was seen: {watcher.torn[0]!r}")
+                with open(server_file, "rb") as file:
+                    now = os.fstat(file.fileno())
+                fail(f"round {round_number}: a torn file was seen: {watcher.torn[0]!r}; "
+                     f"the file now: inode {now.st_ino}, {now.st_size} bytes")
             with open(server_file, "rb") as file:
                 text = file.read()
             found = entries(text)
@@ -262,6 +276,10 @@ LogLevel ERROR
               "both dialogs' keys kept, one copy's logo and size")
         return 0
     finally:
+        for child in children:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
         for folder in mounted:
             subprocess.run([tools["fusermount3"], "-u", "-z", folder], capture_output=True)
         if sshd is not None:

@@ -172,7 +172,6 @@ void TestSettingsSave::aFailingPartWritesNothing_data() {
     const auto fails = [](const char* call) { QTest::newRow(call) << QString::fromLatin1(call) << false; };
     fails("open Velorin.ini.lock.new");
     fails("write Velorin.ini.lock.new");
-    fails("fstat Velorin.ini.lock.new");
     fails("close Velorin.ini.lock.new");
     fails("link Velorin.ini.lock.new Velorin.ini.lock");
     fails("look Velorin.ini");

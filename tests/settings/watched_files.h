@@ -70,6 +70,9 @@ public:
     int fstat(int fd, struct stat* status) override {
         return fails(QStringLiteral("fstat ") + names_[fd]) ? -1 : FileSystem::fstat(fd, status);
     }
+    int refreshAttributes(int fd) override {
+        return fails(QStringLiteral("refresh ") + names_[fd]) ? -1 : FileSystem::refreshAttributes(fd);
+    }
     int fstatat(int folder, const char* path, struct stat* status, int flags) override {
         return fails(QStringLiteral("stat ") + nameOf(folder, path))
                    ? -1
