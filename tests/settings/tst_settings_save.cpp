@@ -142,6 +142,11 @@ void TestSettingsSave::eachSaveIsOneTransaction() {
     QCOMPARE(files_->calls.filter(QStringLiteral("rename ")),
              QStringList{QStringLiteral("rename Velorin.ini.tmp Velorin.ini")});
     QCOMPARE(entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
+    // The file read under the lock has its size asked afresh before it is read:
+    // a network client's cached size may be another machine's old one.
+    const qsizetype refreshed = files_->calls.indexOf(QStringLiteral("refresh Velorin.ini"));
+    QVERIFY2(refreshed >= 0 && refreshed < files_->calls.indexOf(QStringLiteral("read Velorin.ini")),
+             qPrintable(files_->calls.join(QLatin1Char('\n'))));
     // No descriptor is open on the old file at its rename: FUSE would move it
     // aside and leave no file by the name until it was closed.
     const qsizetype oldClosed = files_->calls.lastIndexOf(QStringLiteral("close Velorin.ini"));
