@@ -6,6 +6,7 @@
 #include "dialogs/font_dialog.h"
 #include "month/month_grid.h"
 #include "platform/error_display.h"
+#include "settings/settings_store.h"
 #include "settings/window_settings.h"
 
 #include <QAction>
