@@ -3,6 +3,7 @@
 // menu, both dialogs and their fields, the font and colour dialogs, and the error
 // box's message.
 #include "app/main_window.h"
+#include "app/appearance_commands.h"
 #include "app/navigation_commands.h"
 #include "app/velorin_style.h"
 #include "platform/host.h"
