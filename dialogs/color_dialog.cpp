@@ -5,6 +5,7 @@
 #include "dialogs/hue_saturation_field.h"
 #include "dialogs/luminance_bar.h"
 #include "dialogs/swatch_pane.h"
+#include "dialogs/text_box_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -109,10 +110,7 @@ public:
 constexpr char kSwatchProperty[] = "velorinSwatch";
 
 QAccessibleInterface* swatchFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("QPushButton") && object &&
-        object->property(kSwatchProperty).toBool())
-        return new SwatchAccessible(static_cast<QPushButton*>(object));
-    return nullptr;
+    return markedWidgetInterface<QPushButton, SwatchAccessible>(className, object, kSwatchProperty);
 }
 
 // The value boxes, each with its captioned label before it: hue, saturation and

@@ -1,5 +1,6 @@
 #include "dialogs/font_dialog.h"
 
+#include "dialogs/text_box_accessible.h"
 #include "dialogs/text_pieces.h"
 #include "platform/window_placement.h"
 #include "month/installed_face.h"
@@ -182,10 +183,8 @@ private:
 constexpr char kColorBoxProperty[] = "velorinColorBox";
 
 QAccessibleInterface* colorBoxFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("QComboBox") && object &&
-        object->property(kColorBoxProperty).toBool())
-        return new ColorBoxAccessible(static_cast<QComboBox*>(object));
-    return nullptr;
+    return markedWidgetInterface<QComboBox, ColorBoxAccessible>(className, object,
+                                                                kColorBoxProperty);
 }
 
 // The colour's name replaces the old one, as a text box tells a new text.
