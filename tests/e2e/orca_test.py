@@ -74,7 +74,7 @@ LONG_DATE = re.compile(r"\b(?:%s), \d{1,2} (?:%s) \d{1,4}\b" % ("|".join(desktop
                                                                   "|".join(desktop.MONTHS)))
 # "SPEECH OUTPUT: 'text'", then an optional voice and the voice's settings in
 # braces, or (for text spoken as it changes) a list of them in brackets.
-SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{.*\}|\[\{.*\}\])?$")
+SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?(?:\{.*\}|\[\{.*\}\])?$", re.DOTALL)
 
 # Orca's own settings: its debug log written line by line, so that the test
 # reads each utterance as soon as Orca has spoken it.
@@ -102,6 +102,7 @@ class Speech:
         self.path = path
         self.offset = 0
         self.partial = ""
+        self.pending = None
         self.lines = []
 
     def poll(self):
@@ -115,9 +116,19 @@ class Speech:
         data = self.partial + data
         complete, _, self.partial = data.rpartition("\n")
         for line in complete.split("\n") if complete else []:
+            # An utterance of several lines (a message box's two-line text) ends
+            # on a later line of the log.
+            if self.pending is not None:
+                self.pending.append(line)
+                line = "\n".join(self.pending)
             match = SPEECH_LINE.search(line)
             if match:
                 self.lines.append(match.group(1))
+                self.pending = None
+            elif self.pending is None and "SPEECH OUTPUT: '" in line:
+                self.pending = [line]
+            elif self.pending is not None and len(self.pending) > 20:
+                self.pending = None
 
     def mark(self):
         self.poll()
