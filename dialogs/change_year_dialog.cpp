@@ -82,7 +82,8 @@ std::optional<std::int32_t> ChangeYearDialog::yearFromText(const QString& text) 
             western += QChar::fromUcs4(c);
     }
     const QByteArray bytes = western.toUtf8();
-    return parseInteger(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return parseInteger(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void ChangeYearDialog::acceptYear() {

@@ -1,11 +1,11 @@
 #include "dialogs/color_dialog.h"
 
 #include "dialogs/color_levels.h"
-#include "dialogs/qt_texts.h"
-#include "platform/window_placement.h"
 #include "dialogs/hue_saturation_field.h"
 #include "dialogs/luminance_bar.h"
+#include "dialogs/qt_texts.h"
 #include "dialogs/swatch_pane.h"
+#include "platform/window_placement.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -82,8 +82,9 @@ struct ValueBox {
 
 ColorDialog::ColorDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Dcolor"));
-    setWindowTitle(qtTranslates("QColorDialog", "Select Color") ? qtText("QColorDialog", "Select Color")
-                                                                : QStringLiteral("Color"));
+    setWindowTitle(qtTranslates("QColorDialog", "Select Color")
+                       ? qtText("QColorDialog", "Select Color")
+                       : QStringLiteral("Color"));
     keptCustom_.fill(QColor(Qt::white));
     shownCustom_ = keptCustom_;
     current_ = toQColor(color_);

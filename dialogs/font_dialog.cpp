@@ -1,9 +1,9 @@
 #include "dialogs/font_dialog.h"
 
 #include "dialogs/qt_texts.h"
-#include "platform/window_placement.h"
 #include "month/installed_face.h"
 #include "month/legible_ink.h"
+#include "platform/window_placement.h"
 #include "settings/font_points.h"
 
 #include <QCheckBox>
@@ -147,9 +147,9 @@ QGridLayout* FontDialog::buildChoice() {
     // Named as Qt's font database names them: weight, then slant.
     const QString italic = qtText("QFontDatabase", "Italic");
     const QString bold = qtText("QFontDatabase", "Bold");
-    styleList_->addItems({translated() ? qtText("QFontDatabase", "Normal") : QStringLiteral("Regular"),
-                          italic, bold,
-                          bold + QLatin1Char(' ') + italic});
+    styleList_->addItems(
+        {translated() ? qtText("QFontDatabase", "Normal") : QStringLiteral("Regular"), italic, bold,
+         bold + QLatin1Char(' ') + italic});
     styleList_->setFixedWidth(110);
     sizeEdit_ = named(new QLineEdit, "SizeEdit");
     sizeEdit_->setValidator(new QIntValidator(0, 999, sizeEdit_));
@@ -205,7 +205,8 @@ QDialogButtonBox* FontDialog::buildButtons() {
     okButton_ = named(buttons->addButton(QDialogButtonBox::Ok), "OkButton");
     cancelButton_ = named(buttons->addButton(QDialogButtonBox::Cancel), "CancelButton");
     applyButton_ = named(buttons->addButton(QDialogButtonBox::Apply), "ApplyButton");
-    applyButton_->setText(translated() ? qtText("QPlatformTheme", "Apply") : QStringLiteral("&Apply"));
+    applyButton_->setText(translated() ? qtText("QPlatformTheme", "Apply")
+                                       : QStringLiteral("&Apply"));
     connect(buttons, &QDialogButtonBox::accepted, this, &FontDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FontDialog::reject);
     connect(applyButton_, &QPushButton::clicked, this, &FontDialog::applyClicked);

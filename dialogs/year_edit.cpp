@@ -4,8 +4,8 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
-#include <QInputMethodEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -28,7 +28,8 @@ bool isPrintable(char32_t c) {
 
 // Characters as the user counts them: a code point in two UTF-16 halves is one.
 qsizetype characterCount(QStringView text) {
-    return text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
+    return text.size() -
+           std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
 }
 
 // With Ctrl, Alt or Meta held a key is a command (Ctrl+V, Ctrl+A) or an access
@@ -87,10 +88,13 @@ QString YearEdit::filtered(const QString& typed) const {
 
 bool YearEdit::fits(const QString& kept) const {
     const QList<uint> characters = kept.toUcs4();
-    const auto printable = std::count_if(characters.begin(), characters.end(),
-                                         [](uint c) { return isPrintable(c); });
-    return printable == 0 ||
-           characterCount(text()) - characterCount(selectedText()) + printable <= typedLimit;
+    const auto printable =
+        std::count_if(characters.begin(), characters.end(), [](uint c) { return isPrintable(c); });
+    return printable == 0 || staying() + printable <= typedLimit;
+}
+
+qsizetype YearEdit::staying() const {
+    return characterCount(text()) - characterCount(selectedText());
 }
 
 void YearEdit::passOn(QKeyEvent* event, const QString& typed) {
@@ -124,7 +128,7 @@ void YearEdit::pasteFrom(QClipboard::Mode mode) {
     const QString pasted = QGuiApplication::clipboard()->text(mode);
     if (pasted.isEmpty() && !hasSelectedText())
         return;
-    insert(fittedText(pasted, characterCount(text()) - characterCount(selectedText())));
+    insert(fittedText(pasted, staying()));
 }
 
 // QLineEdit's own menu, its Paste through the box's rules.
@@ -181,9 +185,8 @@ void YearEdit::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     QInputMethodEvent fitted(event->preeditString(), event->attributes());
-    fitted.setCommitString(
-        fittedText(event->commitString(), characterCount(text()) - characterCount(selectedText())),
-        event->replacementStart(), event->replacementLength());
+    fitted.setCommitString(fittedText(event->commitString(), staying()), event->replacementStart(),
+                           event->replacementLength());
     QLineEdit::inputMethodEvent(&fitted);
     event->setAccepted(fitted.isAccepted());
 }

@@ -37,6 +37,8 @@ private:
     // Whether `kept` can be typed: its printable characters within typedLimit, the
     // selected text counted as gone; a character is a code point.
     bool fits(const QString& kept) const;
+    // The characters that stay when what comes in replaces the selected text.
+    qsizetype staying() const;
     // The key to QLineEdit as if it typed `typed`.
     void passOn(QKeyEvent* event, const QString& typed);
     // What of `text`, coming in whole, the box takes beside the `staying` characters.

@@ -154,7 +154,8 @@ public:
 // The screen a dialog is placed on: that of the window it belongs to, its own
 // before it belongs to one, the primary one before it has any.
 QScreen* ownerScreen(const QWidget& dialog) {
-    const QWidget* owner = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : &dialog;
+    const QWidget* owner =
+        dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : &dialog;
     return owner->screen() != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
 }
 
@@ -163,8 +164,8 @@ QScreen* ownerScreen(const QWidget& dialog) {
 // was on at the last showing. Remembers that screen for the next showing. A dialog
 // the program moved before its first showing stays too.
 bool staysWhereItWas(QWidget& dialog, QScreen* screen) {
-    auto* last = dialog.findChild<OwnerScreen*>(QStringLiteral("OwnerScreen"),
-                                                Qt::FindDirectChildrenOnly);
+    auto* last =
+        dialog.findChild<OwnerScreen*>(QStringLiteral("OwnerScreen"), Qt::FindDirectChildrenOnly);
     const bool sameScreen = last == nullptr || last->screen == screen;
     if (last == nullptr)
         last = new OwnerScreen(dialog);

@@ -103,16 +103,19 @@ void QtTranslationsTest::standardTexts_data() {
     QTest::newRow("German") << "de_DE"
                             << QStringList{QString::fromUtf8("&Rückgängig"),
                                            QString::fromUtf8("Wieder&herstellen"),
-                                           "&Ausschneiden", "&Kopieren",
-                                           QString::fromUtf8("Einf&ügen"), QString::fromUtf8("Löschen"),
+                                           "&Ausschneiden",
+                                           "&Kopieren",
+                                           QString::fromUtf8("Einf&ügen"),
+                                           QString::fromUtf8("Löschen"),
                                            QString::fromUtf8("Alles auswählen")}
                             << "Abbrechen" << 1;
-    QTest::newRow("Persian") << "fa_IR"
-                             << QStringList{QString::fromUtf8("&بازگردانی"),
-                                            QString::fromUtf8("باز&انجام"),
-                                            QString::fromUtf8("ب&رش"), QString::fromUtf8("&کپی"),
-                                            QString::fromUtf8("&چسباندن"), QString::fromUtf8("حذف"),
-                                            QString::fromUtf8("انتخاب همه")}
+    QTest::newRow("Persian") << "fa_IR" << QStringList{QString::fromUtf8("&بازگردانی"),
+                                                       QString::fromUtf8("باز&انجام"),
+                                                       QString::fromUtf8("ب&رش"),
+                                                       QString::fromUtf8("&کپی"),
+                                                       QString::fromUtf8("&چسباندن"),
+                                                       QString::fromUtf8("حذف"),
+                                                       QString::fromUtf8("انتخاب همه")}
                              << QString::fromUtf8("انصراف") << 1;
 }
 
@@ -141,9 +144,9 @@ void QtTranslationsTest::fontAndColorDialogs() {
     const FontDialog font;
     QCOMPARE(font.windowTitle(), QString::fromUtf8("Schriftart auswählen"));
     const QStringList fontCaptions = captions(font);
-    for (const char* expected : {"&Schriftart:", "Schrifts&til:", "&Größe:", "Effekte",
-                                 "Durch&gestrichen", "&Unterstrichen", "Beispiel", "OK",
-                                 "Abbrechen", "Anwenden"})
+    for (const char* expected :
+         {"&Schriftart:", "Schrifts&til:", "&Größe:", "Effekte", "Durch&gestrichen",
+          "&Unterstrichen", "Beispiel", "OK", "Abbrechen", "Anwenden"})
         QVERIFY2(fontCaptions.contains(QString::fromUtf8(expected)), expected);
     QCOMPARE(rows(font.findChild<QListWidget*>(QStringLiteral("StyleList"))),
              (QStringList{"Normal", "Kursiv", "Fett", "Fett Kursiv"}));
@@ -151,10 +154,10 @@ void QtTranslationsTest::fontAndColorDialogs() {
     const ColorDialog color;
     QCOMPARE(color.windowTitle(), QStringLiteral("Farbauswahl"));
     const QStringList colorCaptions = captions(color);
-    for (const char* expected : {"Grundfar&ben:", "&Benutzerdefinierte Farben:",
-                                 "Zu benutzerdefinierten Farben &hinzufügen", "Farb&ton:",
-                                 "&Sättigung:", "&Lum:", "&Rot:", "&Grün:", "Bla&u:", "OK",
-                                 "Abbrechen"})
+    for (const char* expected :
+         {"Grundfar&ben:", "&Benutzerdefinierte Farben:",
+          "Zu benutzerdefinierten Farben &hinzufügen",
+          "Farb&ton:", "&Sättigung:", "&Lum:", "&Rot:", "&Grün:", "Bla&u:", "OK", "Abbrechen"})
         QVERIFY2(colorCaptions.contains(QString::fromUtf8(expected)), expected);
 }
 

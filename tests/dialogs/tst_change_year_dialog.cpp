@@ -138,14 +138,14 @@ struct Script {
     char32_t zero;
 };
 constexpr std::array<Script, 9> kScripts{{{"Arabic-Indic", 0x0660},
-                                         {"Persian", 0x06F0},
-                                         {"Devanagari", 0x0966},
-                                         {"Bengali", 0x09E6},
-                                         {"Thai", 0x0E50},
-                                         {"Tibetan", 0x0F20},
-                                         {"Myanmar", 0x1040},
-                                         {"full-width", 0xFF10},
-                                         {"Adlam", 0x1E950}}};
+                                          {"Persian", 0x06F0},
+                                          {"Devanagari", 0x0966},
+                                          {"Bengali", 0x09E6},
+                                          {"Thai", 0x0E50},
+                                          {"Tibetan", 0x0F20},
+                                          {"Myanmar", 0x1040},
+                                          {"full-width", 0xFF10},
+                                          {"Adlam", 0x1E950}}};
 
 // How an entry gets into the box before Enter.
 enum Entry { Typed, Pasted, SetByProgram, Committed };
@@ -369,19 +369,22 @@ void ChangeYearDialogTest::accept_data() {
     }
     QTest::newRow("five digits, committed by an input method")
         << june << "19845" << int(Committed) << "1984" << QDate(1984, 6, 15) << "";
-    QTest::newRow("scripts mixed") << june << inScript(0x0660, "1") + inScript(0x06F0, "9") + "9" +
-                                                  inScript(0x0966, "9")
-                                   << int(Typed) << "" << QDate(1999, 6, 15) << "";
+    QTest::newRow("scripts mixed")
+        << june << inScript(0x0660, "1") + inScript(0x06F0, "9") + "9" + inScript(0x0966, "9")
+        << int(Typed) << "" << QDate(1999, 6, 15) << "";
     // Other numbers than decimal digits are no digits: superscripts, Roman numerals.
-    QTest::newRow("superscript two, pasted") << june << QString::fromUtf8("\xC2\xB2") << int(Pasted)
-                                             << "" << june << QString::fromUtf8("'\xC2\xB2' is not a valid integer value.");
-    QTest::newRow("Roman twelve, pasted") << june << QString::fromUtf8("\xE2\x85\xAB") << int(Pasted)
-                                          << QString::fromUtf8("\xE2\x85\xBB") << june
-                                          << QString::fromUtf8("'\xE2\x85\xBB' is not a valid integer value.");
+    QTest::newRow("superscript two, pasted")
+        << june << QString::fromUtf8("\xC2\xB2") << int(Pasted) << "" << june
+        << QString::fromUtf8("'\xC2\xB2' is not a valid integer value.");
+    QTest::newRow("Roman twelve, pasted")
+        << june << QString::fromUtf8("\xE2\x85\xAB") << int(Pasted)
+        << QString::fromUtf8("\xE2\x85\xBB") << june
+        << QString::fromUtf8("'\xE2\x85\xBB' is not a valid integer value.");
     // Hex letters keep to ASCII: full-width ones are no hex digits.
     QTest::newRow("full-width hex letter, pasted")
         << june << QStringLiteral("$1") + QChar(0xFF41) << int(Pasted) << "" << june
-        << QStringLiteral("'$1") + QChar(0xFF41) + QStringLiteral("' is not a valid integer value.");
+        << QStringLiteral("'$1") + QChar(0xFF41) +
+               QStringLiteral("' is not a valid integer value.");
 }
 
 void ChangeYearDialogTest::accept() {
@@ -530,10 +533,15 @@ void ChangeYearDialogTest::keyFilter_data() {
         QTest::addRow("%s, at most four", script.name)
             << inScript(script.zero, "123456") << inScript(script.zero, "1234");
     }
-    QTest::newRow("Arabic letter and decimal separator")
-        << QString::fromUtf8("\xD8\xA8" "1" "\xD9\xAB" "2") << "12";
-    QTest::newRow("superscript and Roman numeral")
-        << QString::fromUtf8("\xC2\xB2" "3" "\xE2\x85\xAB") << "3";
+    QTest::newRow("Arabic letter and decimal separator") << QString::fromUtf8("\xD8\xA8"
+                                                                              "1"
+                                                                              "\xD9\xAB"
+                                                                              "2")
+                                                         << "12";
+    QTest::newRow("superscript and Roman numeral") << QString::fromUtf8("\xC2\xB2"
+                                                                        "3"
+                                                                        "\xE2\x85\xAB")
+                                                   << "3";
     QTest::newRow("full-width letter and colon")
         << QString::fromUtf8("\xEF\xBC\xA1\xEF\xBC\x9A") << "";
 }
@@ -622,7 +630,9 @@ void ChangeYearDialogTest::paste_data() {
         << QString::fromUtf8("\xC3\xA9\xC3\xA0");
     // U+1F600, two UTF-16 halves, is one character of the four.
     QTest::newRow("a character beyond the BMP counts as one")
-        << int(ByCtrlV) << "12" << -1 << 0 << QString::fromUtf8("3\xF0\x9F\x98\x80" "4")
+        << int(ByCtrlV) << "12" << -1 << 0
+        << QString::fromUtf8("3\xF0\x9F\x98\x80"
+                             "4")
         << QString::fromUtf8("123\xF0\x9F\x98\x80");
     QTest::newRow("two characters beyond the BMP with room for one")
         << int(ByCtrlV) << "123" << -1 << 0 << QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80")
