@@ -182,6 +182,16 @@ def german(session):
     session.quit(main)
 
 
+# Years typed through a keyboard layout's number row: the layout (setxkbmap's
+# arguments), the keys pressed, what the box then holds (four characters at most)
+# and the year.
+LAYOUT_YEARS = (
+    ("Persian", ("-layout", "ir"), ("Farsi_1", "Farsi_9", "Farsi_9", "Farsi_9", "Farsi_5"), "۱۹۹۹", "1999"),
+    ("Arabic-Indic", ("-layout", "ara", "-variant", "digits"), ("Arabic_1", "Arabic_4", "Arabic_9", "Arabic_2"),
+     "١٤٩٢", "1492"),
+)
+
+
 def digits(session):
     """Persian digits from the Iranian layout's number row, Arabic-Indic ones from
     the Arabic layout's."""
@@ -191,33 +201,20 @@ def digits(session):
     def year_in_title():
         return re.findall(r"\d{4}", session.title(main).translate(DIGITS))
 
-    open_year_dialog(session, main)
-    session.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
-    session.x("setxkbmap", "-layout", "ir")
-    # The number row's keys 1, 9, 9, 9, 5 under that layout.
-    session.key("Farsi_1", "Farsi_9", "Farsi_9", "Farsi_9", "Farsi_5")
-    session.x("setxkbmap", "-layout", "us")
-    held = session.box_text()
-    check(held == "۱۹۹۹", f"the box holds {held!r} after the Persian keys 1 9 9 9 5")
-    session.key("Return")
-    try:
-        wait_for("the year 1999 in the title", lambda: year_in_title() == ["1999"], timeout=20)
-    except Failure:
-        raise Failure(f"title {session.title(main)!r} after Persian 1999; windows {session.visible_windows()}")
-    check(session.visible_windows() == [main], "a window stayed open after the year was taken")
-
-    open_year_dialog(session, main)
-    session.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
-    session.x("setxkbmap", "-layout", "ara", "-variant", "digits")
-    session.key("Arabic_1", "Arabic_4", "Arabic_9", "Arabic_2")
-    session.x("setxkbmap", "-layout", "us")
-    held = session.box_text()
-    check(held == "١٤٩٢", f"the box holds {held!r} after the Arabic-Indic keys 1 4 9 2")
-    session.key("Return")
-    try:
-        wait_for("the year 1492 in the title", lambda: year_in_title() == ["1492"], timeout=20)
-    except Failure:
-        raise Failure(f"title {session.title(main)!r} after Arabic-Indic 1492; windows {session.visible_windows()}")
+    for name, layout, keys, held, year in LAYOUT_YEARS:
+        open_year_dialog(session, main)
+        session.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
+        session.x("setxkbmap", *layout)
+        session.key(*keys)
+        session.x("setxkbmap", "-layout", "us")
+        shown = session.box_text()
+        check(shown == held, f"the box holds {shown!r} after the {name} keys {keys}")
+        session.key("Return")
+        try:
+            wait_for(f"the year {year} in the title", lambda: year_in_title() == [year], timeout=20)
+        except Failure:
+            raise Failure(f"title {session.title(main)!r} after {name} {year}; windows {session.visible_windows()}")
+        check(session.visible_windows() == [main], "a window stayed open after the year was taken")
     session.quit(main)
 
 
