@@ -4,6 +4,7 @@
 // for the C locale or a language Qt has no translation for.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/navigation_commands.h"
 #include "dialogs/about_box.h"
 #include "dialogs/change_year_dialog.h"
 #include "dialogs/color_dialog.h"
@@ -165,9 +166,9 @@ void QtTranslationsTest::captionsStayAsDesigned() {
     install(QStringLiteral("de_DE"));
     MainWindow window;
     QCOMPARE(window.almanacMenu()->title(), QStringLiteral("&Almanac"));
-    QCOMPARE(window.changeYearDialog()->windowTitle(), QStringLiteral("Change year..."));
-    QCOMPARE(window.changeYearDialog()->okButton()->text(), QStringLiteral("&Accept"));
-    QCOMPARE(window.changeYearDialog()->cancelButton()->text(), QStringLiteral("&Cancel"));
+    QCOMPARE(window.navigation().changeYearDialog()->windowTitle(), QStringLiteral("Change year..."));
+    QCOMPARE(window.navigation().changeYearDialog()->okButton()->text(), QStringLiteral("&Accept"));
+    QCOMPARE(window.navigation().changeYearDialog()->cancelButton()->text(), QStringLiteral("&Cancel"));
     QCOMPARE(window.aboutBox()->windowTitle(), QStringLiteral("About..."));
 }
 
