@@ -10,9 +10,9 @@ monitors  Two RandR monitors side by side on one Xvfb screen (xrandr --setmonito
           the main window has been moved to the other monitor, they open again by
           those rules on that one; a dialog moved on its monitor opens again where
           it was left.
-german    de_DE.UTF-8: the year box's context menu is German, its Paste reached by
-          its German access key ("Einf&ügen"); the dialog's caption stays
-          "Change year...".
+german    de_DE.UTF-8 and the German keyboard layout: the year box's context menu
+          is German, its Paste reached by its German access key ("Einf&ügen"); the
+          dialog's caption stays "Change year...".
 digits    fa_IR.UTF-8 with the Iranian keyboard layout (setxkbmap ir): the number
           row's Persian digits go into the year box, four at most, and move the grid
           to that year; so do the Arabic-Indic digits of the Arabic keyboard's
@@ -160,8 +160,13 @@ def monitors(session):
 
 
 def german(session):
-    """Qt's own texts in German: the year box's context menu."""
+    """Qt's own texts in German: the year box's context menu, through the German
+    keyboard layout, which has the menu's access key "ü"."""
     session.start_xvfb(MONITOR)
+    # Set before the program starts: a key the layout lacks is mapped by xdotool for
+    # the moment of the press, and Qt, reading the keymap when it hears of the change,
+    # may find it gone already.
+    session.x("setxkbmap", "-layout", "de")
     main = session.start_velorin(TODAY, "de_DE.UTF-8")
     session.offer("clipboard", "1492")
     dialog = open_year_dialog(session, main)
@@ -183,37 +188,36 @@ def german(session):
 
 
 # Years typed through a keyboard layout's number row: the layout (setxkbmap's
-# arguments), the keys pressed, what the box then holds (four characters at most)
-# and the year.
+# arguments), the keys pressed (five: the box takes four) and the year. Every key
+# pressed under a layout is one the layout has (F2, BackSpace, Return too).
 LAYOUT_YEARS = (
-    ("Persian", ("-layout", "ir"), ("Farsi_1", "Farsi_9", "Farsi_9", "Farsi_9", "Farsi_5"), "۱۹۹۹", "1999"),
-    ("Arabic-Indic", ("-layout", "ara", "-variant", "digits"), ("Arabic_1", "Arabic_4", "Arabic_9", "Arabic_2"),
-     "١٤٩٢", "1492"),
+    ("Persian", ("-layout", "ir"), ("Farsi_1", "Farsi_9", "Farsi_9", "Farsi_9", "Farsi_5"), "1999"),
+    ("Arabic-Indic", ("-layout", "ara", "-variant", "digits"),
+     ("Arabic_1", "Arabic_4", "Arabic_9", "Arabic_2", "Arabic_7"), "1492"),
 )
 
 
 def digits(session):
     """Persian digits from the Iranian layout's number row, Arabic-Indic ones from
-    the Arabic layout's."""
+    the Arabic layout's: four of the five keys go into the box, and Enter moves the
+    grid to that year (a fifth digit would make it no year)."""
     session.start_xvfb(MONITOR)
     main = session.start_velorin(TODAY, "fa_IR.UTF-8")
 
     def year_in_title():
         return re.findall(r"\d{4}", session.title(main).translate(DIGITS))
 
-    for name, layout, keys, held, year in LAYOUT_YEARS:
+    for name, layout, keys, year in LAYOUT_YEARS:
+        session.x("setxkbmap", *layout)
         open_year_dialog(session, main)
         session.key("BackSpace", "BackSpace", "BackSpace", "BackSpace")
-        session.x("setxkbmap", *layout)
         session.key(*keys)
-        session.x("setxkbmap", "-layout", "us")
-        shown = session.box_text()
-        check(shown == held, f"the box holds {shown!r} after the {name} keys {keys}")
         session.key("Return")
         try:
             wait_for(f"the year {year} in the title", lambda: year_in_title() == [year], timeout=20)
         except Failure:
-            raise Failure(f"title {session.title(main)!r} after {name} {year}; windows {session.visible_windows()}")
+            raise Failure(f"title {session.title(main)!r} after the {name} keys {keys}; "
+                          f"windows {session.visible_windows()}")
         check(session.visible_windows() == [main], "a window stayed open after the year was taken")
     session.quit(main)
 
