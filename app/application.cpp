@@ -7,8 +7,11 @@
 #include "settings/settings_store.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QList>
+#include <QLocale>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cerrno>
@@ -167,7 +170,24 @@ Startup::Startup(int argc, char** argv) {
 
 Startup::~Startup() = default;
 
+void installQtTranslations(QApplication& app, const QLocale& locale) {
+    // The C locale's texts are Qt's own English.
+    if (locale.language() == QLocale::C)
+        return;
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    // Qt would mirror every window for a right-to-left language's translation; the
+    // windows keep their designed places, as without one.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 void configureApplication(QApplication& app) {
+    installQtTranslations(app, QLocale::system());
     app.setApplicationName(QStringLiteral("Velorin"));
     app.setDesktopFileName(QStringLiteral("velorin"));
     app.setWindowIcon(appIcon());

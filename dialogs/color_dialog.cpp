@@ -1,11 +1,12 @@
 #include "dialogs/color_dialog.h"
 
 #include "dialogs/color_levels.h"
-#include "platform/window_placement.h"
 #include "dialogs/hue_saturation_field.h"
 #include "dialogs/luminance_bar.h"
+#include "dialogs/qt_texts.h"
 #include "dialogs/swatch_pane.h"
 #include "dialogs/text_box_accessible.h"
+#include "platform/window_placement.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -128,7 +129,9 @@ struct ValueBox {
 
 ColorDialog::ColorDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Dcolor"));
-    setWindowTitle(QStringLiteral("Color"));
+    setWindowTitle(qtTranslates("QColorDialog", "Select Color")
+                       ? qtText("QColorDialog", "Select Color")
+                       : QStringLiteral("Color"));
     QAccessible::installFactory(&swatchFactory);
     keptCustom_.fill(QColor(Qt::white));
     shownCustom_ = keptCustom_;
@@ -163,9 +166,9 @@ QVBoxLayout* ColorDialog::buildSwatchColumn() {
     paintSlots();
     connect(swatches_, &QButtonGroup::buttonClicked, this, &ColorDialog::swatchClicked);
 
-    auto* basicLabel = new QLabel(QStringLiteral("&Basic colors:"));
+    auto* basicLabel = new QLabel(qtText("QColorDialog", "&Basic colors") + u':');
     basicLabel->setBuddy(basicSwatches_);
-    auto* customLabel = new QLabel(QStringLiteral("&Custom colors:"));
+    auto* customLabel = new QLabel(qtText("QColorDialog", "&Custom colors") + u':');
     customLabel->setBuddy(customSwatches);
     // The custom-colour part is always open, so its switch stays disabled.
     auto* define = named(new QPushButton(QStringLiteral("&Define Custom Colors >>")),
@@ -216,7 +219,7 @@ QVBoxLayout* ColorDialog::buildMixingColumn() {
     QHBoxLayout* picker = buildPicker();
     QVBoxLayout* preview = buildPreview();
     QGridLayout* values = buildValueBoxes();
-    addCustomButton_ = named(new QPushButton(QStringLiteral("&Add to Custom Colors")),
+    addCustomButton_ = named(new QPushButton(qtText("QColorDialog", "&Add to Custom Colors")),
                              QStringLiteral("AddCustom"));
     connect(addCustomButton_, &QPushButton::clicked, this, &ColorDialog::addCustomClicked);
 
@@ -271,7 +274,7 @@ QGridLayout* ColorDialog::buildValueBoxes() {
         auto* box = named(new QSpinBox, QLatin1String(entry.name));
         box->setRange(0, entry.maximum);
         this->*entry.box = box;
-        auto* label = new QLabel(QLatin1String(entry.caption));
+        auto* label = new QLabel(qtText("QColorDialog", entry.caption));
         label->setBuddy(box);
         values->addWidget(label, entry.row, entry.column, Qt::AlignRight);
         values->addWidget(box, entry.row, entry.column + 1);

@@ -1,11 +1,12 @@
 #include "dialogs/font_dialog.h"
 
+#include "dialogs/qt_texts.h"
 #include "dialogs/text_box_accessible.h"
 #include "dialogs/text_pieces.h"
-#include "platform/window_placement.h"
 #include "month/installed_face.h"
 #include "month/legible_ink.h"
 #include "platform/screen_dpi.h"
+#include "platform/window_placement.h"
 #include "settings/font_points.h"
 
 #include <QAccessible>
@@ -200,9 +201,14 @@ template <typename Widget> Widget* named(Widget* widget, const char* name) {
     return widget;
 }
 
+// Whether Qt's translations hold the font dialog's words in the user's language.
+bool translated() {
+    return qtTranslates("QFontDialog", "Select Font");
+}
+
 // A label whose access key takes the focus to `buddy`.
-QLabel* labelFor(const char* caption, QWidget* buddy) {
-    auto* label = new QLabel(QLatin1String(caption));
+QLabel* labelFor(const QString& caption, QWidget* buddy) {
+    auto* label = new QLabel(caption);
     label->setBuddy(buddy);
     return label;
 }
@@ -217,7 +223,7 @@ int pointsOf(const QFont& font) {
 
 FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Dfuentes"));
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(translated() ? qtText("QFontDialog", "Select Font") : QStringLiteral("Font"));
     buildControls();
     fillFaces();
 }
@@ -257,8 +263,12 @@ QGridLayout* FontDialog::buildChoice() {
     faceList_->setMinimumWidth(180);
     styleList_ = named(new QListWidget, "StyleList");
     styleList_->setAccessibleName(QStringLiteral("Font style"));
-    styleList_->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"),
-                          QStringLiteral("Bold"), QStringLiteral("Bold Italic")});
+    // Named as Qt's font database names them: weight, then slant.
+    const QString italic = qtText("QFontDatabase", "Italic");
+    const QString bold = qtText("QFontDatabase", "Bold");
+    styleList_->addItems(
+        {translated() ? qtText("QFontDatabase", "Normal") : QStringLiteral("Regular"), italic, bold,
+         bold + QLatin1Char(' ') + italic});
     styleList_->setFixedWidth(110);
     sizeEdit_ = named(new QLineEdit, "SizeEdit");
     sizeEdit_->setValidator(new QIntValidator(0, 999, sizeEdit_));
@@ -270,9 +280,9 @@ QGridLayout* FontDialog::buildChoice() {
     sizeList_->setFixedWidth(60);
 
     auto* choice = new QGridLayout;
-    choice->addWidget(labelFor("&Font:", faceEdit_), 0, 0);
-    choice->addWidget(labelFor("Font st&yle:", styleList_), 0, 1);
-    choice->addWidget(labelFor("&Size:", sizeEdit_), 0, 2);
+    choice->addWidget(labelFor(qtText("QFontDialog", "&Font") + u':', faceEdit_), 0, 0);
+    choice->addWidget(labelFor(qtText("QFontDialog", "Font st&yle") + u':', styleList_), 0, 1);
+    choice->addWidget(labelFor(qtText("QFontDialog", "&Size") + u':', sizeEdit_), 0, 2);
     choice->addWidget(faceEdit_, 1, 0);
     choice->addWidget(sizeEdit_, 1, 2);
     choice->addWidget(faceList_, 2, 0);
@@ -282,18 +292,18 @@ QGridLayout* FontDialog::buildChoice() {
 }
 
 QGroupBox* FontDialog::buildEffects() {
-    underline_ = named(new QCheckBox(QStringLiteral("&Underline")), "Underline");
-    strikeOut_ = named(new QCheckBox(QStringLiteral("Stri&keout")), "StrikeOut");
+    underline_ = named(new QCheckBox(qtText("QFontDialog", "&Underline")), "Underline");
+    strikeOut_ = named(new QCheckBox(qtText("QFontDialog", "Stri&keout")), "StrikeOut");
     QAccessible::installFactory(&colorBoxFactory);
     colorList_ = named(new QComboBox, "ColorList");
     colorList_->setProperty(kColorBoxProperty, true);
     for (const NamedColor& entry : kStandardColors)
         colorList_->addItem(swatch(entry.color), QLatin1String(entry.name), entry.color);
-    auto* effects = named(new QGroupBox(QStringLiteral("Effects")), "Effects");
+    auto* effects = named(new QGroupBox(qtText("QFontDialog", "Effects")), "Effects");
     auto* layout = new QVBoxLayout(effects);
     layout->addWidget(strikeOut_);
     layout->addWidget(underline_);
-    layout->addWidget(labelFor("&Color:", colorList_));
+    layout->addWidget(labelFor(QStringLiteral("&Color:"), colorList_));
     layout->addWidget(colorList_);
     layout->addStretch();
     return effects;
@@ -305,7 +315,7 @@ QGroupBox* FontDialog::buildSample() {
     // Room for the largest size, so the dialog does not jump as the size changes.
     sample_->setFixedHeight(64);
     sample_->setMinimumWidth(200);
-    auto* sample = new QGroupBox(QStringLiteral("Sample"));
+    auto* sample = new QGroupBox(qtText("QFontDialog", "Sample"));
     auto* layout = new QVBoxLayout(sample);
     layout->addWidget(sample_);
     return sample;
@@ -316,7 +326,8 @@ QDialogButtonBox* FontDialog::buildButtons() {
     okButton_ = named(buttons->addButton(QDialogButtonBox::Ok), "OkButton");
     cancelButton_ = named(buttons->addButton(QDialogButtonBox::Cancel), "CancelButton");
     applyButton_ = named(buttons->addButton(QDialogButtonBox::Apply), "ApplyButton");
-    applyButton_->setText(QStringLiteral("&Apply"));
+    applyButton_->setText(translated() ? qtText("QPlatformTheme", "Apply")
+                                       : QStringLiteral("&Apply"));
     connect(buttons, &QDialogButtonBox::accepted, this, &FontDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FontDialog::reject);
     connect(applyButton_, &QPushButton::clicked, this, &FontDialog::applyClicked);
