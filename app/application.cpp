@@ -11,11 +11,14 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -159,9 +162,15 @@ Startup::Startup(int argc, char** argv) {
         qtArgv_.push_back(argument.data());
     qtArgv_.push_back(nullptr);
     qtArgc_ = int(qtArguments_.size());
+    // Reading fontconfig's configuration is a quarter of the work before the first
+    // paint, and Qt does it only at the first font it resolves, after connecting to
+    // the display: here it runs on another core while Qt connects. Qt's font
+    // database then finds it loaded (fontconfig keeps one configuration, made once).
+    std::thread fontConfiguration([] { FcInit(); });
     qtHandler = qInstallMessageHandler(holdWhileConnecting);
     app_ = std::make_unique<QApplication>(qtArgc_, qtArgv_.data());
     releaseHeldMessages();
+    fontConfiguration.join();
     configureApplication(*app_);
 }
 

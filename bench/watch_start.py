@@ -88,16 +88,21 @@ def memory(pid):
     private = shared = 0
     display_shared = False
     with open(f"/proc/{pid}/smaps", "rb") as smaps:
-        for line in smaps:
-            head = line.split(b" ", 1)[0]
-            if b":" not in head:
-                display_shared = b"/memfd:xorg" in line or b"/SYSV" in line
-            elif line.startswith(b"Private_Dirty:"):
-                kib = int(line.split()[1])
-                if display_shared:
-                    shared += kib
-                else:
-                    private += kib
+        lines = smaps.readlines()
+    # For a closer look: VELORIN_WATCH_SMAPS names a file to keep them in.
+    if os.environ.get("VELORIN_WATCH_SMAPS"):
+        with open(os.environ["VELORIN_WATCH_SMAPS"], "wb") as kept:
+            kept.writelines(lines)
+    for line in lines:
+        head = line.split(b" ", 1)[0]
+        if b":" not in head:
+            display_shared = b"/memfd:xorg" in line or b"/SYSV" in line
+        elif line.startswith(b"Private_Dirty:"):
+            kib = int(line.split()[1])
+            if display_shared:
+                shared += kib
+            else:
+                private += kib
     return private, shared
 
 
