@@ -61,6 +61,9 @@ if [ "${1:-}" != --in-session ]; then
     "$VELORIN_BENCH_GSIMPLECAL"; do
     [ -x "$program" ] || { echo "not built or installed: $program" >&2; exit 2; }
   done
+  # A program just linked lies in dirty page-cache pages until written back, which
+  # /proc counts as its private dirty memory: written out first.
+  sync
   VELORIN_BENCH_WORK=$(mktemp -d)
   VELORIN_BENCH_DIR=$build/bench
   cleanup() {
@@ -126,7 +129,7 @@ instructions() { # NAME
   case $1 in
   floor) timeout 600 "${env_vars[@]}" VELORIN_BENCH_NO_MEMORY=1 "${valgrind[@]}" "$VELORIN_BENCH_FLOOR" ;;
   velorin) timeout 600 "${env_vars[@]}" VELORIN_BENCH_NO_MEMORY=1 "${valgrind[@]}" "$VELORIN_BENCH_VELORIN_PROBED" ;;
-  gsimplecal) timeout 600 "${env_vars[@]}" python3 "$watch" --end-at-paint /usr/bin/valgrind \
+  gsimplecal) timeout 600 "${env_vars[@]}" VELORIN_WATCH_DEADLINE=590 python3 "$watch" --end-at-paint /usr/bin/valgrind \
     --tool=callgrind --callgrind-out-file=/dev/null "$VELORIN_BENCH_GSIMPLECAL" ;;
   esac >/dev/null 2>"$work/cg" || true
   rm -rf "$work/home/$run_number"

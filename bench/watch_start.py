@@ -27,7 +27,8 @@ import sys
 import time
 
 SETTLE_SECONDS = 0.3
-DEADLINE_SECONDS = 60.0
+# Under valgrind a start takes far longer: VELORIN_WATCH_DEADLINE gives the seconds.
+DEADLINE_SECONDS = float(os.environ.get("VELORIN_WATCH_DEADLINE", "60"))
 
 x11 = ctypes.CDLL("libX11.so.6")
 xdamage = ctypes.CDLL("libXdamage.so.1")
@@ -149,6 +150,13 @@ def main():
         elif kind == MAP_NOTIFY and event.any.first == root and mapped is None:
             mapped = time.monotonic_ns()
             window = event.any.second
+            # A window with a background the server paints itself (GTK's) is drawn
+            # by the server as it maps: that drawing is reported before the reply to
+            # a request sent now, the program's own only after it has seen the
+            # Expose, so whatever is queued once the reply is in is not the program's.
+            x11.XSync(display, 0)
+            for _ in range(x11.XPending(display)):
+                x11.XNextEvent(display, ctypes.byref(event))
         elif kind == damage_notify and mapped is not None and event.any.first == window:
             painted = time.monotonic_ns()
     if end_at_paint:
