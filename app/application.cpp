@@ -7,6 +7,8 @@
 #include "settings/settings_store.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFont>
 #include <QList>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -25,6 +27,46 @@
 
 namespace velorin {
 namespace {
+
+// Qt's face for a desktop that names none of its own is "Sans Serif", a generic
+// name no font file carries: at its first text Qt sorts every installed font by its
+// likeness to the name (about 5 M instructions before the first paint) and draws in
+// the first. fontconfig's best match for the name is that same face, found at half
+// the cost, and becomes the application's face, at the size and style Qt gave. A
+// face the desktop or the user names (a platform theme, qt6ct's settings) is a font's
+// own and stays as it is.
+bool isGenericFace(const QString& family) {
+    for (const char* generic : {"Sans Serif", "Serif", "Monospace", "sans-serif", "serif",
+                                "monospace", "sans", "mono", "system-ui"}) {
+        if (family.compare(QLatin1String(generic), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void useMatchedDesktopFace(QApplication& app) {
+    QFont font = QApplication::font();
+    if (!isGenericFace(font.family()))
+        return;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr)
+        return;
+    const QByteArray family = font.family().toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr)
+        return;
+    FcChar8* matched = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch && matched != nullptr) {
+        font.setFamily(QString::fromUtf8(reinterpret_cast<const char*>(matched)));
+        app.setFont(font);
+    }
+    FcPatternDestroy(match);
+}
 
 bool hasDisplay() {
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -181,6 +223,7 @@ void configureApplication(QApplication& app) {
     app.setDesktopFileName(QStringLiteral("velorin"));
     app.setWindowIcon(appIcon());
     app.setStyle(new VelorinStyle);
+    useMatchedDesktopFace(app);
     installWidgetAccessibility();
 }
 
