@@ -6,6 +6,7 @@
 #include "dialogs/about_box.h"
 #include "platform/error_display.h"
 #include "platform/host.h"
+#include "platform/window_states.h"
 #include "month/installed_face.h"
 #include "month/qdate_conversion.h"
 #include "resources/pictures.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow(QWidget* parent, host::Clock today)
     installFaceSubstitutes();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    keepToFlaggedStates(*this);
     buildControls();
     buildMenu();
     setOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
