@@ -27,31 +27,23 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 if [ "${1:-}" != --in-session ]; then
-  build=${VELORIN_BENCH_BUILD:-build}
-  case $build in
-  /*) ;;
-  *) build=$root/$build ;;
-  esac
-  source scripts/deps.sh
-  source scripts/xvfb.sh
+  ROOT=$root
+  source bench/prepare.sh
+  targets=(velorin velorin_startup bench_floor)
+  velorin_bench_build "${targets[@]}"
+  build=$BUILD
   if [ "${VELORIN_BENCH_NO_BUILD:-0}" != 1 ]; then
-    velorin_install_missing
     # The other calendar it is measured beside, for the benchmark only.
     if ! command -v gsimplecal >/dev/null; then
       sudo=()
       [ "$(id -u)" -eq 0 ] || sudo=(sudo)
       "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gsimplecal
     fi
-    if [ ! -f "$build/CMakeCache.txt" ]; then
-      cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIN_TESTS=OFF >/dev/null
-    fi
-    targets=(velorin velorin_startup bench_floor)
     for extra in grid_bench settings_bench; do
       if cmake --build "$build" --target help | grep -q "^$extra:"; then
-        targets+=("$extra")
+        cmake --build "$build" -j 2 --target "$extra" >/dev/null
       fi
     done
-    cmake --build "$build" -j 2 --target "${targets[@]}" >/dev/null
   fi
   VELORIN_BENCH_FLOOR=$build/bench/bench_floor
   VELORIN_BENCH_VELORIN=${VELORIN_BENCH_VELORIN:-$build/velorin}
