@@ -3,12 +3,14 @@
 #include "app/command_line.h"
 #include "app/velorin_style.h"
 #include "dialogs/text_box_accessible.h"
+#include "month/installed_face.h"
 #include "resources/pictures.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QFont>
+#include <QStringList>
 #include <QList>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -31,10 +33,10 @@ namespace {
 // Qt's face for a desktop that names none of its own is "Sans Serif", a generic
 // name no font file carries: at its first text Qt sorts every installed font by its
 // likeness to the name (about 5 M instructions before the first paint) and draws in
-// the first. fontconfig's best match for the name is that same face, found at half
-// the cost, and becomes the application's face, at the size and style Qt gave. A
-// face the desktop or the user names (a platform theme, qt6ct's settings) is a font's
-// own and stays as it is.
+// the first. That is the first installed face of the families fontconfig's rules
+// put in the name's place, found here for a fifth of the cost; it becomes the
+// application's face, at the size and style Qt gave. A face the desktop or the user
+// names (a platform theme, qt6ct's settings) is a font's own and stays as it is.
 bool isGenericFace(const QString& family) {
     for (const char* generic : {"Sans Serif", "Serif", "Monospace", "sans-serif", "serif",
                                 "monospace", "sans", "mono", "system-ui"}) {
@@ -55,17 +57,21 @@ void useMatchedDesktopFace(QApplication& app) {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (match == nullptr)
-        return;
-    FcChar8* matched = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch && matched != nullptr) {
-        font.setFamily(QString::fromUtf8(reinterpret_cast<const char*>(matched)));
-        app.setFont(font);
+    QStringList families;
+    FcChar8* name = nullptr;
+    for (int index = 0; FcPatternGetString(pattern, FC_FAMILY, index, &name) == FcResultMatch;
+         ++index) {
+        // Qt lists the generic names too, as faces of its own making.
+        const QString candidate = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        if (!isGenericFace(candidate))
+            families << candidate;
     }
-    FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    const QString face = firstInstalledFace(families);
+    if (face.isEmpty())
+        return;
+    font.setFamily(face);
+    app.setFont(font);
 }
 
 bool hasDisplay() {
