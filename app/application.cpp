@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFont>
-#include <QStringList>
 #include <QList>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QWidget>
 
 #include <fontconfig/fontconfig.h>
