@@ -13,7 +13,9 @@ dirty memory, lets it settle, asks it to close as a window manager's close box d
     close_exit_us=<n> peak_rss_kib=<n>
 
 times in microseconds from just before the program's start (map, paint) and from
-the close request to the program's end. The same measure for any X program: no
+the close request to the program's end. A window with a background of its own
+(GTK's) is filled by the server as it maps, and that fill is reported as drawing
+too: for such a program the first paint is at the latest its own first drawing. The same measure for any X program: no
 probe inside it. Exits 2 when the program never paints or never ends.
 
 With --end-at-paint it ends the program by SIGTERM at its first drawing instead
@@ -150,13 +152,6 @@ def main():
         elif kind == MAP_NOTIFY and event.any.first == root and mapped is None:
             mapped = time.monotonic_ns()
             window = event.any.second
-            # A window with a background the server paints itself (GTK's) is drawn
-            # by the server as it maps: that drawing is reported before the reply to
-            # a request sent now, the program's own only after it has seen the
-            # Expose, so whatever is queued once the reply is in is not the program's.
-            x11.XSync(display, 0)
-            for _ in range(x11.XPending(display)):
-                x11.XNextEvent(display, ctypes.byref(event))
         elif kind == damage_notify and mapped is not None and event.any.first == window:
             painted = time.monotonic_ns()
     if end_at_paint:
