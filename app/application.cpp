@@ -16,11 +16,13 @@
 #include <QWidget>
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -214,6 +216,14 @@ Startup::Startup(int argc, char** argv) {
     // paint, and Qt does it only at the first font it resolves, after connecting to
     // the display: here it runs on another core while Qt connects. Qt's font
     // database then finds it loaded (fontconfig keeps one configuration, made once).
+    // One malloc arena for the process: in an arena of its own that thread's
+    // configuration would take 0.1 MiB more private memory than in the main heap, and
+    // the program's other threads (Qt's X event reader, D-Bus) allocate little. A
+    // limit the user sets (MALLOC_ARENA_MAX, glibc's tunables) stays.
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (std::getenv("MALLOC_ARENA_MAX") == nullptr &&
+        (tunables == nullptr || std::strstr(tunables, "arena_max") == nullptr))
+        mallopt(M_ARENA_MAX, 1);
     std::thread fontConfiguration([] { FcInit(); });
     qtHandler = qInstallMessageHandler(holdWhileConnecting);
     app_ = std::make_unique<QApplication>(qtArgc_, qtArgv_.data());
