@@ -172,8 +172,9 @@ for name in "${programs[@]}"; do
 done
 awk "${args[@]}" -v spread="$ir_spread" '
   function verdict(ok) { if (!ok) failed = 1; return ok ? "ok" : "MISSED" }
+  function ratio(a, b) { return b == 0 ? "       -" : sprintf("%8.3f", a / b) }
   function row(label, f, v, g, scale, format) {
-    printf "%-28s " format " " format " %8.3f " format " %8.3f", label, f / scale, v / scale, v / f, g / scale, g / f
+    printf "%-28s " format " " format " %s " format " %s", label, f / scale, v / scale, ratio(v, f), g / scale, ratio(g, f)
   }
   BEGIN {
     printf "%-28s %10s %10s %8s %10s %8s  %s\n", "", "floor", "velorin", "ratio", "gsimplecal", "ratio", "goal"
