@@ -13,7 +13,8 @@
 #   private dirty  at the first paint, median, less the    goal: velorin <= floor
 #                  backing store shared with the X server
 #
-# then runs the other benchmarks in the build (grid_bench, settings_bench) if built.
+# then runs the other benchmarks in the build (grid_bench, settings_bench,
+# dialog_memory_bench) if built.
 # Exits 1 when a goal is missed.
 #
 # Environment: VELORIN_BENCH_BUILD (build directory, default build, configured
@@ -39,7 +40,7 @@ if [ "${1:-}" != --in-session ]; then
       [ "$(id -u)" -eq 0 ] || sudo=(sudo)
       "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gsimplecal
     fi
-    for extra in grid_bench settings_bench; do
+    for extra in grid_bench settings_bench dialog_memory_bench; do
       if cmake --build "$build" --target help | grep -q "^$extra:"; then
         cmake --build "$build" -j 2 --target "$extra" >/dev/null
       fi
@@ -194,7 +195,7 @@ awk "${args[@]}" -v spread="$ir_spread" '
     exit failed
   }' || status=1
 
-for extra in grid_bench settings_bench; do
+for extra in grid_bench settings_bench dialog_memory_bench; do
   program=$(find "$VELORIN_BENCH_DIR" -maxdepth 1 -name "$extra" -type f -perm -u+x | head -n1)
   if [ -n "$program" ]; then
     echo
