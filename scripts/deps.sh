@@ -2,7 +2,7 @@
 # To build and run the program (scripts/run.sh):
 VELORIN_RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-wayland
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev qt6-wayland
   fonts-dejavu-core qt6-translations-l10n
 )
 # To test it as well (scripts/test.sh): the second compiler and its sanitizers and
