@@ -4,6 +4,7 @@
 
 #include "dialogs/color_dialog.h"
 #include "platform/error_display.h"
+#include "platform/window_geometry.h"
 #include "dialogs/font_dialog.h"
 #include "settings/font_points.h"
 #include "settings/window_settings.h"
@@ -69,12 +70,11 @@ void MainWindow::onToggleLogo() {
 }
 
 void MainWindow::onToggleResize() {
-    resizeAllowed_ = !resizeAllowed_;
-    resizeWindowAction_->setChecked(resizeAllowed_);
     // Only the size limits change: the window keeps its outer size, its position and
     // its flags (no maximize button); the client takes what the window manager's new
     // frame leaves. Below the bottom panel's height the client area scrolls.
-    applySizeLimits();
+    geometry_->setResizable(!resizeAllowed());
+    resizeWindowAction_->setChecked(resizeAllowed());
 }
 
 FontDialog* MainWindow::fontDialog() {

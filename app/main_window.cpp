@@ -6,6 +6,7 @@
 #include "dialogs/about_box.h"
 #include "platform/error_display.h"
 #include "platform/host.h"
+#include "platform/window_geometry.h"
 #include "month/installed_face.h"
 #include "month/qdate_conversion.h"
 #include "resources/pictures.h"
@@ -98,12 +99,16 @@ MainWindow::MainWindow(QWidget* parent, host::Clock today)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildControls();
     buildMenu();
+    geometry_ = new WindowGeometry(*this, [this](const QSize& client) { fitClient(client); });
+    // Destroyed by another client (a task manager's close, say): the close's save,
+    // then the program ends, as it would with no window left.
+    connect(geometry_, &WindowGeometry::nativeWindowDestroyed, this, &MainWindow::close);
     setOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         saveForLogOut([&manager] { return manager.allowsErrorInteraction(); });
     });
     loadOnCreate();
-    followFrame();
+    geometry_->followFrame();
 }
 
 MainWindow::~MainWindow() = default;

@@ -14,15 +14,11 @@
 #include "platform/host.h"
 #include "settings/settings_store.h"
 
-#include <QDeadlineTimer>
 #include <QMainWindow>
-#include <QMargins>
-#include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QAction;
 class QDialog;
@@ -31,7 +27,6 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
-class QTimer;
 class QWidget;
 
 namespace velorin {
@@ -40,7 +35,7 @@ class FontDialog;
 class ColorDialog;
 class ChangeYearDialog;
 class AboutBox;
-class WindowFrame;
+class WindowGeometry;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -81,7 +76,7 @@ public:
     AboutBox* aboutBox();
     SettingsStore& settings() { return settings_; }
     bool periodLetteringOn() const { return periodLetteringOn_; }
-    bool resizeAllowed() const { return resizeAllowed_; }
+    bool resizeAllowed() const;
     const QString& savedFontName() const { return savedFontName_; }
 
     // Handlers. Each may throw; callers reach them through guarded(), which shows
@@ -125,19 +120,13 @@ public:
     void updateTitle();
 
     // The window's outer size, its frame included as the window manager reports it
-    // (with no window manager, the window's own size); while the frame is not known
-    // yet, the outer size asked for. setOuterSize brings a size no screen can show
-    // within the window's minimum and the screen's available area; the window keeps
-    // that outer size as its frame becomes known or changes.
+    // (with no window manager, the window's own size), kept by WindowGeometry: see
+    // platform/window_geometry.h for what setOuterSize and sizeToSave do with it.
     QSize outerSize() const;
     void setOuterSize(const QSize& size);
-    // What the close saves: the outer size last given to setOuterSize as it was
-    // given, before it was brought within this screen, unless the user has resized
-    // the window in this run; then its outer size.
     QSize sizeToSave() const;
 
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -152,21 +141,10 @@ private:
     void buildLogo();
     void buildMenu();
     void ensureClientScrolls();
+    // Lets the client scroll where a fixed `client` size leaves it lower than the
+    // bottom panel, or where the window becomes resizable (an empty size).
+    void fitClient(const QSize& client);
     void navigate(int code);
-    // Sets the window's own size (menu bar and client, no frame), fixed unless resizing is allowed.
-    void applyWindowSize(const QSize& size);
-    // The size limits for resizeAllowed_: fixed at the window's size, or none.
-    void applySizeLimits();
-    void centreOuterOnScreen();
-    void followFrame();
-    // A frame newly known or changed: the window keeps its outer size and place.
-    void takeFrame(const QMargins& frame);
-    // Gives the client what the frame leaves of the outer rectangle `outer`.
-    void fitOuter(const QRect& outer);
-    // Asks again for the size last asked for, where the window was given another.
-    void holdAskedSize();
-    void fitWhenExposed();
-
     static constexpr int kBottomPanelHeight = 49;
 
     host::Clock today_;
@@ -177,26 +155,8 @@ private:
     bool titleToTell_ = false;
 
     QScrollArea* clientScroll_ = nullptr;
-    QSize requestedOuterSize_;
-    QSize userOuterSize_;
-    // The window's own size last asked for; a resize to another while the user may
-    // resize the window is the user's.
-    QSize askedSize_;
-    bool userResized_ = false;
-    // While it runs, a fixed window given another size than it asked for asks
-    // again, at most this many more times.
-    QTimer* sizeHold_ = nullptr;
-    int sizeReasksLeft_ = 0;
-    // Waits for the first expose to fit the window to its first frame.
-    QObject* fitOnExpose_ = nullptr;
-    bool shownOnce_ = false;
-    // Until then a frame told for the first time is the one the first show meant.
-    QDeadlineTimer firstFrameDeadline_;
-    WindowFrame* frameWatch_ = nullptr;
-    // The frame the window's size and place were last laid out for.
-    std::optional<QMargins> frame_;
-    // The outer rectangle the first show put the window in.
-    QRect placedOuter_;
+    // The window's outer size and place, as its frame becomes known or changes.
+    WindowGeometry* geometry_ = nullptr;
 
     // Controls, named as the window lays them out.
     QWidget* centralArea_ = nullptr;
@@ -235,8 +195,6 @@ private:
     SettingsStore settings_{QStringLiteral("Velorin.ini")};
     // Period lettering is on; the menu item's check mark always agrees.
     bool periodLetteringOn_ = false;
-    // The border is sizeable; each run starts fixed.
-    bool resizeAllowed_ = false;
     // The grid's face from just before period lettering was switched on.
     QString savedFontName_;
 };

@@ -1,55 +1,29 @@
-// The main window's outer size and place: the size asked for counts the window
-// manager's frame, which the window follows (platform/window_frame.h) so that the
-// window keeps that outer size as the frame becomes known or changes; a window that
-// may be made lower than its bottom panel scrolls its client area.
+// The main window's outer size, kept by its WindowGeometry (platform/window_geometry.h)
+// as the window manager's frame becomes known or changes; a window that may be
+// made lower than its bottom panel scrolls its client area.
 #include "app/main_window.h"
 
-#include "platform/window_frame.h"
+#include "platform/window_geometry.h"
 
-#include <QGuiApplication>
 #include <QMenuBar>
-#include <QResizeEvent>
-#include <QScreen>
 #include <QScrollArea>
-#include <QTimer>
-#include <QWindow>
-
-#include <functional>
-
-#include <chrono>
 
 namespace velorin {
-namespace {
-
-// Below this no window is useful; a hand-edited size is brought up to it.
-constexpr QSize kMinimumOuterSize{160, 120};
-// How long after the first show a frame told for the first time is the one the
-// show placed the window for. A window manager slower than this (or one started
-// later) frames a window the user may have moved since: it keeps where it stands.
-constexpr std::chrono::seconds kFirstFrameWait{5};
-// How long after a frame change, and how often at most, a fixed window given
-// another size than its own asks for its own again.
-constexpr std::chrono::milliseconds kSizeHoldTime{1000};
-constexpr int kMostSizeReasks = 5;
-
-} // namespace
 
 QSize MainWindow::outerSize() const {
-    return frame_ ? geometry().marginsAdded(*frame_).size() : requestedOuterSize_;
+    return geometry_->outerSize();
 }
 
 QSize MainWindow::sizeToSave() const {
-    return userResized_ ? outerSize() : userOuterSize_;
+    return geometry_->sizeToSave();
 }
 
 void MainWindow::setOuterSize(const QSize& size) {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
-    // Brought within this screen for this run only: the user's size is what the
-    // close saves, unless the user resizes the window.
-    userOuterSize_ = size;
-    requestedOuterSize_ = size.expandedTo(kMinimumOuterSize).boundedTo(available);
-    applyWindowSize(requestedOuterSize_ - frameExtentSize(frame_.value_or(QMargins())));
+    geometry_->setOuterSize(size);
+}
+
+bool MainWindow::resizeAllowed() const {
+    return geometry_->resizable();
 }
 
 // A window that may be made lower than its bottom panel scrolls its client area.
@@ -77,175 +51,11 @@ void MainWindow::ensureClientScrolls() {
         focused->setFocus(Qt::OtherFocusReason);
 }
 
-// The size limits of the border: fixed at the window's size, or none worth the
-// name while resizing is allowed (any size down to a pixel: below the bottom
-// panel's height the client scrolls).
-void MainWindow::applySizeLimits() {
-    askedSize_ = size();
-    if (resizeAllowed_) {
+// A fixed client lower than the menu bar and the bottom panel scrolls; an empty
+// size is a resizable window's, which may be made as low as a pixel.
+void MainWindow::fitClient(const QSize& client) {
+    if (client.isEmpty() || client.height() - menuBar()->sizeHint().height() < kBottomPanelHeight)
         ensureClientScrolls();
-        setMinimumSize(1, 1);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else {
-        setFixedSize(size());
-    }
-}
-
-void MainWindow::applyWindowSize(const QSize& size) {
-    if (!resizeAllowed_ && size.height() - menuBar()->sizeHint().height() < kBottomPanelHeight)
-        ensureClientScrolls();
-    askedSize_ = size;
-    if (resizeAllowed_) {
-        resize(size);
-    } else {
-        setFixedSize(size);
-    }
-}
-
-// Before the window knows its frame, its client has the whole outer size asked for.
-void MainWindow::centreOuterOnScreen() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect outer(QPoint(), outerSize());
-    outer.moveCenter(screen->availableGeometry().center());
-    placedOuter_ = outer;
-    setGeometry(outer.marginsRemoved(frame_.value_or(QMargins())));
-}
-
-// The outer rectangle stays and the client takes what the new frame leaves of it.
-// Before the first show that is the size asked for: the show places the window.
-// After it, a frame that changes (with the resizable border, or another window
-// manager) leaves the window's outer rectangle as it stands; a first frame that
-// comes soon after the first show leaves the rectangle the show meant. That one is
-// kept apart, since a window manager slow to frame the window tells of where it
-// stood before the show's place reached it, which Qt takes for the window's
-// geometry for a while. A resizable window keeps the size the window manager
-// gives it: a window manager may change the frame as it takes the user's first
-// resize (Openbox adds the resize handle then), and the client must not undo it.
-void MainWindow::takeFrame(const QMargins& frame) {
-    const std::optional<QMargins> before = frame_;
-    frame_ = frame;
-    if (!shownOnce_) {
-        applyWindowSize(requestedOuterSize_ - frameExtentSize(frame));
-        return;
-    }
-    if (resizeAllowed_)
-        return;
-    if (before) {
-        fitOuter(geometry().marginsAdded(*before));
-    } else if (firstFrameDeadline_.hasExpired()) {
-        fitOuter(geometry());
-    } else if (windowHandle() != nullptr && windowHandle()->isExposed()) {
-        fitOuter(placedOuter_);
-    } else {
-        // The window manager is still taking the window: a place asked of it now
-        // can be lost to the one it gives the window as it shows it.
-        fitWhenExposed();
-    }
-}
-
-void MainWindow::fitOuter(const QRect& outer) {
-    const QRect client = outer.marginsRemoved(frame_.value_or(QMargins()));
-    applyWindowSize(client.size());
-    setGeometry(client);
-    sizeReasksLeft_ = kMostSizeReasks;
-    if (sizeHold_ == nullptr) {
-        sizeHold_ = new QTimer(this);
-        sizeHold_->setSingleShot(true);
-        connect(sizeHold_, &QTimer::timeout, this, [this] {
-            holdAskedSize();
-            sizeReasksLeft_ = 0;
-        });
-    }
-    sizeHold_->start(kSizeHoldTime);
-}
-
-// A window manager that has just taken the window (started, or replacing another)
-// can give it the size it had before, even after it has told the new frame and the
-// window has asked for its size: it may have read the size limits before the
-// window changed them, or hold the window's requests unanswered until something
-// else wakes it (Openbox on a busy machine). For a while after a frame change a
-// fixed window asks again for its own size each time it is told or shown at
-// another, and once more at the end of that while if it still has another; a few
-// times at most, so as not to fight a window manager that insists on its own.
-void MainWindow::holdAskedSize() {
-    QWindow* window = windowHandle();
-    if (resizeAllowed_ || window == nullptr || sizeReasksLeft_ == 0)
-        return;
-    if (frameWatch_->toldSize().value_or(window->size()) == askedSize_ && size() == askedSize_)
-        return;
-    --sizeReasksLeft_;
-    // Where Qt has not told the widget of the size given, the widget still has the
-    // size it asked for, and only its window can ask again.
-    if (size() != askedSize_)
-        resize(askedSize_);
-    else
-        window->resize(askedSize_);
-}
-
-// Once the window is first on screen, the rectangle the first show meant.
-void MainWindow::fitWhenExposed() {
-    class OnExpose final : public QObject {
-    public:
-        OnExpose(QWindow* window, std::function<void()> action)
-            : QObject(window), action_(std::move(action)) {
-            window->installEventFilter(this);
-        }
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-                watched->removeEventFilter(this);
-                action_();
-                deleteLater();
-            }
-            return false;
-        }
-
-    private:
-        std::function<void()> action_;
-    };
-    if (fitOnExpose_ != nullptr)
-        return;
-    fitOnExpose_ = new OnExpose(windowHandle(), [this] {
-        fitOnExpose_ = nullptr;
-        fitOuter(placedOuter_);
-    });
-}
-
-// The frame is followed from here, once the window has the fixed size it is first
-// shown with: on X11 the window manager is asked for it now, so that it is known
-// before the map and the window need not change after it appears.
-void MainWindow::followFrame() {
-    frameWatch_ = new WindowFrame(*this, this);
-    connect(frameWatch_, &WindowFrame::Changed, this, &MainWindow::takeFrame);
-    connect(frameWatch_, &WindowFrame::configured, this, &MainWindow::holdAskedSize);
-    // Destroyed by another client (a task manager's close, say): the close's save,
-    // then the program ends, as it would with no window left.
-    connect(frameWatch_, &WindowFrame::nativeWindowDestroyed, this, &MainWindow::close);
-}
-
-bool MainWindow::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Show:
-        if (!shownOnce_) {
-            frameWatch_->learnBeforeMap();
-            shownOnce_ = true;
-            firstFrameDeadline_.setRemainingTime(kFirstFrameWait);
-            centreOuterOnScreen();
-        }
-        break;
-    case QEvent::Resize:
-        // A size this window did not ask for, while the user may resize it: the
-        // user's, which the close saves.
-        if (shownOnce_ && resizeAllowed_ && static_cast<QResizeEvent*>(event)->size() != askedSize_)
-            userResized_ = true;
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
 }
 
 } // namespace velorin

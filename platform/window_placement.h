@@ -1,7 +1,7 @@
 // Where the dialogs open at their first showing: placed by their outer size, their
 // frame included as the window manager draws it, within the screen's available
 // area (a dialog larger than the area is made as large as it, its contents in a
-// scroll area). Later showings open where the user left them.
+// scroll area), through WindowGeometry. Later showings open where the user left them.
 #pragma once
 
 #include <QPoint>

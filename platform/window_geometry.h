@@ -1,0 +1,143 @@
+// The outer size and place of a top-level window, its frame included as the window
+// manager draws it: the main window's for the whole run, a dialog's at its first
+// showing. The frame is followed (window_frame.h) so that the window keeps its
+// outer size and place as the frame becomes known or changes.
+//
+// The main window's states (a dialog's in brackets):
+//
+//   BeforeFirstShow ──show──> WaitingForFrame ──frame, window exposed──> HoldingAskedSize
+//     │ setOuterSize: client      │ │                                     │ 1 s; a ConfigureNotify
+//     │ = outer − frame known     │ └─frame, not yet exposed──> WaitingForExposure
+//     │                           │                                 │ Expose ──> HoldingAskedSize
+//     │ frame told before map     └─5 s, then a first frame: kept where the window stands
+//     v                                                                 v
+//   (shown at the asked size) ──────────────────────────────────────> Settled
+//   Settled ──frame changes (another or restarted window manager)──> HoldingAskedSize
+//   any ──setResizable(true)──> Resizable ──a size not asked for──> ResizedByUser
+//   Resizable, ResizedByUser ──setResizable(false)──> Settled
+//
+//   [show ──> Placing ──a frame told after the show──> Settled;  hidden ──> gone]
+//
+// HoldingAskedSize: a window manager that has just taken the window can give it
+// a stale size (read from size limits the window has since changed, or held
+// unanswered on a busy machine), so a fixed window asks again for its own.
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+
+class QTimer;
+class QWidget;
+
+namespace velorin {
+
+class WindowFrame;
+
+class WindowGeometry final : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        BeforeFirstShow,
+        WaitingForFrame,
+        WaitingForExposure,
+        HoldingAskedSize,
+        Settled,
+        Resizable,
+        ResizedByUser,
+        Placing,
+    };
+    // Where an outer rectangle of size `outer` goes in `area`.
+    using Rule = QPoint (*)(const QRect& area, const QSize& outer);
+
+    // The main window's: `makeScrollable` is called with each client size a fixed
+    // window is given, and with an empty size as it becomes resizable, to let its
+    // contents scroll where they do not fit.
+    WindowGeometry(QWidget& window, std::function<void(const QSize& client)> makeScrollable);
+
+    // A dialog's first placement, made from its first show event once it has its
+    // size: placed by `rule` in `area`, within `available`, at the outer size
+    // `outer` where one is given, its own client size otherwise. Deletes itself
+    // when the dialog is first hidden.
+    static void placeDialog(QWidget& dialog, Rule rule, const QRect& area, const QRect& available,
+                            std::optional<QSize> outer);
+
+    State state() const { return state_; }
+
+    // The outer size; while the frame is not known yet, the outer size asked for.
+    QSize outerSize() const;
+    // Brings `size` within the smallest useful window and this screen's available
+    // area for this run; the window keeps that outer size as its frame changes.
+    void setOuterSize(const QSize& size);
+    // What the close saves: the size last given to setOuterSize as given, where a
+    // window system could give it, unless the user has resized the window; else the
+    // outer size.
+    QSize sizeToSave() const;
+
+    bool resizable() const { return resizable_; }
+    // Only the size limits change: fixed at the window's size, or none.
+    void setResizable(bool resizable);
+
+    // Starts following the frame: call once the window has the size limits it is
+    // first shown with (a window manager frames a fixed window apart from one that
+    // can be resized).
+    void followFrame();
+
+signals:
+    // The window's native window was destroyed by another client.
+    void nativeWindowDestroyed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WindowGeometry(QWidget& window, Rule rule, const QRect& area, const QRect& available,
+                   std::optional<QSize> outer);
+    QMargins frame() const { return frame_.value_or(QMargins()); }
+    void applyClientSize(const QSize& size);
+    void onFirstShow();
+    void takeFrame(const QMargins& frame);
+    void fitOuter(const QRect& outer);
+    void holdAskedSize();
+    void fitWhenExposed();
+    void placeDialogFor(const QMargins& frame);
+
+    QWidget& window_;
+    State state_ = State::BeforeFirstShow;
+    std::function<void(const QSize&)> makeScrollable_;
+    WindowFrame* frameWatch_ = nullptr;
+    // The frame the window's size and place were last laid out for.
+    std::optional<QMargins> frame_;
+    bool resizable_ = false;
+
+    // The main window's: the outer size given, as given and as brought within the
+    // screen; the client size last asked for (a resize to another while the window
+    // may be resized is the user's); the outer rectangle the first show meant.
+    QSize givenOuterSize_;
+    QSize requestedOuterSize_;
+    QSize askedSize_;
+    // The user has resized the window in this run: the close saves its outer size.
+    bool resizedByUser_ = false;
+    QRect placedOuter_;
+    // Until then a frame told for the first time is the one the first show meant.
+    QDeadlineTimer firstFrameDeadline_;
+    QTimer* sizeHold_ = nullptr;
+    int sizeReasksLeft_ = 0;
+    QObject* fitOnExpose_ = nullptr;
+
+    // A dialog's placement.
+    Rule rule_ = nullptr;
+    QRect area_;
+    QRect available_;
+    std::optional<QSize> dialogOuter_;
+    QSize dialogClient_;
+    bool scrolled_ = false;
+};
+
+} // namespace velorin
