@@ -117,7 +117,7 @@ QSize WindowGeometry::outerSize() const {
 }
 
 QSize WindowGeometry::sizeToSave() const {
-    if (resizedByUser_)
+    if (resizedByUser_ || !anyWindowSystemGives(givenOuterSize_))
         return outerSize();
     return givenOuterSize_;
 }
