@@ -40,6 +40,16 @@ const QScreen* screenOf(const QWidget& window) {
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
+// The part of the screen's `available` area a window is fitted and placed in.
+// Where a logical pixel is not a device pixel, the screen's area, the frame's
+// sides, the client's size and its place are each rounded to device pixels apart,
+// and together can come to a device pixel beyond the screen: a logical pixel at
+// each edge is left for it.
+QRect roomFor(const QWidget& window, const QRect& available) {
+    const int edge = window.devicePixelRatioF() == 1.0 ? 0 : 1;
+    return available.adjusted(edge, edge, -edge, -edge);
+}
+
 // Moves what a window laid out in a box shows into a scroll area that fills the
 // window, so that the window can be smaller than what it shows. False for a window
 // laid out otherwise, which keeps its contents as they are.
@@ -124,7 +134,8 @@ QSize WindowGeometry::sizeToSave() const {
 
 void WindowGeometry::setOuterSize(const QSize& size) {
     const QScreen* screen = screenOf(window_);
-    const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
+    const QSize available =
+        screen ? roomFor(window_, screen->availableGeometry()).size() : QSize(4096, 4096);
     // Brought within this screen for this run only: the size given is what the
     // close saves, unless the user resizes the window.
     givenOuterSize_ = size;
@@ -331,8 +342,9 @@ void WindowGeometry::placeDialog(QWidget& dialog, Rule rule, const QRect& area,
 }
 
 void WindowGeometry::placeDialogFor(const QMargins& frame) {
+    const QRect available = roomFor(window_, available_);
     QSize client = dialogOuter_ ? *dialogOuter_ - frameExtentSize(frame) : dialogClient_;
-    const QSize room = available_.size() - frameExtentSize(frame);
+    const QSize room = available.size() - frameExtentSize(frame);
     if (client.width() > room.width() || client.height() > room.height()) {
         client = client.boundedTo(room);
         if (!scrolled_)
@@ -341,7 +353,7 @@ void WindowGeometry::placeDialogFor(const QMargins& frame) {
             window_.setFixedSize(client);
     }
     const QPoint outerTopLeft = rule_(area_, client + frameExtentSize(frame));
-    const QRect outer = movedInto(QRect(outerTopLeft, client + frameExtentSize(frame)), available_);
+    const QRect outer = movedInto(QRect(outerTopLeft, client + frameExtentSize(frame)), available);
     window_.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), client));
 }
 

@@ -17,6 +17,8 @@ resize        Under Openbox: after "Resize window" (Ctrl+V) the first size asked
 dialog-fit    The colour and font dialogs on a 720 x 540 screen at QT_SCALE_FACTOR
               1.75 under Openbox lie within the screen, their contents laid out for
               the size they have there.
+screen-edge   The window and the colour and font dialogs on an 800 x 600 screen at
+              QT_SCALE_FACTOR 1.75 under Openbox: not a device pixel off the screen.
 scale         Openbox at QT_SCALE_FACTOR 2: the window's outer size is the design's
               482 x 399 in device pixels (964 x 798), centred on the screen.
 replace       Openbox replaced by another (openbox --replace), and Openbox started
@@ -198,6 +200,26 @@ def resize(program, faults):
                           f" (status {status})")
 
 
+def dialogs_within(run, part, screen, slack, faults):
+    """The colour and font dialogs, opened in turn, lie within `screen` (give or take
+    `slack` device pixels), their contents laid out for the size they have there."""
+    for title, keys, close in (("Color", "ctrl+c", "Escape"), ("Font", "F3", "Escape")):
+        run.key(keys)
+        dialog = run.find(title)
+        outer = run.settled(lambda: run.outer(dialog))
+        if (outer[0] < -slack or outer[1] < -slack or outer[0] + outer[2] > screen[0] + slack
+                or outer[1] + outer[3] > screen[1] + slack):
+            faults.append(f"{part}: the {title} dialog at {outer} runs off the {screen[0]} x {screen[1]} screen")
+        # Its contents are laid out for the size it has: the size hints' minimum
+        # is not more than that (Openbox would bring a larger window within the
+        # screen with its contents cut off, the buttons among them).
+        client, hints = run.client(dialog), run.hints(dialog)[0]
+        if hints and (hints[0] > client[2] + 1 or hints[1] > client[3] + 1):
+            faults.append(f"{part}: the {title} dialog is {client[2:]} on screen, laid out for at least {hints}")
+        run.key(close, window=dialog)
+        desktop.wait_for(f"the {title} dialog to close", lambda: not run.mapped(dialog), timeout=20)
+
+
 def dialog_fit(program, faults):
     # 411 x 308 logical pixels: less than the font dialog needs here.
     screen = (720, 540)
@@ -206,24 +228,24 @@ def dialog_fit(program, faults):
         session.start_openbox()
         run = Run(session, program, scale=1.75)
         run.settled(run.outer)
-        for title, keys, close in (("Color", "ctrl+c", "Escape"), ("Font", "F3", "Escape")):
-            run.key(keys)
-            dialog = run.find(title)
-            outer = run.settled(lambda: run.outer(dialog))
-            # At a ratio of 1.75 a one-pixel frame side is a fraction of a logical
-            # pixel: the place comes within two device pixels of the asked one.
-            slack = 2
-            if (outer[0] < -slack or outer[1] < -slack or outer[0] + outer[2] > screen[0] + slack
-                    or outer[1] + outer[3] > screen[1] + slack):
-                faults.append(f"dialog-fit: the {title} dialog at {outer} runs off the {screen[0]} x {screen[1]} screen")
-            # Its contents are laid out for the size it has: the size hints' minimum
-            # is not more than that (Openbox would bring a larger window within the
-            # screen with its contents cut off, the buttons among them).
-            client, hints = run.client(dialog), run.hints(dialog)[0]
-            if hints and (hints[0] > client[2] + 1 or hints[1] > client[3] + 1):
-                faults.append(f"dialog-fit: the {title} dialog is {client[2:]} on screen, laid out for at least {hints}")
-            run.key(close, window=dialog)
-            desktop.wait_for(f"the {title} dialog to close", lambda: not run.mapped(dialog), timeout=20)
+        # At a ratio of 1.75 a one-pixel frame side is a fraction of a logical
+        # pixel: the place comes within two device pixels of the asked one.
+        dialogs_within(run, "dialog-fit", screen, 2, faults)
+        run.end()
+
+
+def screen_edge(program, faults):
+    # 457.14 x 342.86 logical pixels, which Qt rounds up: a window made as large
+    # as that would be a device pixel larger than the screen.
+    screen = (800, 600)
+    with desktop.Desktop() as session:
+        session.start_xvfb(screen)
+        session.start_openbox()
+        run = Run(session, program, scale=1.75)
+        outer = run.settled(run.outer)
+        if outer[0] < 0 or outer[1] < 0 or outer[0] + outer[2] > screen[0] or outer[1] + outer[3] > screen[1]:
+            faults.append(f"screen-edge: the window at {outer} runs off the {screen[0]} x {screen[1]} screen")
+        dialogs_within(run, "screen-edge", screen, 0, faults)
         run.end()
 
 
@@ -308,7 +330,8 @@ def windowclose(program, faults):
             faults.append(f"windowclose: saved {saved_size(session)}, not {DESIGN}")
 
 
-PARTS = {"small-screen": small_screen, "resize": resize, "dialog-fit": dialog_fit, "scale": scale,
+PARTS = {"small-screen": small_screen, "resize": resize, "dialog-fit": dialog_fit,
+         "screen-edge": screen_edge, "scale": scale,
          "replace": replace, "windowclose": windowclose}
 
 
