@@ -46,7 +46,7 @@ void reportOnStandardError(const std::exception& error) {
 }
 
 // The designed client area, below the menu bar, at 96 dpi.
-constexpr QSize kDesignedClientSize{474, 346};
+constexpr int kDesignedClientHeight = 346;
 constexpr int kTopPanelHeight = 21;
 
 // The window's faces come from another platform; where they are not installed, the
@@ -103,7 +103,7 @@ MainWindow::MainWindow(QWidget* parent, host::Clock today)
     // Destroyed by another client (a task manager's close, say): the close's save,
     // then the program ends, as it would with no window left.
     connect(geometry_, &WindowGeometry::nativeWindowDestroyed, this, &MainWindow::close);
-    setOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
+    setOuterSize(QSize(kDesignedClientWidth, kDesignedClientHeight + menuBar()->sizeHint().height()));
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         saveForLogOut([&manager] { return manager.allowsErrorInteraction(); });
     });

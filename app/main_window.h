@@ -146,6 +146,8 @@ private:
     void fitClient(const QSize& client);
     void navigate(int code);
     static constexpr int kBottomPanelHeight = 49;
+    // The designed client area's width, that of the bottom row of buttons.
+    static constexpr int kDesignedClientWidth = 474;
 
     host::Clock today_;
 

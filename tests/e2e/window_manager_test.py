@@ -19,6 +19,9 @@ dialog-fit    The colour and font dialogs on a 720 x 540 screen at QT_SCALE_FACT
               the size they have there.
 screen-edge   The window and the colour and font dialogs on an 800 x 600 screen at
               QT_SCALE_FACTOR 1.75 under Openbox: not a device pixel off the screen.
+bottom-row    QT_SCALE_FACTOR 3 on 1280 x 1024 and 1.75 on 640 x 480 under Openbox:
+              in the window fitted to the screen, Year forward is reached by the
+              arrow keys, shows its arrow whole, and a click on it and Space press it.
 scale         Openbox at QT_SCALE_FACTOR 2: the window's outer size is the design's
               482 x 399 in device pixels (964 x 798), centred on the screen.
 replace       Openbox replaced by another (openbox --replace), and Openbox started
@@ -27,7 +30,7 @@ replace       Openbox replaced by another (openbox --replace), and Openbox start
 windowclose   The window destroyed by another client (xdotool windowclose): the
               program saves as at a close and ends.
 
-Exits 77 (skipped) when Xvfb, openbox, xdotool, xprop or xwininfo is missing.
+Exits 77 (skipped) when Xvfb, openbox, xdotool, xprop, xwininfo or ImageMagick is missing.
 """
 
 import argparse
@@ -249,6 +252,54 @@ def screen_edge(program, faults):
         run.end()
 
 
+# The year buttons' arrows: green fill, lime light.
+ARROW_GREENS = {(0, 128, 0), (0, 255, 0)}
+
+
+def year_in_title(run):
+    title = run.session.x("xdotool", "getwindowname", run.window)
+    found = re.findall(r"\d{4}", title)
+    check(len(found) == 1, f"no year in the title {title!r}")
+    return int(found[0])
+
+
+def bottom_row(program, faults):
+    for screen, ratio in (((1280, 1024), 3), ((640, 480), 1.75)):
+        part = f"bottom-row at {ratio} on {screen[0]} x {screen[1]}"
+        with desktop.Desktop() as session:
+            session.start_xvfb(screen)
+            session.start_openbox()
+            run = Run(session, program, scale=ratio)
+            run.settled(run.outer)
+            year = year_in_title(run)
+            # Year back has the focus at the start; the arrow keys go along the row.
+            run.key("Right", "Right", "Right")
+            time.sleep(0.5)
+            path = os.path.join(session.scratch, "bottom-row.png")
+            session.x("import", "-window", run.window, path)
+            picture = desktop.Picture(path)
+            # The bottom panel, and a scroll bar below it where there is one.
+            top = picture.height - round(80 * ratio)
+            greens = [(x, y) for y in range(top, picture.height) for x in range(picture.width)
+                      if picture.at(x, y) in ARROW_GREENS]
+            check(greens, f"{part}: no year arrow on screen")
+            # Year forward's arrow is the rightmost; a button cut off at the
+            # window's edge shows part of it or none.
+            right = [(x, y) for x, y in greens if x > max(x for x, _ in greens) - round(20 * ratio)]
+            if len(right) < 30 * ratio * ratio:
+                faults.append(f"{part}: Year forward's arrow shows {len(right)} green pixels, cut off")
+                run.end()
+                continue
+            centre = (sum(x for x, _ in right) // len(right), sum(y for _, y in right) // len(right))
+            session.x("xdotool", "mousemove", "--sync", "--window", run.window, *map(str, centre), "click", "1")
+            desktop.wait_for(f"{part}: a click on Year forward", lambda: year_in_title(run) == year + 1,
+                             timeout=10, process=run.process)
+            run.key("space")
+            desktop.wait_for(f"{part}: Year forward pressed from the keyboard",
+                             lambda: year_in_title(run) == year + 2, timeout=10, process=run.process)
+            run.end()
+
+
 def scale(program, faults):
     screen = (1280, 1024)
     with desktop.Desktop() as session:
@@ -331,7 +382,7 @@ def windowclose(program, faults):
 
 
 PARTS = {"small-screen": small_screen, "resize": resize, "dialog-fit": dialog_fit,
-         "screen-edge": screen_edge, "scale": scale,
+         "screen-edge": screen_edge, "bottom-row": bottom_row, "scale": scale,
          "replace": replace, "windowclose": windowclose}
 
 
@@ -340,7 +391,7 @@ def main():
     parser.add_argument("velorin")
     parser.add_argument("--only", action="append", choices=list(PARTS))
     args = parser.parse_args()
-    desktop.require("Xvfb", "openbox", "xdotool", "xprop", "xwininfo")
+    desktop.require("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "convert", "identify")
     program = os.path.abspath(args.velorin)
     faults = []
     for name in args.only or PARTS:
