@@ -46,6 +46,11 @@ public:
     // event loop, and Changed tells of it.
     void learnBeforeMap();
 
+    // Reads the frame again where the window manager reports it (X11), or as Qt
+    // does, after the window's device pixel ratio changed: the same frame in device
+    // pixels is another in logical ones. Changed tells of it.
+    void learnAgain();
+
     // The window's size as the window system last told it, where Qt's own may be
     // another: on X11 the window's size in Qt is the one last asked for until the
     // window manager answers, and one that does not answer (Openbox as it takes

@@ -184,6 +184,7 @@ void WindowGeometry::followFrame() {
 // Centred on the screen's available area by the outer size; before the window
 // knows its frame, its client has the whole outer size asked for.
 void WindowGeometry::onFirstShow() {
+    ratio_ = window_.devicePixelRatioF();
     frameWatch_->learnBeforeMap();
     state_ = resizable_ ? State::Resizable : frame_ ? State::Settled : State::WaitingForFrame;
     firstFrameDeadline_.setRemainingTime(kFirstFrameWait);
@@ -268,6 +269,33 @@ void WindowGeometry::holdAskedSize() {
         window->resize(askedSize_);
 }
 
+// Moved to a monitor of another scale, a fixed window keeps its outer size in
+// logical pixels, within that monitor: Qt keeps its size limits, which
+// WM_NORMAL_HINTS gives the window manager in device pixels, at the old scale.
+// They are let go and set again at the new one.
+void WindowGeometry::takeNewScale() {
+    ratio_ = window_.devicePixelRatioF();
+    const QSize outer = askedSize_ + frameExtentSize(frame());
+    {
+        const QSignalBlocker quiet(frameWatch_);
+        frameWatch_->learnAgain();
+    }
+    frame_ = frameWatch_->known();
+    const QScreen* screen = screenOf(window_);
+    const QSize room = screen ? roomFor(window_, screen->availableGeometry()).size() : outer;
+    window_.setMinimumSize(1, 1);
+    window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The window's place as Qt has it now is in the old scale's logical pixels;
+    // moved back to it, it is in the new one's.
+    const QPoint topLeft = window_.pos();
+    applyClientSize(outer.boundedTo(room) - frameExtentSize(frame()));
+    window_.move(topLeft);
+    // Qt may keep the logical size as it was, and ask nothing of the native window.
+    if (QWindow* window = window_.windowHandle())
+        window->resize(askedSize_);
+    fitOuter(window_.geometry().marginsAdded(frame()));
+}
+
 // Once the window is first on screen, the rectangle the first show meant.
 void WindowGeometry::fitWhenExposed() {
     if (fitOnExpose_ != nullptr)
@@ -294,6 +322,11 @@ bool WindowGeometry::eventFilter(QObject* watched, QEvent* event) {
             state_ = State::ResizedByUser;
             resizedByUser_ = true;
         }
+        break;
+    case QEvent::ScreenChangeInternal:
+        if (rule_ == nullptr && state_ != State::BeforeFirstShow && !resizable_ &&
+            window_.devicePixelRatioF() != ratio_)
+            takeNewScale();
         break;
     case QEvent::Hide:
         // A dialog's first placement ends as the dialog is first hidden.

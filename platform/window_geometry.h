@@ -15,6 +15,8 @@
 //   Settled ──frame changes (another or restarted window manager)──> HoldingAskedSize
 //   any ──setResizable(true)──> Resizable ──a size not asked for──> ResizedByUser
 //   Resizable, ResizedByUser ──setResizable(false)──> Settled
+//   shown, fixed ──moved to a monitor of another scale──> HoldingAskedSize, at the
+//     same outer size in logical pixels
 //
 //   [show ──> Placing ──a frame told after the show──> Settled;  hidden ──> gone]
 //
@@ -107,6 +109,7 @@ private:
     void holdAskedSize();
     void fitWhenExposed();
     void placeDialogFor(const QMargins& frame);
+    void takeNewScale();
 
     QWidget& window_;
     State state_ = State::BeforeFirstShow;
@@ -115,6 +118,8 @@ private:
     // The frame the window's size and place were last laid out for.
     std::optional<QMargins> frame_;
     bool resizable_ = false;
+    // The device pixel ratio the window's size was last laid out at.
+    qreal ratio_ = 0;
 
     // The main window's: the outer size given, as given and as brought within the
     // screen; the client size last asked for (a resize to another while the window

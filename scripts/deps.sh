@@ -11,7 +11,7 @@ VELORIN_RUN_PACKAGES=(
 VELORIN_TEST_PACKAGES=(
   clang libclang-rt-14-dev lld
   fonts-dejavu-extra fonts-urw-base35 fontconfig fonts-noto-core qt6ct
-  xvfb xdotool xclip x11-utils xauth faketime imagemagick weston openbox strace
+  xvfb xdotool xclip x11-utils x11-xserver-utils xauth faketime imagemagick weston openbox strace
   qt6-base-private-dev python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin
   desktop-file-utils appstream dpkg-dev file lintian reuse
   debhelper devscripts fakeroot git man-db

@@ -24,13 +24,17 @@ bottom-row    QT_SCALE_FACTOR 3 on 1280 x 1024 and 1.75 on 640 x 480 under Openb
               arrow keys, shows its arrow whole, and a click on it and Space press it.
 scale         Openbox at QT_SCALE_FACTOR 2: the window's outer size is the design's
               482 x 399 in device pixels (964 x 798), centred on the screen.
+mixed-scale   Two RandR monitors at QT_SCREEN_SCALE_FACTORS "1;2" under Openbox: moved
+              to the monitor at 2 and back, the window's outer size is the design's
+              in logical pixels on each (964 x 798, then 482 x 399 device pixels), its
+              size hints agree with the client, and the close saves 482 x 399.
 replace       Openbox replaced by another (openbox --replace), and Openbox started
               after the program: once the new frame is known the outer size is
               482 x 399 again and the size hints agree with the client.
 windowclose   The window destroyed by another client (xdotool windowclose): the
               program saves as at a close and ends.
 
-Exits 77 (skipped) when Xvfb, openbox, xdotool, xprop, xwininfo or ImageMagick is missing.
+Exits 77 (skipped) when Xvfb, openbox, xdotool, xprop, xwininfo, xrandr or ImageMagick is missing.
 """
 
 import argparse
@@ -50,9 +54,11 @@ DESIGN = (482, 399)
 class Run:
     """One run of the program on a desktop, read through the X tools."""
 
-    def __init__(self, session, program, scale=None):
+    def __init__(self, session, program, scale=None, screen_scales=None):
         self.session = session
         extra = {"QT_SCALE_FACTOR": str(scale)} if scale else {}
+        if screen_scales:
+            extra["QT_SCREEN_SCALE_FACTORS"] = screen_scales
         self.log = open(os.path.join(session.scratch, "program.log"), "a+")
         self.process = session.start([program], env=session.program_env("xcb", **extra),
                                      stdout=self.log, stderr=subprocess.STDOUT)
@@ -322,6 +328,39 @@ def scale(program, faults):
             faults.append(f"scale: saved {saved_size(session)}, not {DESIGN} (status {status})")
 
 
+def mixed_scale(program, faults):
+    with desktop.Desktop() as session:
+        session.start_xvfb((2560, 1024))
+        # Two monitors side by side on the one screen, as RandR tells them.
+        session.x("xrandr", "--setmonitor", "left", "1280/338x1024/270+0+0", "none")
+        session.x("xrandr", "--setmonitor", "right", "1280/338x1024/270+1280+0", "none")
+        session.start_openbox()
+        run = Run(session, program, screen_scales="1;2")
+        start = run.settled(run.outer)
+        if start[2:] != DESIGN:
+            faults.append(f"mixed-scale: outer {start[2:]} on the monitor at 1, not {DESIGN}")
+        for place, ratio in (((1500, 100), 2), ((100, 100), 1)):
+            session.x("xdotool", "windowmove", run.window, *map(str, place))
+            expected = scaled(DESIGN, ratio)
+            try:
+                desktop.wait_for(f"mixed-scale: the outer size {expected} at {ratio}",
+                                 lambda: all(abs(got - want) <= ratio - 1 for got, want in
+                                             zip((run.outer() or (0, 0, 0, 0))[2:], expected)),
+                                 timeout=10, process=run.process)
+            except desktop.Failure:
+                pass  # reported below with what it is
+            outer = run.settled(run.outer)
+            # At 2 an odd frame leaves the outer size a device pixel off the design's.
+            if any(abs(got - want) > ratio - 1 for got, want in zip(outer[2:], expected)):
+                faults.append(f"mixed-scale: outer {outer[2:]} on the monitor at {ratio}, not {expected}")
+            client = run.client()
+            if run.hints() != (tuple(client[2:]), tuple(client[2:])):
+                faults.append(f"mixed-scale: size hints {run.hints()} for a client of {client[2:]} at {ratio}")
+        status = run.end()
+        if saved_size(session) != DESIGN:
+            faults.append(f"mixed-scale: saved {saved_size(session)}, not {DESIGN} (status {status})")
+
+
 def consistent(run, what, faults):
     """The outer size becomes the design's and stays so, and the size hints hold the
     client's size. A window manager that has just started may answer the window's
@@ -382,7 +421,7 @@ def windowclose(program, faults):
 
 
 PARTS = {"small-screen": small_screen, "resize": resize, "dialog-fit": dialog_fit,
-         "screen-edge": screen_edge, "bottom-row": bottom_row, "scale": scale,
+         "screen-edge": screen_edge, "bottom-row": bottom_row, "scale": scale, "mixed-scale": mixed_scale,
          "replace": replace, "windowclose": windowclose}
 
 
@@ -391,7 +430,7 @@ def main():
     parser.add_argument("velorin")
     parser.add_argument("--only", action="append", choices=list(PARTS))
     args = parser.parse_args()
-    desktop.require("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "convert", "identify")
+    desktop.require("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xrandr", "import", "convert", "identify")
     program = os.path.abspath(args.velorin)
     faults = []
     for name in args.only or PARTS:
