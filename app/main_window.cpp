@@ -7,6 +7,7 @@
 #include "platform/error_display.h"
 #include "platform/host.h"
 #include "platform/window_geometry.h"
+#include "platform/window_states.h"
 #include "month/installed_face.h"
 #include "month/qdate_conversion.h"
 #include "resources/pictures.h"
@@ -97,6 +98,7 @@ MainWindow::MainWindow(QWidget* parent, host::Clock today)
     installFaceSubstitutes();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    keepToFlaggedStates(*this);
     buildControls();
     buildMenu();
     geometry_ = new WindowGeometry(*this, [this](const QSize& client) { fitClient(client); });

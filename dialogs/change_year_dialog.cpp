@@ -1,6 +1,7 @@
 #include "dialogs/change_year_dialog.h"
 
 #include "platform/window_placement.h"
+#include "platform/window_states.h"
 #include "platform/error_display.h"
 #include "month/date_core.h"
 #include "month/installed_face.h"
@@ -34,6 +35,7 @@ ChangeYearDialog::ChangeYearDialog(MonthGrid& grid, QWidget* parent)
     // Sizeable, with the system menu and close box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    keepToFlaggedStates(*this);
 
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     yearCaption_->setFont(pixelFont(QStringLiteral("Standout"), 27));
