@@ -146,6 +146,7 @@ void WindowGeometry::setOuterSize(const QSize& size) {
 // Sets the window's own size (no frame), fixed unless it may be resized.
 void WindowGeometry::applyClientSize(const QSize& size) {
     askedSize_ = size;
+    ratio_ = window_.devicePixelRatioF();
     if (resizable_) {
         window_.resize(size);
     } else {
@@ -165,6 +166,7 @@ void WindowGeometry::setResizable(bool resizable) {
         if (state_ != State::BeforeFirstShow)
             state_ = State::Resizable;
     } else {
+        ratio_ = window_.devicePixelRatioF();
         window_.setFixedSize(window_.size());
         if (state_ == State::Resizable || state_ == State::ResizedByUser)
             state_ = State::Settled;
@@ -249,10 +251,7 @@ void WindowGeometry::fitOuter(const QRect& outer) {
     sizeHold_->start(kSizeHoldTime);
 }
 
-// While the size is held, a fixed window asks again for its own size each time it
-// is told or shown at another (a ConfigureNotify or an Expose), and once more at
-// the end; a few times at most, so as not to fight a window manager that insists
-// on its own.
+// HoldingAskedSize's request again (see the header).
 void WindowGeometry::holdAskedSize() {
     QWindow* window = window_.windowHandle();
     if (resizable_ || window == nullptr || sizeReasksLeft_ == 0)
@@ -274,7 +273,6 @@ void WindowGeometry::holdAskedSize() {
 // WM_NORMAL_HINTS gives the window manager in device pixels, at the old scale.
 // They are let go and set again at the new one.
 void WindowGeometry::takeNewScale() {
-    ratio_ = window_.devicePixelRatioF();
     const QSize outer = askedSize_ + frameExtentSize(frame());
     {
         const QSignalBlocker quiet(frameWatch_);

@@ -3,26 +3,32 @@
 // showing. The frame is followed (window_frame.h) so that the window keeps its
 // outer size and place as the frame becomes known or changes.
 //
-// The main window's states (a dialog's in brackets):
+// The main window's states:
 //
-//   BeforeFirstShow ──show──> WaitingForFrame ──frame, window exposed──> HoldingAskedSize
-//     │ setOuterSize: client      │ │                                     │ 1 s; a ConfigureNotify
-//     │ = outer − frame known     │ └─frame, not yet exposed──> WaitingForExposure
-//     │                           │                                 │ Expose ──> HoldingAskedSize
-//     │ frame told before map     └─5 s, then a first frame: kept where the window stands
-//     v                                                                 v
-//   (shown at the asked size) ──────────────────────────────────────> Settled
-//   Settled ──frame changes (another or restarted window manager)──> HoldingAskedSize
-//   any ──setResizable(true)──> Resizable ──a size not asked for──> ResizedByUser
-//   Resizable, ResizedByUser ──setResizable(false)──> Settled
-//   shown, fixed ──moved to a monitor of another scale──> HoldingAskedSize, at the
-//     same outer size in logical pixels
+//   BeforeFirstShow: an outer size asked for gives the client that size less the
+//     frame known so far.
+//     └─ first show, centred on the screen by its outer size:
+//          frame told by then ──> Settled; none yet ──> WaitingForFrame
+//   WaitingForFrame ─ first frame, window exposed, within 5 s ─> HoldingAskedSize,
+//                                                        at the place the show meant
+//                   ─ first frame, not exposed yet ─> WaitingForExposure
+//                                                     ─ Expose ─> HoldingAskedSize
+//                   ─ first frame after 5 s ─> HoldingAskedSize, where it stands
+//   HoldingAskedSize ─ 1 s ─> Settled
+//   Settled ─ frame changes (another or a restarted window manager) ─> HoldingAskedSize
+//           ─ moved to a monitor of another scale ─> HoldingAskedSize, at the same
+//                                                    outer size in logical pixels
+//   any shown state ─ setResizable(true) ─> Resizable ─ a size not asked for ─> ResizedByUser
+//   Resizable, ResizedByUser ─ setResizable(false) ─> Settled
 //
-//   [show ──> Placing ──a frame told after the show──> Settled;  hidden ──> gone]
+// HoldingAskedSize: a window manager that has just taken the window can give it a
+// stale size (read from size limits the window has since changed, or held
+// unanswered on a busy machine): a fixed window asks again for its own at each
+// ConfigureNotify or Expose of another size, and once more at the end, five times
+// at most so as not to fight a window manager that insists on its own.
 //
-// HoldingAskedSize: a window manager that has just taken the window can give it
-// a stale size (read from size limits the window has since changed, or held
-// unanswered on a busy machine), so a fixed window asks again for its own.
+// A dialog's: Placing from its first show (placed again by the first frame told
+// after it) ─ that frame ─> Settled; first hidden ─> gone.
 #pragma once
 
 #include <QDeadlineTimer>

@@ -209,6 +209,18 @@ def resize(program, faults):
                           f" (status {status})")
 
 
+def under_openbox(session, program, screen, **options):
+    """The program started on a `screen` of its own under Openbox."""
+    session.start_xvfb(screen)
+    session.start_openbox()
+    return Run(session, program, **options)
+
+
+def off_screen(outer, screen, slack=0):
+    return (outer[0] < -slack or outer[1] < -slack or outer[0] + outer[2] > screen[0] + slack
+            or outer[1] + outer[3] > screen[1] + slack)
+
+
 def dialogs_within(run, part, screen, slack, faults):
     """The colour and font dialogs, opened in turn, lie within `screen` (give or take
     `slack` device pixels), their contents laid out for the size they have there."""
@@ -216,8 +228,7 @@ def dialogs_within(run, part, screen, slack, faults):
         run.key(keys)
         dialog = run.find(title)
         outer = run.settled(lambda: run.outer(dialog))
-        if (outer[0] < -slack or outer[1] < -slack or outer[0] + outer[2] > screen[0] + slack
-                or outer[1] + outer[3] > screen[1] + slack):
+        if off_screen(outer, screen, slack):
             faults.append(f"{part}: the {title} dialog at {outer} runs off the {screen[0]} x {screen[1]} screen")
         # Its contents are laid out for the size it has: the size hints' minimum
         # is not more than that (Openbox would bring a larger window within the
@@ -233,9 +244,7 @@ def dialog_fit(program, faults):
     # 411 x 308 logical pixels: less than the font dialog needs here.
     screen = (720, 540)
     with desktop.Desktop() as session:
-        session.start_xvfb(screen)
-        session.start_openbox()
-        run = Run(session, program, scale=1.75)
+        run = under_openbox(session, program, screen, scale=1.75)
         run.settled(run.outer)
         # At a ratio of 1.75 a one-pixel frame side is a fraction of a logical
         # pixel: the place comes within two device pixels of the asked one.
@@ -248,11 +257,9 @@ def screen_edge(program, faults):
     # as that would be a device pixel larger than the screen.
     screen = (800, 600)
     with desktop.Desktop() as session:
-        session.start_xvfb(screen)
-        session.start_openbox()
-        run = Run(session, program, scale=1.75)
+        run = under_openbox(session, program, screen, scale=1.75)
         outer = run.settled(run.outer)
-        if outer[0] < 0 or outer[1] < 0 or outer[0] + outer[2] > screen[0] or outer[1] + outer[3] > screen[1]:
+        if off_screen(outer, screen):
             faults.append(f"screen-edge: the window at {outer} runs off the {screen[0]} x {screen[1]} screen")
         dialogs_within(run, "screen-edge", screen, 0, faults)
         run.end()
@@ -273,9 +280,7 @@ def bottom_row(program, faults):
     for screen, ratio in (((1280, 1024), 3), ((640, 480), 1.75)):
         part = f"bottom-row at {ratio} on {screen[0]} x {screen[1]}"
         with desktop.Desktop() as session:
-            session.start_xvfb(screen)
-            session.start_openbox()
-            run = Run(session, program, scale=ratio)
+            run = under_openbox(session, program, screen, scale=ratio)
             run.settled(run.outer)
             year = year_in_title(run)
             # Year back has the focus at the start; the arrow keys go along the row.
@@ -309,9 +314,7 @@ def bottom_row(program, faults):
 def scale(program, faults):
     screen = (1280, 1024)
     with desktop.Desktop() as session:
-        session.start_xvfb(screen)
-        session.start_openbox()
-        run = Run(session, program, scale=2)
+        run = under_openbox(session, program, screen, scale=2)
         outer = run.settled(run.outer)
         frame = run.extents()
         expected = scaled(DESIGN, 2)
