@@ -2,6 +2,11 @@
 // menu bar from which every command starts. Its title is always the grid's date
 // in the locale's long date format.
 //
+// The window is made of objects it owns and wires in one place (buildMenu, the
+// command table, and buildButtons): NavigationCommands moves the grid's date,
+// AppearanceCommands changes its look, WindowSizeKeeper keeps the window's outer
+// size and place, and the settings load and save sit in window_settings_apply.cpp.
+//
 // Tests and automation (AT-SPI, the real-window suites) find controls by the
 // design's objectNames: "Calendario" (grid), "BAnAnt", "BMesAnt", "BMesSig",
 // "BAnSig" (year back, month back, month forward, year forward), "Logotipo",
@@ -15,27 +20,23 @@
 #include "settings/settings_store.h"
 
 #include <QMainWindow>
-#include <QSize>
 #include <QString>
 
 #include <functional>
 
 class QAction;
-class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QScrollArea;
 class QWidget;
 
 namespace velorin {
 
-class FontDialog;
-class ColorDialog;
-class ChangeYearDialog;
 class AboutBox;
-class WindowGeometry;
+class AppearanceCommands;
+class NavigationCommands;
+class WindowSizeKeeper;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -44,8 +45,7 @@ public:
     explicit MainWindow(QWidget* parent = nullptr, host::Clock today = host::today);
     ~MainWindow() override;
 
-    // The controls, for tests and accessibility; each also carries its design name as
-    // its objectName (see the list at the top).
+    // The controls, for tests and accessibility.
     QWidget* centralArea() const { return centralArea_; }
     QWidget* topPanel() const { return topPanel_; }
     QWidget* bottomPanel() const { return bottomPanel_; }
@@ -68,23 +68,18 @@ public:
     QAction* resizeWindowAction() const { return resizeWindowAction_; }
     QAction* blankAction() const { return blankAction_; }
     QAction* aboutAction() const { return aboutAction_; }
-    // The dialogs, each made when first asked for: most runs never open one, and
-    // start-up stays quick.
-    FontDialog* fontDialog();
-    ColorDialog* colorDialog();
-    ChangeYearDialog* changeYearDialog();
-    AboutBox* aboutBox();
-    SettingsStore& settings() { return settings_; }
-    bool periodLetteringOn() const { return periodLetteringOn_; }
-    bool resizeAllowed() const;
-    const QString& savedFontName() const { return savedFontName_; }
 
-    // Handlers. Each may throw; callers reach them through guarded(), which shows
-    // the error box.
-    void loadOnCreate();
-    void onGridChanged();
-    void onQuit();
-    bool saveOnClose();
+    // The objects the window is made of.
+    NavigationCommands& navigation() { return *navigation_; }
+    AppearanceCommands& appearance() { return *appearance_; }
+    WindowSizeKeeper& sizeKeeper() { return *sizeKeeper_; }
+    // Made when first asked for: most runs never open it, and start-up stays quick.
+    AboutBox* aboutBox();
+
+    // "Velorin.ini", read at creation and written by the font and colour commands
+    // and at every close request.
+    SettingsStore& settings() { return settings_; }
+
     // The session's log-out query (commitDataRequest): the close request's save. A
     // failure shows its box when `mayShowError` says the session manager allows it
     // (asked only then), and goes to standard error otherwise. The close that ends
@@ -93,38 +88,9 @@ public:
     // log-out hides nothing.
     void saveForLogOut(const std::function<bool()>& mayShowError);
 
-    // Navigation.
-    void onYearBack();
-    void onMonthBack();
-    void onMonthForward();
-    void onYearForward();
-
-    // Appearance.
-    void onChangeFont();
-    void onFontApplied();
-    void onChangeColor();
-    void onToggleLogo();
-    void onToggleResize();
-
-    // Dialogs and period lettering.
-    void onChangeYear();
-    void onAbout();
-    void onLogoDoubleClicked();
-    void onTogglePeriodLettering();
-
-    // The settings load (run by loadOnCreate) and save (run by saveOnClose).
+    // The settings load (run at creation) and save (run by saveOnClose).
     void loadSettings();
     void saveSettings();
-
-    // Writes the caption from the grid's date.
-    void updateTitle();
-
-    // The window's outer size, its frame included as the window manager reports it
-    // (with no window manager, the window's own size), kept by WindowGeometry: see
-    // platform/window_geometry.h for what setOuterSize and sizeToSave do with it.
-    QSize outerSize() const;
-    void setOuterSize(const QSize& size);
-    QSize sizeToSave() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -132,33 +98,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Runs a dialog modally and gives the focus back to this window afterwards: a
-    // window manager left with the focus on the closed dialog (after an error box
-    // on top of it, say) would leave no window taking keys.
-    int runModal(QDialog* dialog);
     void buildControls();
     void buildButtons();
     void buildLogo();
     void buildMenu();
-    void ensureClientScrolls();
-    // Lets the client scroll where a fixed `client` size leaves it lower than the
-    // bottom panel, or where the window becomes resizable (an empty size).
-    void fitClient(const QSize& client);
-    void navigate(int code);
+    // Writes the caption from the grid's date.
+    void updateTitle();
+    // "Quit": the user's own close, whose save failure is shown.
+    void onQuit();
+    void showAbout();
+    // The close request's save; may throw.
+    bool saveOnClose();
+
     static constexpr int kBottomPanelHeight = 49;
-    // The designed client area's width, that of the bottom row of buttons.
-    static constexpr int kDesignedClientWidth = 474;
 
     host::Clock today_;
+    SettingsStore settings_{QStringLiteral("Velorin.ini")};
 
     // The last log-out's save failed and said so; the close that follows it is quiet.
     bool logOutFailureReported_ = false;
     // A new title waits to be told to assistive tools (updateTitle).
     bool titleToTell_ = false;
-
-    QScrollArea* clientScroll_ = nullptr;
-    // The window's outer size and place, as its frame becomes known or changes.
-    WindowGeometry* geometry_ = nullptr;
 
     // Controls, named as the window lays them out.
     QWidget* centralArea_ = nullptr;
@@ -186,19 +146,11 @@ private:
     QAction* blankAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
 
-    // The dialogs, made when first opened, owned as the window's children.
-    FontDialog* fontDialog_ = nullptr;
-    ColorDialog* colorDialog_ = nullptr;
-    ChangeYearDialog* changeYearDialog_ = nullptr;
+    // Children of the window, made in its constructor.
+    WindowSizeKeeper* sizeKeeper_ = nullptr;
+    NavigationCommands* navigation_ = nullptr;
+    AppearanceCommands* appearance_ = nullptr;
     AboutBox* aboutBox_ = nullptr;
-
-    // "Velorin.ini", read at creation and written by the font and colour commands
-    // and at every close request.
-    SettingsStore settings_{QStringLiteral("Velorin.ini")};
-    // Period lettering is on; the menu item's check mark always agrees.
-    bool periodLetteringOn_ = false;
-    // The grid's face from just before period lettering was switched on.
-    QString savedFontName_;
 };
 
 } // namespace velorin

@@ -7,7 +7,7 @@
 #include "month/installed_face.h"
 #include "month/month_grid.h"
 #include "resources/pictures.h"
-#include "settings/settings_store.h"
+#include "platform/integer_text.h"
 #include "ui_change_year_dialog.h"
 
 #include <QFont>

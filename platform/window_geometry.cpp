@@ -177,7 +177,7 @@ void WindowGeometry::setResizable(bool resizable) {
 // map and the window need not change after it appears.
 void WindowGeometry::followFrame() {
     frameWatch_ = new WindowFrame(window_, this);
-    connect(frameWatch_, &WindowFrame::Changed, this, &WindowGeometry::takeFrame);
+    connect(frameWatch_, &WindowFrame::frameChanged, this, &WindowGeometry::takeFrame);
     connect(frameWatch_, &WindowFrame::configured, this, &WindowGeometry::holdAskedSize);
     connect(frameWatch_, &WindowFrame::nativeWindowDestroyed, this,
             &WindowGeometry::nativeWindowDestroyed);
@@ -359,7 +359,7 @@ WindowGeometry::WindowGeometry(QWidget& dialog, Rule rule, const QRect& area,
     frameWatch_ = new WindowFrame(dialog, this);
     frameWatch_->learnBeforeMap();
     placeDialogFor(frameWatch_->known().value_or(QMargins()));
-    connect(frameWatch_, &WindowFrame::Changed, this, [this](const QMargins& frame) {
+    connect(frameWatch_, &WindowFrame::frameChanged, this, [this](const QMargins& frame) {
         placeDialogFor(frame);
         frameWatch_->disconnect(this);
         state_ = State::Settled;

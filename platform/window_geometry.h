@@ -21,11 +21,14 @@
 //   any shown state ─ setResizable(true) ─> Resizable ─ a size not asked for ─> ResizedByUser
 //   Resizable, ResizedByUser ─ setResizable(false) ─> Settled
 //
-// HoldingAskedSize: a window manager that has just taken the window can give it a
-// stale size (read from size limits the window has since changed, or held
-// unanswered on a busy machine): a fixed window asks again for its own at each
-// ConfigureNotify or Expose of another size, and once more at the end, five times
-// at most so as not to fight a window manager that insists on its own.
+// HoldingAskedSize: a window manager that has just taken the window (started, or
+// replacing another) can give it its old size even after setting
+// _NET_FRAME_EXTENTS and receiving the window's resize: it may have read
+// WM_NORMAL_HINTS (the fixed size's limits) before the window changed them, or
+// leave the request unanswered until something else wakes it (Openbox on a busy
+// machine). A fixed window asks again at each ConfigureNotify or Expose of another
+// size, and once more at the end; five times at most, so as not to fight a window
+// manager that insists on its own size.
 //
 // A dialog's: Placing from its first show (placed again by the first frame told
 // after it) ─ that frame ─> Settled; first hidden ─> gone.
