@@ -181,7 +181,7 @@ awk -v fi="$floor_ir" -v vi="$velorin_ir" -v ft="$floor_us" -v vt="$velorin_us" 
     exit failed
   }' || status=1
 
-for extra in grid_bench settings_bench; do
+for extra in grid_bench settings_bench dialog_memory_bench; do
   program=$(find "$build/bench" -maxdepth 1 -name "$extra" -type f -perm -u+x | head -n1)
   if [ -n "$program" ]; then
     echo

@@ -59,6 +59,8 @@ void YearEdit::keyPressEvent(QKeyEvent* event) {
     }
     const QString kept = filtered(typed);
     if (kept.isEmpty() || !fits(kept)) {
+        if (refused)
+            refused();
         event->accept();
         return;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QChar>
+#include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 
@@ -22,6 +23,10 @@ public:
 
     std::function<void(QChar& key)> keyFilter;
     int typedLimit = 4;
+    // Called for each typed key the box refuses (the filter dropped it, or the box
+    // is full), so that the refusal is heard, not only seen: the desktop's bell,
+    // as a platform edit box rings at its limit.
+    std::function<void()> refused = [] { QApplication::beep(); };
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -402,35 +402,41 @@ void ChangeYearDialogTest::cancelWays() {
     QCOMPARE(gridDate(*mainWindow_), QDate(2024, 6, 15));
 }
 
+// Each key the box refuses rings the refusal signal (the desktop's bell): a
+// screen reader echoes every key, so the user hears nothing else of the refusal.
 void ChangeYearDialogTest::keyFilter_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("refused");
     QTest::newRow("digits") << "0189"
-                            << "0189";
+                            << "0189" << 0;
     QTest::newRow("letters") << "aZ"
-                             << "";
+                             << "" << 2;
     QTest::newRow("colon and above") << ":;@[~"
-                                     << "";
+                                     << "" << 5;
     QTest::newRow("minus") << "-"
-                           << "-";
+                           << "-" << 0;
     QTest::newRow("blank and punctuation below the digits") << " !/$"
-                                                            << " !/$";
+                                                            << " !/$" << 0;
     QTest::newRow("mixed") << "1a2:3"
-                           << "123";
-    QTest::newRow("beyond ASCII") << QString::fromUtf8("é5") << "5";
+                           << "123" << 2;
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("é5") << "5" << 1;
     QTest::newRow("at most four typed") << "123456"
-                                        << "1234";
+                                        << "1234" << 2;
     QTest::newRow("discarded keys do not count") << "1x2y3z4"
-                                                 << "1234";
+                                                 << "1234" << 3;
     QTest::newRow("Backspace passes") << "12\b3"
-                                      << "13";
+                                      << "13" << 0;
 }
 
 void ChangeYearDialogTest::keyFilter() {
     QFETCH(QString, keys);
     QFETCH(QString, shown);
+    QFETCH(int, refused);
     QString text;
+    int rung = 0;
     runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
+        const auto ring = std::exchange(dialog.yearEdit()->refused, [&rung] { ++rung; });
         clearBox(dialog);
         for (QChar key : keys) {
             if (key == QLatin1Char('\b'))
@@ -442,8 +448,10 @@ void ChangeYearDialogTest::keyFilter() {
                                     Qt::NoModifier);
         }
         text = dialog.yearEdit()->text();
+        dialog.yearEdit()->refused = ring;
     });
     QCOMPARE(text, shown);
+    QCOMPARE(rung, refused);
 }
 
 // With Alt or Meta held a key types nothing; Ctrl's keys stay commands. Ctrl+Alt
@@ -570,7 +578,10 @@ void ChangeYearDialogTest::typedYearSurvivesMinimising() {
 void ChangeYearDialogTest::fullBoxTakesNoMoreTypedCharacters() {
     setGridDate(*mainWindow_, QDate(1999, 6, 15));
     QStringList seen;
+    int rung = 0;
     runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
+        const auto ring = std::exchange(dialog.yearEdit()->refused, [&rung] { ++rung; });
+        // Opened full and unselected: the digit is refused, and heard to be.
         QTest::keyClick(dialog.yearEdit(), Qt::Key_5);
         seen << dialog.yearEdit()->text();
         QTest::keyClick(dialog.yearEdit(), Qt::Key_Backspace);
@@ -586,8 +597,10 @@ void ChangeYearDialogTest::fullBoxTakesNoMoreTypedCharacters() {
         dialog.yearEdit()->selectAll();
         QTest::keyClick(dialog.yearEdit(), Qt::Key_7);
         seen << dialog.yearEdit()->text();
+        dialog.yearEdit()->refused = ring;
     });
     QCOMPARE(seen, (QStringList{"1999", "1995", "2995", "2895", "7"}));
+    QCOMPARE(rung, 1);
 }
 
 void ChangeYearDialogTest::focusByTabSelectsNothing() {
