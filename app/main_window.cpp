@@ -104,7 +104,7 @@ MainWindow::MainWindow(QWidget* parent, host::Clock today)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     keepToFlaggedStates(*this);
-    sizeKeeper_ = new WindowSizeKeeper(*this, kBottomPanelHeight);
+    sizeKeeper_ = new WindowSizeKeeper(*this, QSize(kDesignedClientSize.width(), kBottomPanelHeight));
     buildControls();
     buildMenu();
     navigation_ = new NavigationCommands(*this, *grid_, *periodLetteringAction_, *changeFontAction_);
@@ -366,13 +366,6 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange)
         host::rereadLongDateFormat();
     QMainWindow::changeEvent(event);
-}
-
-bool MainWindow::event(QEvent* event) {
-    // Null while the keeper itself is being added as the window's child.
-    if (sizeKeeper_ != nullptr)
-        sizeKeeper_->windowEvent(event);
-    return QMainWindow::event(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -60,6 +60,13 @@ void WindowFrame::learnBeforeMap() {
         takeReported();
 }
 
+void WindowFrame::learnAgain() {
+    if (reports_)
+        takeReported();
+    else
+        takeQtFrame();
+}
+
 void WindowFrame::takeReported() {
     if (const std::optional<QMargins> device = reports_->read())
         take(logical(*device, window_.devicePixelRatioF()));

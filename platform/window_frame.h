@@ -46,6 +46,11 @@ public:
     // event loop, and frameChanged tells of it.
     void learnBeforeMap();
 
+    // Reads the frame again where the window manager reports it (X11), or as Qt
+    // does, after the window's device pixel ratio changed: the same frame in device
+    // pixels is another in logical ones. frameChanged tells of it.
+    void learnAgain();
+
     // The size of the last ConfigureNotify, where Qt's own may differ: on X11 Qt
     // keeps the size last asked for until the window manager answers, and one that
     // never answers (Openbox as it takes the window at its start) leaves it there.

@@ -1,9 +1,9 @@
 // Where the dialogs open at their first showing: placed by their outer size, their
 // frame included as the window manager draws it, within the available area of the
 // screen of the window they belong to (a dialog larger than the area is made as
-// large as it, its contents in a scroll area). Later showings open where the user
-// left them, unless that window has gone to another screen since the last showing:
-// the dialog is then placed by its rule again, on that screen.
+// large as it, its contents in a scroll area), through WindowGeometry. Later showings
+// open where the user left them, unless that window has gone to another screen since
+// the last showing: the dialog is then placed by its rule again, on that screen.
 #pragma once
 
 #include <QPoint>

@@ -202,14 +202,26 @@ void TestSettingsLoad::load() {
 void TestSettingsLoad::sizesNoScreenCanShowAreBroughtWithinIt_data() {
     QTest::addColumn<QByteArray>("height");
     QTest::addColumn<QByteArray>("width");
-    QTest::newRow("zero") << QByteArray("0") << QByteArray("0");
-    QTest::newRow("negative") << QByteArray("-5") << QByteArray("-2147483647");
-    QTest::newRow("huge") << QByteArray("100000") << QByteArray("$7FFFFFFF");
+    // A size some window system could give is the user's and the close keeps it,
+    // however large for this screen; one none could give (below the smallest
+    // useful window, or beyond X11's 32767) is replaced by the size shown.
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("zero") << QByteArray("0") << QByteArray("0") << false;
+    QTest::newRow("negative") << QByteArray("-5") << QByteArray("-2147483647") << false;
+    QTest::newRow("negative height only") << QByteArray("-300") << QByteArray("482") << false;
+    QTest::newRow("huge") << QByteArray("100000") << QByteArray("$7FFFFFFF") << false;
+    QTest::newRow("huge width only") << QByteArray("399") << QByteArray("100000") << false;
+    QTest::newRow("one beyond X11's largest") << QByteArray("450") << QByteArray("32768") << false;
+    QTest::newRow("below the smallest useful window") << QByteArray("119") << QByteArray("160") << false;
+    QTest::newRow("the smallest useful window") << QByteArray("120") << QByteArray("160") << true;
+    QTest::newRow("larger than this screen") << QByteArray("900") << QByteArray("1200") << true;
+    QTest::newRow("X11's largest") << QByteArray("32767") << QByteArray("32767") << true;
 }
 
 void TestSettingsLoad::sizesNoScreenCanShowAreBroughtWithinIt() {
     QFETCH(QByteArray, height);
     QFETCH(QByteArray, width);
+    QFETCH(bool, kept);
     writeIni("[Fuentes]\nTamanio=100000\n[Opciones]\nAltoVentana=" + height +
              "\nAnchoVentana=" + width + "\n");
     auto window = Open();
@@ -219,6 +231,14 @@ void TestSettingsLoad::sizesNoScreenCanShowAreBroughtWithinIt() {
     QVERIFY2(outer.width() >= 1 && outer.height() >= 1, qPrintable(QStringLiteral("%1x%2").arg(outer.width()).arg(outer.height())));
     QVERIFY(outer.width() <= available.width() && outer.height() <= available.height());
     QVERIFY(window->grid()->font().pixelSize() > 0);
+
+    QVERIFY(window->close());
+    const QByteArray saved = readIni();
+    const QByteArray shown = "\nAltoVentana=" + QByteArray::number(outer.height()) +
+                             "\nAnchoVentana=" + QByteArray::number(outer.width()) + "\n";
+    const QByteArray asRead = "\nAltoVentana=" + QByteArray::number(height.toInt()) +
+                              "\nAnchoVentana=" + QByteArray::number(width.toInt()) + "\n";
+    QVERIFY2(saved.contains(kept ? asRead : shown), saved.constData());
 }
 
 void TestSettingsLoad::closeSavesLogoAndOuterSizeForTheNextStart() {

@@ -189,6 +189,42 @@ private slots:
         QCOMPARE(window->bottomPanel()->height(), 49);
     }
 
+    // A fixed window narrower than the bottom row (fitted to a small screen) scrolls
+    // across it: the focus starts on Year back as always, and each button reached by
+    // the keyboard is scrolled whole into view. Made resizable, the client follows
+    // the width the user gives it again.
+    void fixedClientNarrowerThanTheBottomRowScrollsAcross() {
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Opciones]\nAnchoVentana=300\nAltoVentana=399\n");
+        file.close();
+        auto window = startRun();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(fixed(*window));
+        auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(window->yearBackButton()->hasFocus());
+        const auto wholeInView = [&](QWidget* button) {
+            const QRect shown(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        QVERIFY(!wholeInView(window->yearForwardButton()));
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(window->yearForwardButton()->hasFocus());
+        QTRY_VERIFY(wholeInView(window->yearForwardButton()));
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QVERIFY(window->yearBackButton()->hasFocus());
+        QTRY_VERIFY(wholeInView(window->yearBackButton()));
+
+        window->resizeWindowAction()->trigger();
+        QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+    }
+
     void enlargedWindowReopensAtItsSizeWithAFixedBorder() {
         auto window = startRun();
         QVERIFY(window);

@@ -17,15 +17,24 @@ resize        Under Openbox: after "Resize window" (Ctrl+V) the first size asked
 dialog-fit    The colour and font dialogs on a 720 x 540 screen at QT_SCALE_FACTOR
               1.75 under Openbox lie within the screen, their contents laid out for
               the size they have there.
+screen-edge   The window and the colour and font dialogs on an 800 x 600 screen at
+              QT_SCALE_FACTOR 1.75 under Openbox: not a device pixel off the screen.
+bottom-row    QT_SCALE_FACTOR 3 on 1280 x 1024 and 1.75 on 640 x 480 under Openbox:
+              in the window fitted to the screen, Year forward is reached by the
+              arrow keys, shows its arrow whole, and a click on it and Space press it.
 scale         Openbox at QT_SCALE_FACTOR 2: the window's outer size is the design's
               482 x 399 in device pixels (964 x 798), centred on the screen.
+mixed-scale   Two RandR monitors at QT_SCREEN_SCALE_FACTORS "1;2" under Openbox: moved
+              to the monitor at 2 and back, the window's outer size is the design's
+              in logical pixels on each (964 x 798, then 482 x 399 device pixels), its
+              size hints agree with the client, and the close saves 482 x 399.
 replace       Openbox replaced by another (openbox --replace), and Openbox started
               after the program: once the new frame is known the outer size is
               482 x 399 again and the size hints agree with the client.
 windowclose   The window destroyed by another client (xdotool windowclose): the
               program saves as at a close and ends.
 
-Exits 77 (skipped) when Xvfb, openbox, xdotool, xprop or xwininfo is missing.
+Exits 77 (skipped) when Xvfb, openbox, xdotool, xprop, xwininfo, xrandr or ImageMagick is missing.
 """
 
 import argparse
@@ -45,9 +54,11 @@ DESIGN = (482, 399)
 class Run:
     """One run of the program on a desktop, read through the X tools."""
 
-    def __init__(self, session, program, scale=None):
+    def __init__(self, session, program, scale=None, screen_scales=None):
         self.session = session
         extra = {"QT_SCALE_FACTOR": str(scale)} if scale else {}
+        if screen_scales:
+            extra["QT_SCREEN_SCALE_FACTORS"] = screen_scales
         self.log = open(os.path.join(session.scratch, "program.log"), "a+")
         self.process = session.start([program], env=session.program_env("xcb", **extra),
                                      stdout=self.log, stderr=subprocess.STDOUT)
@@ -198,41 +209,112 @@ def resize(program, faults):
                           f" (status {status})")
 
 
+def under_openbox(session, program, screen, **options):
+    """The program started on a `screen` of its own under Openbox."""
+    session.start_xvfb(screen)
+    session.start_openbox()
+    return Run(session, program, **options)
+
+
+def off_screen(outer, screen, slack=0):
+    return (outer[0] < -slack or outer[1] < -slack or outer[0] + outer[2] > screen[0] + slack
+            or outer[1] + outer[3] > screen[1] + slack)
+
+
+def dialogs_within(run, part, screen, slack, faults):
+    """The colour and font dialogs, opened in turn, lie within `screen` (give or take
+    `slack` device pixels), their contents laid out for the size they have there."""
+    for title, keys, close in (("Color", "ctrl+c", "Escape"), ("Font", "F3", "Escape")):
+        run.key(keys)
+        dialog = run.find(title)
+        outer = run.settled(lambda: run.outer(dialog))
+        if off_screen(outer, screen, slack):
+            faults.append(f"{part}: the {title} dialog at {outer} runs off the {screen[0]} x {screen[1]} screen")
+        # Its contents are laid out for the size it has: the size hints' minimum
+        # is not more than that (Openbox would bring a larger window within the
+        # screen with its contents cut off, the buttons among them).
+        client, hints = run.client(dialog), run.hints(dialog)[0]
+        if hints and (hints[0] > client[2] + 1 or hints[1] > client[3] + 1):
+            faults.append(f"{part}: the {title} dialog is {client[2:]} on screen, laid out for at least {hints}")
+        run.key(close, window=dialog)
+        desktop.wait_for(f"the {title} dialog to close", lambda: not run.mapped(dialog), timeout=20)
+
+
 def dialog_fit(program, faults):
     # 411 x 308 logical pixels: less than the font dialog needs here.
     screen = (720, 540)
     with desktop.Desktop() as session:
-        session.start_xvfb(screen)
-        session.start_openbox()
-        run = Run(session, program, scale=1.75)
+        run = under_openbox(session, program, screen, scale=1.75)
         run.settled(run.outer)
-        for title, keys, close in (("Color", "ctrl+c", "Escape"), ("Font", "F3", "Escape")):
-            run.key(keys)
-            dialog = run.find(title)
-            outer = run.settled(lambda: run.outer(dialog))
-            # At a ratio of 1.75 a one-pixel frame side is a fraction of a logical
-            # pixel: the place comes within two device pixels of the asked one.
-            slack = 2
-            if (outer[0] < -slack or outer[1] < -slack or outer[0] + outer[2] > screen[0] + slack
-                    or outer[1] + outer[3] > screen[1] + slack):
-                faults.append(f"dialog-fit: the {title} dialog at {outer} runs off the {screen[0]} x {screen[1]} screen")
-            # Its contents are laid out for the size it has: the size hints' minimum
-            # is not more than that (Openbox would bring a larger window within the
-            # screen with its contents cut off, the buttons among them).
-            client, hints = run.client(dialog), run.hints(dialog)[0]
-            if hints and (hints[0] > client[2] + 1 or hints[1] > client[3] + 1):
-                faults.append(f"dialog-fit: the {title} dialog is {client[2:]} on screen, laid out for at least {hints}")
-            run.key(close, window=dialog)
-            desktop.wait_for(f"the {title} dialog to close", lambda: not run.mapped(dialog), timeout=20)
+        # At a ratio of 1.75 a one-pixel frame side is a fraction of a logical
+        # pixel: the place comes within two device pixels of the asked one.
+        dialogs_within(run, "dialog-fit", screen, 2, faults)
         run.end()
+
+
+def screen_edge(program, faults):
+    # 457.14 x 342.86 logical pixels, which Qt rounds up: a window made as large
+    # as that would be a device pixel larger than the screen.
+    screen = (800, 600)
+    with desktop.Desktop() as session:
+        run = under_openbox(session, program, screen, scale=1.75)
+        outer = run.settled(run.outer)
+        if off_screen(outer, screen):
+            faults.append(f"screen-edge: the window at {outer} runs off the {screen[0]} x {screen[1]} screen")
+        dialogs_within(run, "screen-edge", screen, 0, faults)
+        run.end()
+
+
+# The year buttons' arrows: green fill, lime light.
+ARROW_GREENS = {(0, 128, 0), (0, 255, 0)}
+
+
+def year_in_title(run):
+    title = run.session.x("xdotool", "getwindowname", run.window)
+    found = re.findall(r"\d{4}", title)
+    check(len(found) == 1, f"no year in the title {title!r}")
+    return int(found[0])
+
+
+def bottom_row(program, faults):
+    for screen, ratio in (((1280, 1024), 3), ((640, 480), 1.75)):
+        part = f"bottom-row at {ratio} on {screen[0]} x {screen[1]}"
+        with desktop.Desktop() as session:
+            run = under_openbox(session, program, screen, scale=ratio)
+            run.settled(run.outer)
+            year = year_in_title(run)
+            # Year back has the focus at the start; the arrow keys go along the row.
+            run.key("Right", "Right", "Right")
+            time.sleep(0.5)
+            path = os.path.join(session.scratch, "bottom-row.png")
+            session.x("import", "-window", run.window, path)
+            picture = desktop.Picture(path)
+            # The bottom panel, and a scroll bar below it where there is one.
+            top = picture.height - round(80 * ratio)
+            greens = [(x, y) for y in range(top, picture.height) for x in range(picture.width)
+                      if picture.at(x, y) in ARROW_GREENS]
+            check(greens, f"{part}: no year arrow on screen")
+            # Year forward's arrow is the rightmost; a button cut off at the
+            # window's edge shows part of it or none.
+            right = [(x, y) for x, y in greens if x > max(x for x, _ in greens) - round(20 * ratio)]
+            if len(right) < 30 * ratio * ratio:
+                faults.append(f"{part}: Year forward's arrow shows {len(right)} green pixels, cut off")
+                run.end()
+                continue
+            centre = (sum(x for x, _ in right) // len(right), sum(y for _, y in right) // len(right))
+            session.x("xdotool", "mousemove", "--sync", "--window", run.window, *map(str, centre), "click", "1")
+            desktop.wait_for(f"{part}: a click on Year forward", lambda: year_in_title(run) == year + 1,
+                             timeout=10, process=run.process)
+            run.key("space")
+            desktop.wait_for(f"{part}: Year forward pressed from the keyboard",
+                             lambda: year_in_title(run) == year + 2, timeout=10, process=run.process)
+            run.end()
 
 
 def scale(program, faults):
     screen = (1280, 1024)
     with desktop.Desktop() as session:
-        session.start_xvfb(screen)
-        session.start_openbox()
-        run = Run(session, program, scale=2)
+        run = under_openbox(session, program, screen, scale=2)
         outer = run.settled(run.outer)
         frame = run.extents()
         expected = scaled(DESIGN, 2)
@@ -247,6 +329,39 @@ def scale(program, faults):
         status = run.end()
         if saved_size(session) != DESIGN:
             faults.append(f"scale: saved {saved_size(session)}, not {DESIGN} (status {status})")
+
+
+def mixed_scale(program, faults):
+    with desktop.Desktop() as session:
+        session.start_xvfb((2560, 1024))
+        # Two monitors side by side on the one screen, as RandR tells them.
+        session.x("xrandr", "--setmonitor", "left", "1280/338x1024/270+0+0", "none")
+        session.x("xrandr", "--setmonitor", "right", "1280/338x1024/270+1280+0", "none")
+        session.start_openbox()
+        run = Run(session, program, screen_scales="1;2")
+        start = run.settled(run.outer)
+        if start[2:] != DESIGN:
+            faults.append(f"mixed-scale: outer {start[2:]} on the monitor at 1, not {DESIGN}")
+        for place, ratio in (((1500, 100), 2), ((100, 100), 1)):
+            session.x("xdotool", "windowmove", run.window, *map(str, place))
+            expected = scaled(DESIGN, ratio)
+            try:
+                desktop.wait_for(f"mixed-scale: the outer size {expected} at {ratio}",
+                                 lambda: all(abs(got - want) <= ratio - 1 for got, want in
+                                             zip((run.outer() or (0, 0, 0, 0))[2:], expected)),
+                                 timeout=10, process=run.process)
+            except desktop.Failure:
+                pass  # reported below with what it is
+            outer = run.settled(run.outer)
+            # At 2 an odd frame leaves the outer size a device pixel off the design's.
+            if any(abs(got - want) > ratio - 1 for got, want in zip(outer[2:], expected)):
+                faults.append(f"mixed-scale: outer {outer[2:]} on the monitor at {ratio}, not {expected}")
+            client = run.client()
+            if run.hints() != (tuple(client[2:]), tuple(client[2:])):
+                faults.append(f"mixed-scale: size hints {run.hints()} for a client of {client[2:]} at {ratio}")
+        status = run.end()
+        if saved_size(session) != DESIGN:
+            faults.append(f"mixed-scale: saved {saved_size(session)}, not {DESIGN} (status {status})")
 
 
 def consistent(run, what, faults):
@@ -308,7 +423,8 @@ def windowclose(program, faults):
             faults.append(f"windowclose: saved {saved_size(session)}, not {DESIGN}")
 
 
-PARTS = {"small-screen": small_screen, "resize": resize, "dialog-fit": dialog_fit, "scale": scale,
+PARTS = {"small-screen": small_screen, "resize": resize, "dialog-fit": dialog_fit,
+         "screen-edge": screen_edge, "bottom-row": bottom_row, "scale": scale, "mixed-scale": mixed_scale,
          "replace": replace, "windowclose": windowclose}
 
 
@@ -317,7 +433,7 @@ def main():
     parser.add_argument("velorin")
     parser.add_argument("--only", action="append", choices=list(PARTS))
     args = parser.parse_args()
-    desktop.require("Xvfb", "openbox", "xdotool", "xprop", "xwininfo")
+    desktop.require("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xrandr", "import", "convert", "identify")
     program = os.path.abspath(args.velorin)
     faults = []
     for name in args.only or PARTS:
