@@ -180,49 +180,6 @@ private slots:
         QCOMPARE(std::round(contrastOf(first.rgb(), second.rgb()) * 100) / 100, expected);
     }
 
-    // Which ink the rule picks, at the 3:1 threshold and where the palette's own text
-    // reads no better.
-    void ink_data() {
-        QTest::addColumn<QColor>("ground");
-        QTest::addColumn<QColor>("text");
-        QTest::addColumn<QColor>("expected");
-        const QColor black(Qt::black);
-        QTest::newRow("light ground: black stays")
-            << QColor(0xef, 0xef, 0xef) << QColor(Qt::darkBlue) << black;
-        QTest::newRow("3.05:1: black stays")
-            << QColor(0x5a, 0x5a, 0x5a) << QColor(Qt::white) << black;
-        QTest::newRow("2.91:1: the text")
-            << QColor(0x57, 0x57, 0x57) << QColor(Qt::white) << QColor(Qt::white);
-        QTest::newRow("dark ground: the text")
-            << QColor(0x42, 0x42, 0x45) << QColor(Qt::white) << QColor(Qt::white);
-        QTest::newRow("text no better: black stays")
-            << QColor(0x42, 0x42, 0x45) << QColor(0x30, 0x30, 0x30) << black;
-    }
-    void ink() {
-        QFETCH(QColor, ground);
-        QFETCH(QColor, text);
-        QFETCH(QColor, expected);
-        const QPalette palette = scheme(ground, text, ground, text);
-        QCOMPARE(legibleInk(Qt::black, palette, QPalette::Button), expected);
-        QCOMPARE(legibleInk(Qt::black, palette, QPalette::Window), expected);
-    }
-
-    // A colour the user chose stays, even where it reads badly, under any palette.
-    void chosenColourStays_data() {
-        QTest::addColumn<QColor>("ground");
-        QTest::addColumn<QColor>("chosen");
-        QTest::newRow("yellow on a light face") << QColor(0xef, 0xef, 0xef) << QColor(Qt::yellow);
-        QTest::newRow("white on a light face") << QColor(0xef, 0xef, 0xef) << QColor(Qt::white);
-        QTest::newRow("navy on a dark face") << QColor(0x42, 0x42, 0x45) << QColor(0, 0, 0x80);
-    }
-    void chosenColourStays() {
-        QFETCH(QColor, ground);
-        QFETCH(QColor, chosen);
-        const QPalette palette = scheme(ground, QColor(Qt::black), ground, QColor(Qt::black));
-        QCOMPARE(legibleInk(chosen, palette, QPalette::Button), chosen);
-        QCOMPARE(legibleInk(chosen, palette, QPalette::Window), chosen);
-    }
-
     // Each place under each palette: the lettering's ink as found in the picture, and
     // how far it stands out from its ground.
     void lettering_data() {

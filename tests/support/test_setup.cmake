@@ -109,6 +109,9 @@ function(velorin_set_up_folder_tests)
     if(NOT labels MATCHES "(^|;)(display|package|fuzz)(;|$)")
       list(APPEND labels offscreen)
     endif()
+    if("package" IN_LIST labels)
+      list(REMOVE_ITEM labels program)  # it needs its own build, not the program
+    endif()
     list(REMOVE_DUPLICATES labels)
     set_property(TEST ${test} PROPERTY LABELS ${labels})
 
