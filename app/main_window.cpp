@@ -1,11 +1,16 @@
 #include "app/main_window.h"
 
+#include "app/appearance_commands.h"
 #include "app/bevel_panel.h"
+#include "app/navigation_commands.h"
+#include "app/run_modal.h"
 #include "app/spaced_menu_bar.h"
 #include "app/window_accessible.h"
+#include "app/window_size_keeper.h"
 #include "dialogs/about_box.h"
 #include "platform/error_display.h"
 #include "platform/host.h"
+#include "platform/window_states.h"
 #include "month/installed_face.h"
 #include "month/qdate_conversion.h"
 #include "resources/pictures.h"
@@ -96,14 +101,20 @@ MainWindow::MainWindow(QWidget* parent, host::Clock today)
     installFaceSubstitutes();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    keepToFlaggedStates(*this);
+    sizeKeeper_ = new WindowSizeKeeper(*this, kBottomPanelHeight);
     buildControls();
     buildMenu();
-    setOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
+    navigation_ = new NavigationCommands(*this, *grid_, *periodLetteringAction_, *changeFontAction_);
+    appearance_ = new AppearanceCommands({*this, *grid_, settings_, *logo_, *logoFrame_,
+                                          *hideLogoAction_, *resizeWindowAction_, *sizeKeeper_});
+    sizeKeeper_->setOuterSize(kDesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         saveForLogOut([&manager] { return manager.allowsErrorInteraction(); });
     });
-    loadOnCreate();
-    followFrame();
+    loadSettings();
+    updateTitle();
+    sizeKeeper_->followFrame();
 }
 
 MainWindow::~MainWindow() = default;
@@ -149,7 +160,7 @@ void MainWindow::buildControls() {
     setTabOrder(yearForwardButton_, grid_);
     yearBackButton_->setFocus();
 
-    connect(grid_, &MonthGrid::OnChange, this, guarded([this] { onGridChanged(); }));
+    connect(grid_, &MonthGrid::changed, this, guarded([this] { updateTitle(); }));
 }
 
 void MainWindow::buildButtons() {
@@ -183,11 +194,15 @@ void MainWindow::buildButtons() {
     monthBackButton_ = buttons[1];
     monthForwardButton_ = buttons[2];
     yearForwardButton_ = buttons[3];
-    connect(yearBackButton_, &QPushButton::clicked, this, guarded([this] { onYearBack(); }));
-    connect(monthBackButton_, &QPushButton::clicked, this, guarded([this] { onMonthBack(); }));
-    connect(monthForwardButton_, &QPushButton::clicked, this,
-            guarded([this] { onMonthForward(); }));
-    connect(yearForwardButton_, &QPushButton::clicked, this, guarded([this] { onYearForward(); }));
+    const std::array<std::pair<QPushButton*, CalendarMove>, 4> moves{{
+        {yearBackButton_, CalendarMove::YearBack},
+        {monthBackButton_, CalendarMove::MonthBack},
+        {monthForwardButton_, CalendarMove::MonthForward},
+        {yearForwardButton_, CalendarMove::YearForward},
+    }};
+    for (const auto& [button, move] : moves)
+        connect(button, &QPushButton::clicked, this,
+                guarded([this, move = move] { navigation_->move(move); }));
 }
 
 void MainWindow::buildLogo() {
@@ -209,55 +224,58 @@ void MainWindow::buildMenu() {
     auto* bar = new SpacedMenuBar(this);
     setMenuBar(bar);
     bar->setObjectName(QStringLiteral("MenuPrin"));
-    const auto item = [this](QMenu* menu, const char* name, const char* caption,
-                             const QKeySequence& shortcut, void (MainWindow::*handler)()) {
-        QAction* action = menu->addAction(QString::fromUtf8(caption));
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this,
-                guarded([this, handler] { (this->*handler)(); }));
-        return action;
-    };
-    const auto separator = [](QMenu* menu, const char* name) {
-        menu->addSeparator()->setObjectName(QLatin1String(name));
-    };
-
     almanacMenu_ = named(bar->addMenu(QStringLiteral("&Almanac")), "Calendario1");
-    colorAction_ = item(almanacMenu_, "Color1", "Color...", QKeySequence(Qt::CTRL | Qt::Key_C),
-                        &MainWindow::onChangeColor);
-    separator(almanacMenu_, "N3");
-    quitAction_ =
-        item(almanacMenu_, "Salir1", "Quit", QKeySequence(Qt::Key_F10), &MainWindow::onQuit);
-
     optionsMenu_ = named(bar->addMenu(QStringLiteral("&Options")), "Opciones1");
-    changeYearAction_ = item(optionsMenu_, "Cambiarao1", "C&hange year...",
-                             QKeySequence(Qt::Key_F2), &MainWindow::onChangeYear);
-    separator(optionsMenu_, "N1");
-    changeFontAction_ = item(optionsMenu_, "CamFuen", "&Change font...", QKeySequence(Qt::Key_F3),
-                             &MainWindow::onChangeFont);
-    periodLetteringAction_ =
-        item(optionsMenu_, "Fdepoca", "&Age Letter", QKeySequence(Qt::CTRL | Qt::Key_E),
-             &MainWindow::onTogglePeriodLettering);
-    periodLetteringAction_->setCheckable(true);
-    periodLetteringAction_->setEnabled(false);
-    separator(optionsMenu_, "N4");
-    hideLogoAction_ = item(optionsMenu_, "OcLogo", "Hide Logo", QKeySequence(Qt::CTRL | Qt::Key_O),
-                           &MainWindow::onToggleLogo);
-    resizeWindowAction_ = item(optionsMenu_, "RegulaTam", "Resize window",
-                               QKeySequence(Qt::CTRL | Qt::Key_V), &MainWindow::onToggleResize);
-    resizeWindowAction_->setCheckable(true);
-
     // A disabled blank item that pushes "&Help" to the right, with fewer blanks where
     // the desktop's menu font leaves no room for all of them.
     blankAction_ = named(bar->addSpacer(62), "N2");
-
     helpMenu_ = named(bar->addMenu(QStringLiteral("&Help")), "Ayuda1");
-    aboutAction_ = item(helpMenu_, "Acercade1", "About...", QKeySequence(), &MainWindow::onAbout);
-}
 
-void MainWindow::loadOnCreate() {
-    loadSettings();
-    updateTitle();
+    // The command table: each item, its shortcut and what it runs. An item with no
+    // caption is a separator.
+    struct Command {
+        QMenu* menu;
+        const char* name;
+        const char* caption = nullptr;
+        QKeySequence shortcut = {};
+        QAction** action = nullptr;
+        std::function<void()> run = {};
+    };
+    const Command commands[] = {
+        {almanacMenu_, "Color1", "Color...", Qt::CTRL | Qt::Key_C, &colorAction_,
+         [this] { appearance_->changeColor(); }},
+        {almanacMenu_, "N3"},
+        {almanacMenu_, "Salir1", "Quit", Qt::Key_F10, &quitAction_, [this] { onQuit(); }},
+        {optionsMenu_, "Cambiarao1", "C&hange year...", Qt::Key_F2, &changeYearAction_,
+         [this] { navigation_->changeYear(); }},
+        {optionsMenu_, "N1"},
+        {optionsMenu_, "CamFuen", "&Change font...", Qt::Key_F3, &changeFontAction_,
+         [this] { appearance_->changeFont(); }},
+        {optionsMenu_, "Fdepoca", "&Age Letter", Qt::CTRL | Qt::Key_E, &periodLetteringAction_,
+         [this] { navigation_->togglePeriodLettering(); }},
+        {optionsMenu_, "N4"},
+        {optionsMenu_, "OcLogo", "Hide Logo", Qt::CTRL | Qt::Key_O, &hideLogoAction_,
+         [this] { appearance_->toggleLogo(); }},
+        {optionsMenu_, "RegulaTam", "Resize window", Qt::CTRL | Qt::Key_V, &resizeWindowAction_,
+         [this] { appearance_->toggleResizable(); }},
+        {helpMenu_, "Acercade1", "About...", {}, &aboutAction_, [this] { showAbout(); }},
+    };
+    for (const Command& command : commands) {
+        if (command.caption == nullptr) {
+            command.menu->addSeparator()->setObjectName(QLatin1String(command.name));
+            continue;
+        }
+        QAction* action = command.menu->addAction(QString::fromUtf8(command.caption));
+        action->setObjectName(QLatin1String(command.name));
+        action->setShortcut(command.shortcut);
+        connect(action, &QAction::triggered, this, guarded(command.run));
+        *command.action = action;
+    }
+    // Period lettering is a dormant feature of the design: the item is there, checkable
+    // and wired, but disabled, as the design ships it.
+    periodLetteringAction_->setCheckable(true);
+    periodLetteringAction_->setEnabled(false);
+    resizeWindowAction_->setCheckable(true);
 }
 
 void MainWindow::updateTitle() {
@@ -281,35 +299,20 @@ void MainWindow::updateTitle() {
     }
 }
 
-void MainWindow::onGridChanged() {
-    updateTitle();
-}
-
 void MainWindow::onQuit() {
     // The user's own close: its save's failure is shown, whatever a log-out did.
     logOutFailureReported_ = false;
     close();
 }
 
-void MainWindow::onAbout() {
-    runModal(aboutBox());
+void MainWindow::showAbout() {
+    runModal(*aboutBox(), *this);
 }
 
 AboutBox* MainWindow::aboutBox() {
     if (aboutBox_ == nullptr)
         aboutBox_ = new AboutBox(this, today_);
     return aboutBox_;
-}
-
-void MainWindow::onLogoDoubleClicked() {
-    onAbout();
-}
-
-int MainWindow::runModal(QDialog* dialog) {
-    const int result = dialog->exec();
-    if (isVisible() && !isActiveWindow())
-        activateWindow();
-    return result;
 }
 
 bool MainWindow::saveOnClose() {
@@ -358,9 +361,16 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
+bool MainWindow::event(QEvent* event) {
+    // Null while the keeper itself is being added as the window's child.
+    if (sizeKeeper_ != nullptr)
+        sizeKeeper_->windowEvent(event);
+    return QMainWindow::event(event);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == logo_ && event->type() == QEvent::MouseButtonDblClick) {
-        runGuarded([this] { onLogoDoubleClicked(); });
+        runGuarded([this] { showAbout(); });
         return true;
     }
     if (event->type() != QEvent::KeyPress)

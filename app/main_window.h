@@ -2,6 +2,11 @@
 // menu bar from which every command starts. Its title is always the grid's date
 // in the locale's long date format.
 //
+// The window is made of objects it owns and wires in one place (buildMenu, the
+// command table, and buildButtons): NavigationCommands moves the grid's date,
+// AppearanceCommands changes its look, WindowSizeKeeper keeps the window's outer
+// size and place, and the settings load and save sit in window_settings_apply.cpp.
+//
 // Tests and automation (AT-SPI, the real-window suites) find controls by the
 // design's objectNames: "Calendario" (grid), "BAnAnt", "BMesAnt", "BMesSig",
 // "BAnSig" (year back, month back, month forward, year forward), "Logotipo",
@@ -14,33 +19,24 @@
 #include "platform/host.h"
 #include "settings/settings_store.h"
 
-#include <QDeadlineTimer>
 #include <QMainWindow>
-#include <QMargins>
-#include <QRect>
-#include <QSize>
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QAction;
-class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QScrollArea;
-class QTimer;
 class QWidget;
 
 namespace velorin {
 
-class FontDialog;
-class ColorDialog;
-class ChangeYearDialog;
 class AboutBox;
-class WindowFrame;
+class AppearanceCommands;
+class NavigationCommands;
+class WindowSizeKeeper;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -49,8 +45,7 @@ public:
     explicit MainWindow(QWidget* parent = nullptr, host::Clock today = host::today);
     ~MainWindow() override;
 
-    // The controls, for tests and accessibility; each also carries its design name as
-    // its objectName (see the list at the top).
+    // The controls, for tests and accessibility.
     QWidget* centralArea() const { return centralArea_; }
     QWidget* topPanel() const { return topPanel_; }
     QWidget* bottomPanel() const { return bottomPanel_; }
@@ -73,23 +68,18 @@ public:
     QAction* resizeWindowAction() const { return resizeWindowAction_; }
     QAction* blankAction() const { return blankAction_; }
     QAction* aboutAction() const { return aboutAction_; }
-    // The dialogs, each made when first asked for: most runs never open one, and
-    // start-up stays quick.
-    FontDialog* fontDialog();
-    ColorDialog* colorDialog();
-    ChangeYearDialog* changeYearDialog();
-    AboutBox* aboutBox();
-    SettingsStore& settings() { return settings_; }
-    bool periodLetteringOn() const { return periodLetteringOn_; }
-    bool resizeAllowed() const { return resizeAllowed_; }
-    const QString& savedFontName() const { return savedFontName_; }
 
-    // Handlers. Each may throw; callers reach them through guarded(), which shows
-    // the error box.
-    void loadOnCreate();
-    void onGridChanged();
-    void onQuit();
-    bool saveOnClose();
+    // The objects the window is made of.
+    NavigationCommands& navigation() { return *navigation_; }
+    AppearanceCommands& appearance() { return *appearance_; }
+    WindowSizeKeeper& sizeKeeper() { return *sizeKeeper_; }
+    // Made when first asked for: most runs never open it, and start-up stays quick.
+    AboutBox* aboutBox();
+
+    // "Velorin.ini", read at creation and written by the font and colour commands
+    // and at every close request.
+    SettingsStore& settings() { return settings_; }
+
     // The session's log-out query (commitDataRequest): the close request's save. A
     // failure shows its box when `mayShowError` says the session manager allows it
     // (asked only then), and goes to standard error otherwise. The close that ends
@@ -98,43 +88,9 @@ public:
     // log-out hides nothing.
     void saveForLogOut(const std::function<bool()>& mayShowError);
 
-    // Navigation.
-    void onYearBack();
-    void onMonthBack();
-    void onMonthForward();
-    void onYearForward();
-
-    // Appearance.
-    void onChangeFont();
-    void onFontApplied();
-    void onChangeColor();
-    void onToggleLogo();
-    void onToggleResize();
-
-    // Dialogs and period lettering.
-    void onChangeYear();
-    void onAbout();
-    void onLogoDoubleClicked();
-    void onTogglePeriodLettering();
-
-    // The settings load (run by loadOnCreate) and save (run by saveOnClose).
+    // The settings load (run at creation) and save (run by saveOnClose).
     void loadSettings();
     void saveSettings();
-
-    // Writes the caption from the grid's date.
-    void updateTitle();
-
-    // The window's outer size, its frame included as the window manager reports it
-    // (with no window manager, the window's own size); while the frame is not known
-    // yet, the outer size asked for. setOuterSize brings a size no screen can show
-    // within the window's minimum and the screen's available area; the window keeps
-    // that outer size as its frame becomes known or changes.
-    QSize outerSize() const;
-    void setOuterSize(const QSize& size);
-    // What the close saves: the outer size last given to setOuterSize as it was
-    // given, before it was brought within this screen, unless the user has resized
-    // the window in this run; then its outer size.
-    QSize sizeToSave() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -143,60 +99,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Runs a dialog modally and gives the focus back to this window afterwards: a
-    // window manager left with the focus on the closed dialog (after an error box
-    // on top of it, say) would leave no window taking keys.
-    int runModal(QDialog* dialog);
     void buildControls();
     void buildButtons();
     void buildLogo();
     void buildMenu();
-    void ensureClientScrolls();
-    void navigate(int code);
-    // Sets the window's own size (menu bar and client, no frame), fixed unless resizing is allowed.
-    void applyWindowSize(const QSize& size);
-    // The size limits for resizeAllowed_: fixed at the window's size, or none.
-    void applySizeLimits();
-    void centreOuterOnScreen();
-    void followFrame();
-    // A frame newly known or changed: the window keeps its outer size and place.
-    void takeFrame(const QMargins& frame);
-    // Gives the client what the frame leaves of the outer rectangle `outer`.
-    void fitOuter(const QRect& outer);
-    // Asks again for the size last asked for, where the window was given another.
-    void holdAskedSize();
-    void fitWhenExposed();
+    // Writes the caption from the grid's date.
+    void updateTitle();
+    // "Quit": the user's own close, whose save failure is shown.
+    void onQuit();
+    void showAbout();
+    // The close request's save; may throw.
+    bool saveOnClose();
 
     static constexpr int kBottomPanelHeight = 49;
 
     host::Clock today_;
+    SettingsStore settings_{QStringLiteral("Velorin.ini")};
 
     // The last log-out's save failed and said so; the close that follows it is quiet.
     bool logOutFailureReported_ = false;
     // A new title waits to be told to assistive tools (updateTitle).
     bool titleToTell_ = false;
-
-    QScrollArea* clientScroll_ = nullptr;
-    QSize requestedOuterSize_;
-    QSize userOuterSize_;
-    // The window's own size last asked for; a resize to another while the user may
-    // resize the window is the user's.
-    QSize askedSize_;
-    bool userResized_ = false;
-    // While it runs, a fixed window given another size than it asked for asks
-    // again, at most this many more times.
-    QTimer* sizeHold_ = nullptr;
-    int sizeReasksLeft_ = 0;
-    // Waits for the first expose to fit the window to its first frame.
-    QObject* fitOnExpose_ = nullptr;
-    bool shownOnce_ = false;
-    // Until then a frame told for the first time is the one the first show meant.
-    QDeadlineTimer firstFrameDeadline_;
-    WindowFrame* frameWatch_ = nullptr;
-    // The frame the window's size and place were last laid out for.
-    std::optional<QMargins> frame_;
-    // The outer rectangle the first show put the window in.
-    QRect placedOuter_;
 
     // Controls, named as the window lays them out.
     QWidget* centralArea_ = nullptr;
@@ -224,21 +147,11 @@ private:
     QAction* blankAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
 
-    // The dialogs, made when first opened, owned as the window's children.
-    FontDialog* fontDialog_ = nullptr;
-    ColorDialog* colorDialog_ = nullptr;
-    ChangeYearDialog* changeYearDialog_ = nullptr;
+    // Children of the window, made in its constructor.
+    WindowSizeKeeper* sizeKeeper_ = nullptr;
+    NavigationCommands* navigation_ = nullptr;
+    AppearanceCommands* appearance_ = nullptr;
     AboutBox* aboutBox_ = nullptr;
-
-    // "Velorin.ini", read at creation and written by the font and colour commands
-    // and at every close request.
-    SettingsStore settings_{QStringLiteral("Velorin.ini")};
-    // Period lettering is on; the menu item's check mark always agrees.
-    bool periodLetteringOn_ = false;
-    // The border is sizeable; each run starts fixed.
-    bool resizeAllowed_ = false;
-    // The grid's face from just before period lettering was switched on.
-    QString savedFontName_;
 };
 
 } // namespace velorin

@@ -2,6 +2,9 @@
 // close request: the recorded values turned into the window's look and back.
 #include "app/main_window.h"
 
+#include "app/window_size_keeper.h"
+
+#include "platform/screen_dpi.h"
 #include "settings/font_points.h"
 #include "settings/window_settings.h"
 
@@ -9,7 +12,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QScreen>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,11 +22,6 @@ namespace {
 
 // A hand-edited size beyond any screen would only make painting crawl.
 constexpr int kMaxFontPixels = 1000;
-
-double screenDpi() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchY() : 96.0;
-}
 
 // Size n points, through the screen's dpi. Size 0 (and what rounds to no pixel)
 // leaves the height to the platform: the application default font's size, kept
@@ -64,12 +61,12 @@ void MainWindow::loadSettings() {
     logoFrame_->setVisible(settings.logoShown);
     if (!settings.logoShown)
         hideLogoAction_->setText(QStringLiteral("Mostrar logotipo"));
-    setOuterSize(QSize(settings.width, settings.height));
+    sizeKeeper_->setOuterSize(QSize(settings.width, settings.height));
 }
 
 void MainWindow::saveSettings() {
     // Visible to the window: the window itself may be hidden.
-    const QSize outer = sizeToSave();
+    const QSize outer = sizeKeeper_->sizeToSave();
     saveWindowState(settings_, logo_->isVisibleTo(this), outer.width(), outer.height());
 }
 

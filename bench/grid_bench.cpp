@@ -61,7 +61,7 @@ double runSweep(velorin::MonthGrid& grid, long long& changes) {
         grid.setMonth(1);
         changes = 0;
         const QMetaObject::Connection counter =
-            QObject::connect(&grid, &velorin::MonthGrid::OnChange, [&changes] { ++changes; });
+            QObject::connect(&grid, &velorin::MonthGrid::changed, [&changes] { ++changes; });
         const Clock::time_point start = Clock::now();
         for (int month = 1; month < 9999 * 12; ++month)
             grid.monthForward();

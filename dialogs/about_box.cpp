@@ -4,6 +4,7 @@
 #include "month/legible_ink.h"
 #include "platform/host.h"
 #include "platform/window_placement.h"
+#include "platform/window_states.h"
 #include "resources/pictures.h"
 #include "ui_about_box.h"
 
@@ -40,6 +41,7 @@ AboutBox::AboutBox(QWidget* parent, host::Clock today) : QDialog(parent), today_
     okButton_ = form.BOK;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    keepToFlaggedStates(*this);
     setFaces();
     picture_->setPixmap(logoPixmap(picture_->size(), picture_->devicePixelRatio()));
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,12 +1,13 @@
 #include "dialogs/change_year_dialog.h"
 
 #include "platform/window_placement.h"
+#include "platform/window_states.h"
 #include "platform/error_display.h"
 #include "month/date_core.h"
 #include "month/installed_face.h"
 #include "month/month_grid.h"
 #include "resources/pictures.h"
-#include "settings/settings_store.h"
+#include "platform/integer_text.h"
 #include "ui_change_year_dialog.h"
 
 #include <QFont>
@@ -34,6 +35,7 @@ ChangeYearDialog::ChangeYearDialog(MonthGrid& grid, QWidget* parent)
     // Sizeable, with the system menu and close box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    keepToFlaggedStates(*this);
 
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     yearCaption_->setFont(pixelFont(QStringLiteral("Standout"), 27));

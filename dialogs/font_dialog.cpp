@@ -3,6 +3,7 @@
 #include "platform/window_placement.h"
 #include "month/installed_face.h"
 #include "month/legible_ink.h"
+#include "platform/screen_dpi.h"
 #include "settings/font_points.h"
 
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -58,22 +58,10 @@ constexpr std::array<NamedColor, 16> kStandardColors{{
 // The sizes the list offers; any whole size in range can be typed.
 constexpr std::array<int, 13> kListedSizes{8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28};
 
-double screenDpi() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchY() : 96.0;
-}
-
 // The text of the list's selected row; empty while no row is chosen.
 QString selectedText(const QListWidget* list) {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
-}
-
-// The font's size in points; 0 for a font whose height is left to the platform.
-int pointsOf(const QFont& font) {
-    if (font.pixelSize() > 0)
-        return pointsFromPixelHeight(font.pixelSize(), screenDpi());
-    return 0;
 }
 
 QIcon swatch(StoredColor color) {
@@ -95,6 +83,12 @@ QLabel* labelFor(const char* caption, QWidget* buddy) {
 }
 
 } // namespace
+
+int pointsOf(const QFont& font) {
+    if (font.pixelSize() > 0)
+        return pointsFromPixelHeight(font.pixelSize(), screenDpi());
+    return 0;
+}
 
 FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Dfuentes"));
@@ -393,7 +387,7 @@ void FontDialog::refuse(QLineEdit* box, const QString& name, const QString& text
 
 void FontDialog::applyClicked() {
     if (takeSelection())
-        emit Apply();
+        emit applied();
 }
 
 void FontDialog::accept() {

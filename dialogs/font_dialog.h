@@ -1,7 +1,7 @@
 // The font dialog of the grid: face, style, size (8 to 28 points), effects
 // (underline, strike-out, a colour from the sixteen standard ones), a sample, and
 // OK, Cancel and Apply. Apply takes the current selection into chosenFont() and color()
-// and emits Apply() without closing; OK takes it and accepts.
+// and emits applied() without closing; OK takes it and accepts.
 #pragma once
 
 #include "month/stored_color.h"
@@ -25,6 +25,10 @@ inline constexpr int kMinFontSize = 8;
 inline constexpr int kMaxFontSize = 28;
 // A face name holds at most this many characters.
 inline constexpr int kMaxFaceLength = 31;
+
+// The font's size in points, through the screen's dpi; 0 for a font whose height
+// is left to the platform.
+int pointsOf(const QFont& font);
 
 class FontDialog : public QDialog {
     Q_OBJECT
@@ -62,7 +66,7 @@ public:
 
 signals:
     // The Apply button was pressed; chosenFont() and color() already hold the selection.
-    void Apply();
+    void applied();
 
 public slots:
     void accept() override;

@@ -21,7 +21,7 @@ MonthGrid::MonthGrid(QWidget* parent, host::Clock today)
         update();
         announceGridChange(*this);
     });
-    model_->setOnChange([this] { emit OnChange(); });
+    model_->setOnChange([this] { emit changed(); });
     applyResizeRule();
 }
 

@@ -1,6 +1,6 @@
 // The month grid: one month in seven weekday columns under a header row, one day
 // selected. It holds the date the whole program works on and announces every
-// change through OnChange, once, after laying the month out again.
+// change through changed(), once, after laying the month out again.
 #pragma once
 
 #include "month/date_core.h"
@@ -78,7 +78,7 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    void OnChange();
+    void changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,7 +14,7 @@
 
 // No model call made from an event handler here can throw: selecting a cell only
 // compares cells, and the cell-chosen step writes a day of the shown month.
-// Exceptions from OnChange's receivers are theirs to guard.
+// Exceptions from changed()'s receivers are theirs to guard.
 
 namespace velorin {
 namespace {

@@ -67,7 +67,7 @@ public:
     // shown month and the present value are ignored; a date that cannot be formed
     // (year above 9999, 29 February into a common year, a month shorter than the
     // day) throws ConvertError and changes nothing; otherwise the date changes,
-    // useCurrentDate turns false, the month is laid out and OnChange runs once.
+    // useCurrentDate turns false, the month is laid out and changed() runs once.
     void setYear(int year);
     void setMonth(int month);
     void setDay(int day);
@@ -84,11 +84,11 @@ public:
     void monthBack();
     void monthForward();
 
-    // Weekday index 0 (Sunday)..6 shown in column 0. A new value relays out; no OnChange.
+    // Weekday index 0 (Sunday)..6 shown in column 0. A new value relays out; no changed().
     int startOfWeek() const { return startOfWeek_; }
     void setStartOfWeek(int weekday);
     // True while the date is still the one read from the clock. Switching it on
-    // takes today's date and relays out; no OnChange either way.
+    // takes today's date and relays out; no changed() either way.
     bool useCurrentDate() const { return useCurrentDate_; }
     void setUseCurrentDate(bool use);
     // While true the user cannot select cells.

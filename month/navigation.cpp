@@ -4,22 +4,20 @@
 
 namespace velorin {
 
-void moveCalendar(MonthGrid& grid, int code) {
-    switch (code) {
-    case 1:
+void moveCalendar(MonthGrid& grid, CalendarMove move) {
+    switch (move) {
+    case CalendarMove::YearBack:
         if (grid.year() > 0)
             grid.yearBack();
         break;
-    case 2:
+    case CalendarMove::MonthBack:
         grid.monthBack();
         break;
-    case 3:
+    case CalendarMove::MonthForward:
         grid.monthForward();
         break;
-    case 4:
+    case CalendarMove::YearForward:
         grid.yearForward();
-        break;
-    default:
         break;
     }
 }

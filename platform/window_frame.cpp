@@ -69,7 +69,7 @@ void WindowFrame::take(const std::optional<QMargins>& frame) {
     if (!frame || !canBeTrue(*frame) || frame == known_)
         return;
     known_ = frame;
-    emit Changed(*frame);
+    emit frameChanged(*frame);
 }
 
 void WindowFrame::takeQtFrame() {
@@ -116,7 +116,10 @@ bool WindowFrame::nativeEventFilter(const QByteArray& type, void* message, qintp
     } else if (reports_->isExposure(message)) {
         tellConfigured();
     } else if (reports_->isDestruction(message) && window_.isVisible()) {
-        emit nativeWindowDestroyed();
+        // Told after the native event filter returns: a receiver that closes the
+        // window must not do so inside the filter, while Qt is still dispatching.
+        QMetaObject::invokeMethod(this, &WindowFrame::nativeWindowDestroyed,
+                                  Qt::QueuedConnection);
     }
     return false;
 }

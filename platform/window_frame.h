@@ -1,16 +1,16 @@
-// The frame around a top-level window, followed so that the window can be sized and
-// placed by its outer size. On X11 under a window manager that reports frames, the
-// frame is asked of the window manager as soon as the window exists, so that it is
-// known before the map, and read from what the window manager reports from then on;
-// elsewhere it is what Qt reports (Wayland's frame, drawn by Qt itself, only once
-// the window is shown).
+// The frame extents around a top-level window, followed so that the window can be
+// sized and placed by its outer size. On X11, under a window manager that sets
+// _NET_FRAME_EXTENTS, they are requested (_NET_REQUEST_FRAME_EXTENTS) as soon as
+// the window exists, so they are known before the map, and re-read at every
+// PropertyNotify of that property; elsewhere they are what Qt reports (Wayland's
+// frame, drawn by Qt itself, only once the window is shown).
 //
-// The frame is in the window's own (logical) pixels, as its geometry is: an X11
-// window manager reports it in device pixels.
+// The extents are in the window's logical pixels, as its geometry is; X11 reports
+// them in device pixels.
 //
-// Only a frame that can be true is taken: none of its sides negative (a frame
-// smaller than the window it holds, as Qt reads it while a window manager is still
-// building the frame) and none beyond what any window manager draws.
+// Only extents that can be true are taken: none negative (Qt reads the client
+// larger than the frame while a window manager is still reparenting) and none
+// beyond what any window manager draws.
 #pragma once
 
 #include "platform/x11_frame.h"
@@ -43,24 +43,25 @@ public:
     // To be called from the window's first show event, before the window is mapped:
     // takes the frame if the window manager has told it by now, from one reading of
     // it. Nothing waits: a window manager that answers later is heard through the
-    // event loop, and Changed tells of it.
+    // event loop, and frameChanged tells of it.
     void learnBeforeMap();
 
-    // The window's size as the window system last told it, where Qt's own may be
-    // another: on X11 the window's size in Qt is the one last asked for until the
-    // window manager answers, and one that does not answer (Openbox as it takes
-    // the window at its start) leaves it there. Nothing where only Qt tells it.
+    // The size of the last ConfigureNotify, where Qt's own may differ: on X11 Qt
+    // keeps the size last asked for until the window manager answers, and one that
+    // never answers (Openbox as it takes the window at its start) leaves it there.
+    // Nothing where only Qt reports sizes.
     std::optional<QSize> toldSize() const { return toldSize_; }
 
 signals:
     // A frame that can be true, other than the one known before.
-    void Changed(const QMargins& frame);
+    void frameChanged(const QMargins& frame);
     // The window system told the window's size (X11: a ConfigureNotify; elsewhere a
     // resize Qt reports) or showed the window (X11: an Expose). Emitted once Qt has
     // taken the event in.
     void configured();
-    // The window's native window was destroyed by another client (on X11, a task
-    // manager's close, say): nothing will show it again.
+    // The window's native window was destroyed by another client (X11: a
+    // DestroyNotify, after a task manager's close, say): nothing will show it
+    // again. Emitted once the native event filter has returned.
     void nativeWindowDestroyed();
 
 protected:

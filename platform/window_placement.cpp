@@ -97,7 +97,7 @@ public:
           outer_(outer), client_(dialog.size()), frame_(followFrame(dialog, this)) {
         frame_->learnBeforeMap();
         Place(frame_->known().value_or(QMargins()));
-        connect(frame_, &WindowFrame::Changed, this, [this](const QMargins& frame) {
+        connect(frame_, &WindowFrame::frameChanged, this, [this](const QMargins& frame) {
             Place(frame);
             frame_->disconnect(this);
         });

@@ -3,6 +3,8 @@
 #if VELORIN_X11
 
 #include <QGuiApplication>
+#include <QList>
+#include <QVariant>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -52,6 +54,27 @@ std::array<xcb_atom_t, kAtomCount> internAtoms(xcb_connection_t* connection) {
     return atoms;
 }
 
+// The atoms for a connection, interned at its first window and kept by the
+// application, which owns the connection: each round trip to the X server costs
+// start-up time, and every window asks for the same two.
+std::array<xcb_atom_t, kAtomCount> atomsFor(xcb_connection_t* connection) {
+    static constexpr char kConnectionKey[] = "velorinFrameAtomsConnection";
+    static constexpr char kAtomsKey[] = "velorinFrameAtoms";
+    const auto key = quintptr(connection);
+    std::array<xcb_atom_t, kAtomCount> atoms{};
+    if (qGuiApp->property(kConnectionKey).value<quintptr>() == key) {
+        const QList<quint32> kept = qGuiApp->property(kAtomsKey).value<QList<quint32>>();
+        if (kept.size() == kAtomCount) {
+            std::copy(kept.begin(), kept.end(), atoms.begin());
+            return atoms;
+        }
+    }
+    atoms = internAtoms(connection);
+    qGuiApp->setProperty(kConnectionKey, QVariant::fromValue(key));
+    qGuiApp->setProperty(kAtomsKey, QVariant::fromValue(QList<quint32>(atoms.begin(), atoms.end())));
+    return atoms;
+}
+
 } // namespace
 
 std::optional<FrameReports> FrameReports::forWindow(QWidget& window) {
@@ -60,7 +83,7 @@ std::optional<FrameReports> FrameReports::forWindow(QWidget& window) {
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (connection == nullptr)
         return std::nullopt;
-    const std::array<xcb_atom_t, kAtomCount> atoms = internAtoms(connection);
+    const std::array<xcb_atom_t, kAtomCount> atoms = atomsFor(connection);
     if (std::count(atoms.begin(), atoms.end(), XCB_ATOM_NONE) != 0)
         return std::nullopt;
     // Whether a window manager runs, and which, is not asked: one may start, end or

@@ -1,7 +1,9 @@
 #include "resources/pictures.h"
 
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The pictures' resources live in a static library: naming their init here makes
 // the linker keep them. Q_INIT_RESOURCE must be used outside any namespace.
@@ -149,14 +152,52 @@ void drawStars(uchar* line, const QList<LogoAxis>& columns, const LogoAxis& row)
 
 } // namespace
 
+namespace {
+
+// The icon's design enlarged by whole pixels, to the multiple of 16 nearest to each
+// size asked (16 at least): never blurred, and the same pixels as the desktop
+// entry's icons at those sizes.
+class PixelArtIcon final : public QIconEngine {
+public:
+    explicit PixelArtIcon(QImage design) : design_(std::move(design)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // `size` in device pixels.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal) override {
+        const int side = std::max(1, int(std::lround(std::min(size.width(), size.height()) / 16.0))) * 16;
+        return QPixmap::fromImage(design_.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    // X11's icon property holds the pixmap of each size offered, taken at the
+    // screen's ratio: the sizes offered are those that come out 16, 32 and 48
+    // device pixels there.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+        QList<QSize> sizes;
+        for (const int device : {16, 32, 48}) {
+            const int side = std::max(1, int(std::lround(device / ratio)));
+            sizes.append(QSize(side, side));
+        }
+        return sizes;
+    }
+    bool isNull() override { return design_.isNull(); }
+    QString key() const override { return QStringLiteral("VelorinPixelArtIcon"); }
+    QIconEngine* clone() const override { return new PixelArtIcon(*this); }
+
+private:
+    QImage design_;
+};
+
+} // namespace
+
 QIcon appIcon() {
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(picture("app_icon")));
-    // Every size is handed to the window manager at each show: the large one only
-    // where it is needed.
-    if (qGuiApp && qGuiApp->devicePixelRatio() > 1)
-        icon.addPixmap(QPixmap::fromImage(picture("app_icon@2x")));
-    return icon;
+    return QIcon(new PixelArtIcon(picture("app_icon")));
 }
 
 QPixmap logoPixmap() {

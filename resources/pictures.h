@@ -11,8 +11,10 @@
 
 namespace velorin {
 
-// The 16 x 16 icon shared by all windows; on a screen of pixel ratio above 1 it also
-// holds the icon at 32 x 32 for the window manager.
+// The icon shared by all windows: the 16 x 16 design, each pixel repeated to a
+// multiple of its side (as the desktop entry's icons are drawn), at whatever size is
+// asked. It offers 16, 32 and 48 device pixels at the screen's pixel ratio: the sizes
+// taskbars and switchers use, which Qt hands an X11 window manager at each show.
 QIcon appIcon();
 
 // The logo, 33 x 18: a yellow sun and a crescent moon on purple.

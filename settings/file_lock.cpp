@@ -24,36 +24,35 @@ FileLock::FileLock(FileSystem& files, int folder, QByteArray name)
     : files_(files), folder_(folder), name_(std::move(name)) {}
 
 FileLock::~FileLock() {
-    if (fd_ < 0)
-        return;
-    files_.unlinkat(folder_, name_.constData(), 0);
-    files_.close(fd_);
+    // Removed before it is let go, so no waiter locks a file about to vanish.
+    if (held_)
+        files_.unlinkat(folder_, name_.constData(), 0);
 }
 
 FileLock::Result FileLock::tryLock(std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        const int fd = openLockFile();
-        if (fd < 0)
+        Descriptor fd(files_, openLockFile());
+        if (!fd)
             return errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENOTDIR
                        ? Result::InTheWay
                        : Result::Failed;
         struct stat status {};
-        if (files_.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (files_.fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
             const bool fifo = S_ISFIFO(status.st_mode);
-            files_.close(fd);
+            fd.close();
             return fifo ? Result::InTheWay : Result::Failed;
         }
-        if (files_.flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (isStillNamed(fd)) {
-                fd_ = fd;
+        if (files_.flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+            if (isStillNamed(fd.get())) {
+                held_ = std::move(fd);
                 return Result::Locked;
             }
         } else if (errno != EWOULDBLOCK && errno != EINTR) {
-            files_.close(fd);
+            fd.close();
             return Result::Failed;
         }
-        files_.close(fd);
+        fd.close();
         if (std::chrono::steady_clock::now() >= deadline)
             return Result::Busy;
         std::this_thread::sleep_for(kLockPoll);

@@ -12,13 +12,13 @@
 // plain file left by a killed holder is taken over.
 #pragma once
 
+#include "settings/file_system.h"
+
 #include <QByteArray>
 
 #include <chrono>
 
 namespace velorin::profile {
-
-class FileSystem;
 
 class FileLock {
 public:
@@ -44,7 +44,7 @@ private:
     FileSystem& files_;
     int folder_;
     QByteArray name_;
-    int fd_ = -1;
+    Descriptor held_;
 };
 
 } // namespace velorin::profile

@@ -2,6 +2,7 @@
 // asked, through the profile layer, with nothing cached in between.
 #pragma once
 
+#include "platform/integer_text.h"
 #include "settings/file_system.h"
 #include "settings/settings_edits.h"
 
@@ -23,11 +24,6 @@ class WriteError : public std::runtime_error {
 public:
     explicit WriteError(const std::string& message) : std::runtime_error(message) {}
 };
-
-// The platform's string-to-integer rule: leading blanks, then an optional single
-// sign and decimal digits (-2147483647..2147483647), or "$" and at most eight
-// significant hex digits taken as a 32-bit pattern; nothing may follow.
-std::optional<std::int32_t> parseInteger(std::string_view text);
 
 // ${XDG_CONFIG_HOME:-$HOME/.config}, as the environment holds it (bytes, which
 // need not be UTF-8): one slash between names, none at the end, "." names gone;

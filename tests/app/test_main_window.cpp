@@ -2,6 +2,7 @@
 // guard, failing moves, menu, focus and close.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/navigation_commands.h"
 #include "tests/support/english_date.h"
 #include "tests/support/modal.h"
 #include "month/qdate_conversion.h"
@@ -103,7 +104,7 @@ private slots:
         QFETCH(int, changes);
         auto window = OpenOn(start);
         QVERIFY(window);
-        QSignalSpy spy(window->grid(), &MonthGrid::OnChange);
+        QSignalSpy spy(window->grid(), &MonthGrid::changed);
         QTest::mouseClick(Button(*window, button), Qt::LeftButton);
         QCOMPARE(toQDate(window->grid()->selectedDate()), expected);
         QCOMPARE(spy.count(), changes);

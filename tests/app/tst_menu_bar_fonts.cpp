@@ -2,6 +2,7 @@
 // top-level item stays on the bar at the window's designed width, the blank item
 // before "&Help" giving its room first; it takes its room back as the bar widens.
 #include "app/main_window.h"
+#include "app/appearance_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,7 +120,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QMenuBar& bar = *window.menuBar();
         const QString designed = window.blankAction()->text();
-        window.onToggleResize();
+        window.appearance().toggleResizable();
         window.resize(320, window.height());
         QTRY_COMPARE(bar.width(), 320);
         QCOMPARE(itemsOnBar(bar), QStringList({"&Almanac", "&Options", "&Help"}));

@@ -2,6 +2,7 @@
 // disabled, so the handler is called directly), and the re-application after the
 // navigation buttons and the change-year dialog.
 #include "app/main_window.h"
+#include "app/navigation_commands.h"
 #include "dialogs/change_year_dialog.h"
 #include "tests/support/modal.h"
 #include "month/period_lettering.h"
@@ -68,14 +69,14 @@ void PeriodLetteringTest::cleanupTestCase() {
 }
 
 void PeriodLetteringTest::init() {
-    QVERIFY(!mainWindow_->periodLetteringOn());
+    QVERIFY(!mainWindow_->navigation().periodLetteringOn());
     mainWindow_->grid()->setFontName(QStringLiteral("Courier"));
     setGridDate(*mainWindow_, QDate(2024, 6, 15));
 }
 
 void PeriodLetteringTest::cleanup() {
-    if (mainWindow_->periodLetteringOn())
-        mainWindow_->onTogglePeriodLettering();
+    if (mainWindow_->navigation().periodLetteringOn())
+        mainWindow_->navigation().togglePeriodLettering();
 }
 
 void PeriodLetteringTest::eras_data() {
@@ -136,11 +137,11 @@ void PeriodLetteringTest::switchOnAndOff() {
     mainWindow_->grid()->setFontName(QStringLiteral("Stylus Reader"));
     setGridDate(*mainWindow_, QDate(1999, 12, 31));
 
-    mainWindow_->onTogglePeriodLettering();
-    QVERIFY(mainWindow_->periodLetteringOn());
+    mainWindow_->navigation().togglePeriodLettering();
+    QVERIFY(mainWindow_->navigation().periodLetteringOn());
     QVERIFY(mainWindow_->periodLetteringAction()->isChecked());
     QVERIFY(!mainWindow_->changeFontAction()->isEnabled());
-    QCOMPARE(mainWindow_->savedFontName(), QStringLiteral("Stylus Reader"));
+    QCOMPARE(mainWindow_->navigation().savedFontName(), QStringLiteral("Stylus Reader"));
     QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Stylus"));
 
     // Several moves through the eras.
@@ -151,8 +152,8 @@ void PeriodLetteringTest::switchOnAndOff() {
     QCOMPARE(mainWindow_->grid()->year(), 1997);
     QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Stylus"));
 
-    mainWindow_->onTogglePeriodLettering();
-    QVERIFY(!mainWindow_->periodLetteringOn());
+    mainWindow_->navigation().togglePeriodLettering();
+    QVERIFY(!mainWindow_->navigation().periodLetteringOn());
     QVERIFY(!mainWindow_->periodLetteringAction()->isChecked());
     QVERIFY(mainWindow_->changeFontAction()->isEnabled());
     QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Stylus Reader"));
@@ -163,9 +164,9 @@ void PeriodLetteringTest::savedNameKeepsAtMost31Characters() {
     QFont font = mainWindow_->grid()->font();
     font.setFamily(longName);
     mainWindow_->grid()->setFont(font);
-    mainWindow_->onTogglePeriodLettering();
-    QCOMPARE(mainWindow_->savedFontName(), longName.left(31));
-    mainWindow_->onTogglePeriodLettering();
+    mainWindow_->navigation().togglePeriodLettering();
+    QCOMPARE(mainWindow_->navigation().savedFontName(), longName.left(31));
+    mainWindow_->navigation().togglePeriodLettering();
     QCOMPARE(gridFace(*mainWindow_), longName.left(31));
 }
 
@@ -188,7 +189,7 @@ void PeriodLetteringTest::navigationReapplies() {
     QFETCH(int, year);
     QFETCH(QString, face);
     setGridDate(*mainWindow_, start);
-    mainWindow_->onTogglePeriodLettering();
+    mainWindow_->navigation().togglePeriodLettering();
     auto* pressed = mainWindow_->findChild<QPushButton*>(button);
     QVERIFY(pressed != nullptr);
     QTest::mouseClick(pressed, Qt::LeftButton);
@@ -198,8 +199,8 @@ void PeriodLetteringTest::navigationReapplies() {
 
 void PeriodLetteringTest::offLeavesTheFaceToNavigation() {
     setGridDate(*mainWindow_, QDate(1999, 12, 31));
-    mainWindow_->onTogglePeriodLettering();
-    mainWindow_->onTogglePeriodLettering();
+    mainWindow_->navigation().togglePeriodLettering();
+    mainWindow_->navigation().togglePeriodLettering();
     QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Courier"));
     QTest::mouseClick(mainWindow_->monthForwardButton(), Qt::LeftButton);
     QCOMPARE(mainWindow_->grid()->year(), 2000);
@@ -216,7 +217,7 @@ void PeriodLetteringTest::changeYearDialogReapplies_data() {
 void PeriodLetteringTest::changeYearDialogReapplies() {
     QFETCH(bool, accepted);
     QFETCH(QString, face);
-    mainWindow_->onTogglePeriodLettering();
+    mainWindow_->navigation().togglePeriodLettering();
     QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Stop"));
     // A face the table would not give, so that a cancelled dialog shows the step too.
     mainWindow_->grid()->setFontName(QStringLiteral("Courier"));
@@ -235,7 +236,7 @@ void PeriodLetteringTest::itemStaysDisabled() {
     QVERIFY(!mainWindow_->periodLetteringAction()->isEnabled());
     mainWindow_->periodLetteringAction()->trigger();
     QTest::keyClick(mainWindow_, Qt::Key_E, Qt::ControlModifier);
-    QVERIFY(!mainWindow_->periodLetteringOn());
+    QVERIFY(!mainWindow_->navigation().periodLetteringOn());
     QVERIFY(!mainWindow_->periodLetteringAction()->isChecked());
     QCOMPARE(gridFace(*mainWindow_), QStringLiteral("Courier"));
 }

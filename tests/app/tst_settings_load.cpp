@@ -2,6 +2,7 @@
 // request, through a real window and the real "Velorin.ini" in the test's
 // private XDG_CONFIG_HOME.
 #include "app/main_window.h"
+#include "app/window_size_keeper.h"
 #include "settings/settings_store.h"
 #include "tests/settings/watched_files.h"
 #include "tests/support/modal.h"
@@ -104,7 +105,7 @@ void TestSettingsLoad::noFileGivesTheDefaultsAndWritesNothing() {
     QVERIFY(window->logo()->isVisible());
     QVERIFY(window->logoFrame()->isVisible());
     QCOMPARE(window->hideLogoAction()->text(), QStringLiteral("Hide Logo"));
-    QCOMPARE(window->outerSize(), QSize(482, 399));
+    QCOMPARE(window->sizeKeeper().outerSize(), QSize(482, 399));
     QVERIFY(!QFileInfo::exists(iniPath()));
     QCOMPARE(window->settings().filePath(), QFile::encodeName(iniPath()));
 }
@@ -191,7 +192,7 @@ void TestSettingsLoad::load() {
     QCOMPARE(window->logoFrame()->isVisible(), logo);
     QCOMPARE(window->hideLogoAction()->text(),
              logo ? QStringLiteral("Hide Logo") : QStringLiteral("Mostrar logotipo"));
-    QCOMPARE(window->outerSize(), outer);
+    QCOMPARE(window->sizeKeeper().outerSize(), outer);
     // Start-up writes nothing.
     QCOMPARE(readIni(), ini);
     QCOMPARE(QFileInfo(iniPath()).lastModified(), written);
@@ -213,7 +214,7 @@ void TestSettingsLoad::sizesNoScreenCanShowAreBroughtWithinIt() {
     auto window = Open();
     QVERIFY(window);
     const QSize available = window->screen()->availableGeometry().size();
-    const QSize outer = window->outerSize();
+    const QSize outer = window->sizeKeeper().outerSize();
     QVERIFY2(outer.width() >= 1 && outer.height() >= 1, qPrintable(QStringLiteral("%1x%2").arg(outer.width()).arg(outer.height())));
     QVERIFY(outer.width() <= available.width() && outer.height() <= available.height());
     QVERIFY(window->grid()->font().pixelSize() > 0);
@@ -227,7 +228,7 @@ void TestSettingsLoad::closeSavesLogoAndOuterSizeForTheNextStart() {
         QVERIFY(window);
         window->hideLogoAction()->trigger(); // hide the logo
         QVERIFY(!window->logo()->isVisible());
-        outer = window->outerSize();
+        outer = window->sizeKeeper().outerSize();
         QVERIFY(window->close());
     }
     QCOMPARE(readIni(),
@@ -239,7 +240,7 @@ void TestSettingsLoad::closeSavesLogoAndOuterSizeForTheNextStart() {
     QVERIFY(!again->logo()->isVisible());
     QVERIFY(!again->logoFrame()->isVisible());
     QCOMPARE(again->hideLogoAction()->text(), QStringLiteral("Mostrar logotipo"));
-    QCOMPARE(again->outerSize(), outer);
+    QCOMPARE(again->sizeKeeper().outerSize(), outer);
     again->hideLogoAction()->trigger(); // show it again
     QVERIFY(again->close());
     QVERIFY(readIni().contains("\nLogotipo=1\n"));
@@ -252,7 +253,7 @@ void TestSettingsLoad::closeKeepsEveryHandEditedLine() {
     writeIni(before);
     auto window = Open();
     QVERIFY(window);
-    const QSize outer = window->outerSize();
+    const QSize outer = window->sizeKeeper().outerSize();
     QVERIFY(window->close());
     QByteArray expected = before;
     expected.replace("AnchoVentana=482", "AnchoVentana=" + QByteArray::number(outer.width()));
@@ -270,10 +271,10 @@ void TestSettingsLoad::saveOfAHiddenWindowRecordsTheLogoAsShown() {
              true);
     QCOMPARE(window.settings().read().readNumber(QStringLiteral("Opciones"),
                                                  QStringLiteral("AnchoVentana"), 0),
-             window.outerSize().width());
+             window.sizeKeeper().outerSize().width());
     QCOMPARE(window.settings().read().readNumber(QStringLiteral("Opciones"),
                                                  QStringLiteral("AltoVentana"), 0),
-             window.outerSize().height());
+             window.sizeKeeper().outerSize().height());
 }
 
 // The three keys of the close request go in together: one lock, one reading of
@@ -285,7 +286,7 @@ void TestSettingsLoad::closeSavesInOneReplacementOfTheFile() {
     const auto files = std::make_shared<testing::WatchedFiles>(configDir());
     window->settings() =
         SettingsStore(QStringLiteral("Velorin.ini"), QFile::encodeName(configDir()), files);
-    const QSize outer = window->outerSize();
+    const QSize outer = window->sizeKeeper().outerSize();
     QVERIFY(window->close());
     QCOMPARE(readIni(),
              QByteArray("[Opciones]\nAltoVentana=" + QByteArray::number(outer.height()) +

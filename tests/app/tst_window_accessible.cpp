@@ -3,6 +3,7 @@
 // menu, both dialogs and their fields, the font and colour dialogs, and the error
 // box's message.
 #include "app/main_window.h"
+#include "app/navigation_commands.h"
 #include "platform/host.h"
 #include "dialogs/about_box.h"
 #include "dialogs/change_year_dialog.h"
@@ -120,7 +121,7 @@ class TestWindowAccessible : public QObject {
     void Open(const QDate& today) {
         const host::Clock clock = [today] { return today; };
         window_ = std::make_unique<MainWindow>(nullptr, clock);
-        window_->changeYearDialog();
+        window_->navigation().changeYearDialog();
         window_->aboutBox();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -145,7 +146,7 @@ private slots:
     // the focus for the one whose title it reads, and a panel taken for one (Qt
     // calls a plain frame a border, a frame to assistive tools) hid every new title.
     void panelsAreNoWindows() {
-        std::vector<QDialog*> dialogs{window_->changeYearDialog(), window_->aboutBox()};
+        std::vector<QDialog*> dialogs{window_->navigation().changeYearDialog(), window_->aboutBox()};
         FontDialog fonts(window_.get());
         ColorDialog colors(window_.get());
         dialogs.push_back(&fonts);
@@ -282,21 +283,21 @@ private slots:
     }
 
     void changeYearDialogAndItsFields() {
-        window_->changeYearDialog()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_->changeYearDialog()));
-        QAccessibleInterface* dialog = interface(window_->changeYearDialog());
+        window_->navigation().changeYearDialog()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_->navigation().changeYearDialog()));
+        QAccessibleInterface* dialog = interface(window_->navigation().changeYearDialog());
         QCOMPARE(dialog->role(), QAccessible::Dialog);
         QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Change year..."));
-        QAccessibleInterface* year = interface(window_->changeYearDialog()->yearEdit());
+        QAccessibleInterface* year = interface(window_->navigation().changeYearDialog()->yearEdit());
         QCOMPARE(year->role(), QAccessible::EditableText);
         QCOMPARE(year->text(QAccessible::Name), QStringLiteral("Go to year"));
         QCOMPARE(year->text(QAccessible::Description), QStringLiteral("A year from 1 to 9999"));
         QCOMPARE(year->text(QAccessible::Value), QStringLiteral("2015"));
-        QCOMPARE(interface(window_->changeYearDialog()->okButton())->text(QAccessible::Name),
+        QCOMPARE(interface(window_->navigation().changeYearDialog()->okButton())->text(QAccessible::Name),
                  QStringLiteral("Accept"));
-        QCOMPARE(interface(window_->changeYearDialog()->cancelButton())->text(QAccessible::Name),
+        QCOMPARE(interface(window_->navigation().changeYearDialog()->cancelButton())->text(QAccessible::Name),
                  QStringLiteral("Cancel"));
-        window_->changeYearDialog()->hide();
+        window_->navigation().changeYearDialog()->hide();
     }
 
     void aboutBoxAndItsFields() {
@@ -330,7 +331,7 @@ private slots:
         std::unique_ptr<QWidget> own;
         QWidget* top = window_.get();
         if (window == QLatin1String("year"))
-            top = window_->changeYearDialog();
+            top = window_->navigation().changeYearDialog();
         else if (window == QLatin1String("about"))
             top = window_->aboutBox();
         else if (window == QLatin1String("font"))

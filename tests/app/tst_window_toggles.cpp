@@ -1,5 +1,6 @@
 // The logo toggle and the resizable border, driven from their menu items.
 #include "appearance_fixture.h"
+#include "app/window_size_keeper.h"
 
 #include <QAction>
 #include <QFile>
@@ -86,7 +87,7 @@ private slots:
         const QRect outer = window->frameGeometry();
 
         window->resizeWindowAction()->trigger();
-        QVERIFY(window->resizeAllowed());
+        QVERIFY(window->sizeKeeper().resizable());
         QVERIFY(window->resizeWindowAction()->isChecked());
         QCOMPARE(window->frameGeometry(), outer);
         QVERIFY(window->minimumHeight() < 49 && window->minimumWidth() < window->width());
@@ -101,7 +102,7 @@ private slots:
         QTRY_COMPARE(window->grid()->size(), grid + QSize(120, 90));
 
         window->resizeWindowAction()->trigger();
-        QVERIFY(!window->resizeAllowed());
+        QVERIFY(!window->sizeKeeper().resizable());
         QVERIFY(!window->resizeWindowAction()->isChecked());
         QCOMPARE(window->size(), enlarged);
         QCOMPARE(window->frameGeometry().topLeft(), outer.topLeft());
@@ -195,7 +196,7 @@ private slots:
         const QSize larger = window->size() + QSize(100, 60);
         window->resize(larger);
         QTRY_COMPARE(window->size(), larger);
-        const QSize enlarged = window->outerSize();
+        const QSize enlarged = window->sizeKeeper().outerSize();
         endRun(window);
         QCOMPARE(entry(QStringLiteral("Opciones"), QStringLiteral("AnchoVentana")),
                  QString::number(enlarged.width()));
@@ -204,10 +205,10 @@ private slots:
 
         window = startRun();
         QVERIFY(window);
-        QTRY_COMPARE(window->outerSize(), enlarged);
+        QTRY_COMPARE(window->sizeKeeper().outerSize(), enlarged);
         QVERIFY(fixed(*window));
         QVERIFY(!window->resizeWindowAction()->isChecked());
-        QVERIFY(!window->resizeAllowed());
+        QVERIFY(!window->sizeKeeper().resizable());
     }
 };
 

@@ -1,6 +1,7 @@
 // The change-year dialog through its widgets: opened by F2's action as the user
 // opens it, typed into, closed by keys and clicks; the grid and the title read after.
 #include "app/main_window.h"
+#include "app/navigation_commands.h"
 #include "dialogs/change_year_dialog.h"
 #include "tests/support/english_date.h"
 #include "tests/support/modal.h"
@@ -51,7 +52,7 @@ int runDialog(MainWindow& window, const std::function<void(ChangeYearDialog&)>& 
             dialog.reject();
     });
     window.changeYearAction()->trigger();
-    return window.changeYearDialog()->result();
+    return window.navigation().changeYearDialog()->result();
 }
 
 void clearBox(ChangeYearDialog& dialog) {
@@ -136,7 +137,7 @@ private:
 void ChangeYearDialogTest::initTestCase() {
     QApplication::setApplicationName(QStringLiteral("Velorin"));
     mainWindow_ = new MainWindow;
-    mainWindow_->changeYearDialog();
+    mainWindow_->navigation().changeYearDialog();
     mainWindow_->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow_));
 }
@@ -150,7 +151,7 @@ void ChangeYearDialogTest::init() {
 }
 
 void ChangeYearDialogTest::window() {
-    ChangeYearDialog& dialog = *mainWindow_->changeYearDialog();
+    ChangeYearDialog& dialog = *mainWindow_->navigation().changeYearDialog();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Change year..."));
     QCOMPARE(dialog.size(), QSize(379, 202));
     const Qt::WindowFlags flags = dialog.windowFlags();
@@ -207,9 +208,9 @@ void ChangeYearDialogTest::opensOnGridYearWithFocusInBox() {
         QTest::keyClick(dialog.yearEdit(), Qt::Key_Escape);
     });
     QTest::keyClick(mainWindow_, Qt::Key_F2);
-    QVERIFY(!mainWindow_->changeYearDialog()->isVisible());
+    QVERIFY(!mainWindow_->navigation().changeYearDialog()->isVisible());
     QCOMPARE(text, QStringLiteral("1837"));
-    QCOMPARE(focus, mainWindow_->changeYearDialog()->yearEdit());
+    QCOMPARE(focus, mainWindow_->navigation().changeYearDialog()->yearEdit());
     QVERIFY(!selected);
     QCOMPARE(cursor, 4);
 }
@@ -298,7 +299,7 @@ void ChangeYearDialogTest::accept() {
     setGridDate(*mainWindow_, start);
     QCOMPARE(gridDate(*mainWindow_), start);
     const QString titleBefore = mainWindow_->windowTitle();
-    QSignalSpy changes(mainWindow_->grid(), &MonthGrid::OnChange);
+    QSignalSpy changes(mainWindow_->grid(), &MonthGrid::changed);
     ErrorBoxes errors;
     QString typed;
     const int result = runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
@@ -315,7 +316,7 @@ void ChangeYearDialogTest::accept() {
 
     QCOMPARE(typed, shown.isEmpty() ? entry : shown);
     QCOMPARE(result, int(QDialog::Accepted));
-    QVERIFY(!mainWindow_->changeYearDialog()->isVisible());
+    QVERIFY(!mainWindow_->navigation().changeYearDialog()->isVisible());
     QCOMPARE(gridDate(*mainWindow_), expected);
     QCOMPARE(errors.texts, error.isEmpty() ? QStringList() : QStringList{error});
     if (!error.isEmpty())
@@ -599,7 +600,7 @@ void ChangeYearDialogTest::focusByTabSelectsNothing() {
         focus = QApplication::focusWidget();
         selected = dialog.yearEdit()->hasSelectedText();
     });
-    QCOMPARE(focus, mainWindow_->changeYearDialog()->yearEdit());
+    QCOMPARE(focus, mainWindow_->navigation().changeYearDialog()->yearEdit());
     QVERIFY(!selected);
 }
 

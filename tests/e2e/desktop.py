@@ -7,6 +7,7 @@ session of the test's own, and the environment the program runs in, set in one p
         session.start_xvfb((1024, 768))       # sets DISPLAY in session.env
         session.start_openbox()               # the tests' own rc.xml and theme; back once it frames
         session.start_weston()                # a headless Weston; sets WAYLAND_DISPLAY
+        session.start_weston(on_x=True)       # one whose screen is a window on the X server, for X input
         session.start_dbus()                  # a private bus; sets DBUS_SESSION_BUS_ADDRESS
         session.start_accessibility_bus()     # AT-SPI's bus on it; skips (77) when it does not come up
         pyatspi = session.pyatspi()           # read through that bus, in the session's environment
@@ -352,11 +353,14 @@ class Desktop:
         done = subprocess.run(["xprop", "-root", name], env=self.env, capture_output=True, text=True, timeout=20)
         return re.findall(r"0x[0-9a-f]+", done.stdout) if done.returncode == 0 else []
 
-    def start_weston(self, screen=(1024, 768), socket="velorin-test"):
-        """A headless Weston with no configuration of the user's; its socket is in
+    def start_weston(self, screen=(1024, 768), socket="velorin-test", on_x=False):
+        """A Weston with no configuration of the user's, headless or, `on_x`, showing
+        its screen as a window at the top left of the session's X server (started
+        first, as large), whose pointer and keyboard it takes; its socket is in
         XDG_RUNTIME_DIR. Returns once the socket is there."""
         log = open(os.path.join(self.scratch, "weston.log"), "w")
-        weston = self.start(["weston", "--no-config", "--backend=headless-backend.so", f"--socket={socket}",
+        backend = ["--backend=x11-backend.so", "--use-pixman"] if on_x else ["--backend=headless-backend.so"]
+        weston = self.start(["weston", "--no-config", *backend, f"--socket={socket}",
                              f"--width={screen[0]}", f"--height={screen[1]}", "--idle-time=0"],
                             stdout=log, stderr=subprocess.STDOUT)
         log.close()

@@ -148,7 +148,7 @@ void TestGridWidget::defaults() {
 
 void TestGridWidget::changeSignal() {
     MonthGrid grid(nullptr, gridToday);
-    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    QSignalSpy spy(&grid, &MonthGrid::changed);
     grid.setYear(2000);
     grid.setMonth(2);
     grid.setDay(29);
@@ -346,7 +346,7 @@ void TestGridWidget::click() {
     QFETCH(int, changes);
     Window window;
     window.before->setFocus(); // the click itself brings the focus
-    QSignalSpy spy(window.grid, &MonthGrid::OnChange);
+    QSignalSpy spy(window.grid, &MonthGrid::changed);
     QTest::mouseClick(window.grid, Qt::LeftButton, Qt::NoModifier, centre(*window.grid, cell));
     QCOMPARE(window.grid->day(), day);
     QCOMPARE(spy.count(), changes);
@@ -354,10 +354,10 @@ void TestGridWidget::click() {
     QVERIFY(window.grid->hasFocus());
 }
 
-// The highlight follows the press; Day and OnChange wait for the release.
+// The highlight follows the press; Day and changed() wait for the release.
 void TestGridWidget::pressMovesHighlightOnly() {
     Window window;
-    QSignalSpy spy(window.grid, &MonthGrid::OnChange);
+    QSignalSpy spy(window.grid, &MonthGrid::changed);
     QTest::mousePress(window.grid, Qt::LeftButton, Qt::NoModifier,
                       centre(*window.grid, cellOf(*window.grid, 20)));
     QCOMPARE(window.grid->model().currentCell(), cellOf(*window.grid, 20));
@@ -372,7 +372,7 @@ void TestGridWidget::pressMovesHighlightOnly() {
 void TestGridWidget::rightButtonSelectsNothing() {
     Window window;
     window.before->setFocus();
-    QSignalSpy spy(window.grid, &MonthGrid::OnChange);
+    QSignalSpy spy(window.grid, &MonthGrid::changed);
     QTest::mouseClick(window.grid, Qt::RightButton, Qt::NoModifier,
                       centre(*window.grid, cellOf(*window.grid, 20)));
     QVERIFY(window.grid->hasFocus());
@@ -383,7 +383,7 @@ void TestGridWidget::rightButtonSelectsNothing() {
 void TestGridWidget::drag() {
     Window window;
     MonthGrid& grid = *window.grid;
-    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    QSignalSpy spy(&grid, &MonthGrid::changed);
     QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, centre(grid, cellOf(grid, 11)));
     QTest::mouseMove(&grid, centre(grid, cellOf(grid, 19)));
     QCOMPARE(grid.model().currentCell(), cellOf(grid, 19));
@@ -419,7 +419,7 @@ void TestGridWidget::stepTimer() {
     QFETCH(int, day);
     Window window;
     MonthGrid& grid = *window.grid;
-    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    QSignalSpy spy(&grid, &MonthGrid::changed);
     QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, centre(grid, cellOf(grid, 25)));
     const QPoint outside(grid.width() / 2 + offset.x() * (grid.width() / 2 + 10),
                          grid.height() / 2 + offset.y() * (grid.height() / 2 + 10));
@@ -459,7 +459,7 @@ void TestGridWidget::heldPressOutsideWeekRows() {
         pos.setX(0);
     if (at.y() < 0)
         pos.setY(grid.height() - 1);
-    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    QSignalSpy spy(&grid, &MonthGrid::changed);
     QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, pos);
     QTest::qWait(250);
     QCOMPARE(grid.model().currentCell(), cellOf(grid, 10));
@@ -488,7 +488,7 @@ void TestGridWidget::dragFromHeaderSteps() {
 void TestGridWidget::focusLostMidDrag() {
     Window window;
     MonthGrid& grid = *window.grid;
-    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    QSignalSpy spy(&grid, &MonthGrid::changed);
     const QPoint on20 = centre(grid, cellOf(grid, 20));
     QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, on20);
     QCOMPARE(grid.model().currentCell(), cellOf(grid, 20));
@@ -506,7 +506,7 @@ void TestGridWidget::focusLostMidDrag() {
 void TestGridWidget::doubleClick() {
     Window window;
     MonthGrid& grid = *window.grid;
-    QSignalSpy spy(&grid, &MonthGrid::OnChange);
+    QSignalSpy spy(&grid, &MonthGrid::changed);
     const QPoint on11 = centre(grid, cellOf(grid, 11));
     sendMouse(&grid, QEvent::MouseButtonPress, on11, Qt::LeftButton, 100000);
     sendMouse(&grid, QEvent::MouseButtonRelease, on11, Qt::NoButton, 100050);
@@ -567,7 +567,7 @@ void TestGridWidget::keys() {
     QFETCH(int, day);
     QFETCH(int, changes);
     Window window;
-    QSignalSpy spy(window.grid, &MonthGrid::OnChange);
+    QSignalSpy spy(window.grid, &MonthGrid::changed);
     QTest::keyClick(window.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(window.grid->day(), day);
     QCOMPARE(spy.count(), changes);

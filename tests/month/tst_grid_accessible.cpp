@@ -275,7 +275,7 @@ private slots:
         window.grid->setFocus(Qt::TabFocusReason);
         QTest::qWait(1); // the focus's own announcement goes out first
         events().clear();
-        QSignalSpy changes(window.grid, &MonthGrid::OnChange);
+        QSignalSpy changes(window.grid, &MonthGrid::changed);
         const QPoint from = window.CellOfDay(today.day());
 
         QTest::keyClick(window.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -402,7 +402,7 @@ private slots:
     // Pressing a day cell (its action) chooses that day as a click does.
     void pressActionChoosesTheDay() {
         Window window(QDate(2015, 8, 12));
-        QSignalSpy changes(window.grid, &MonthGrid::OnChange);
+        QSignalSpy changes(window.grid, &MonthGrid::changed);
         const QPoint place = window.CellOfDay(20);
         QAccessibleActionInterface* action = window.cell(place.x(), place.y())->actionInterface();
         QVERIFY(action);

@@ -307,28 +307,31 @@ void PicturesTest::logoForBox() {
 
 void PicturesTest::appIcon() {
     const QIcon icon = velorin::appIcon();
-    // Every size offered is converted for the window manager at each show: the
-    // doubled icon only on a screen that needs it (CMake runs this test at both).
-    const bool large = qApp->devicePixelRatio() > 1;
-    const QList<QSize> sizes =
-        large ? QList<QSize>{QSize(16, 16), QSize(32, 32)} : QList<QSize>{QSize(16, 16)};
-    QCOMPARE(icon.availableSizes(), sizes);
-    if (large) {
-        QImage doubled =
-            icon.pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(doubled.size(), QSize(32, 32));
-        QVERIFY(onlyPaletteColours(doubled));
-        // Each pixel of the small icon, twice as wide and high.
-        QCOMPARE(doubled.pixel(17, 17), icon.pixmap(QSize(16, 16), 1.0).toImage().pixel(8, 8));
+    // What X11's icon property is made of: the pixmap of each size offered, at the
+    // screen's ratio (CMake runs this test at 1 and 2). Each is the desktop entry's
+    // icon of that size, pixel for pixel.
+    QList<int> sides;
+    for (const QSize& size : icon.availableSizes()) {
+        QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(1.0); // the property's pixels are device ones
+        QCOMPARE(image.width(), image.height());
+        sides.append(image.width());
+        const QImage shipped =
+            QImage(QStringLiteral(VELORIN_ICONS_DIR "/velorin-%1.png").arg(image.width()))
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(!shipped.isNull(), qPrintable(QString::number(image.width())));
+        // Premultiplied: the transparent pixels compare equal whatever colour they hide.
+        QCOMPARE(image, shipped);
     }
-    const QImage image =
-        icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
-    QCOMPARE(qAlpha(image.pixel(8, 8)), 255);
-    // Premultiplied: the transparent pixels compare equal whatever colour they hide.
-    QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             QImage(QStringLiteral(":/velorin/app_icon.png"))
-                 .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(sides, (QList<int>{16, 32, 48}));
+    // Painted at any size, sharp: whole design pixels, the nearest multiple of 16.
+    const QImage painted = icon.pixmap(QSize(22, 22), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(painted.size(), QSize(48, 48));
+    QVERIFY(onlyPaletteColours(painted));
+    const QImage small = icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(small.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(small.pixel(8, 8)), 255);
+    QCOMPARE(painted.pixel(3 * 8 + 1, 3 * 8 + 1), small.pixel(8, 8));
 }
 
 void PicturesTest::resourcesHoldTheSamePictures_data() {

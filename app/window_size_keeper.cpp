@@ -1,12 +1,10 @@
-// The main window's outer size and place: the size asked for counts the window
-// manager's frame, which the window follows (platform/window_frame.h) so that the
-// window keeps that outer size as the frame becomes known or changes; a window that
-// may be made lower than its bottom panel scrolls its client area.
-#include "app/main_window.h"
+// See window_size_keeper.h.
+#include "app/window_size_keeper.h"
 
 #include "platform/window_frame.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
@@ -34,16 +32,19 @@ constexpr int kMostSizeReasks = 5;
 
 } // namespace
 
-QSize MainWindow::outerSize() const {
-    return frame_ ? geometry().marginsAdded(*frame_).size() : requestedOuterSize_;
+WindowSizeKeeper::WindowSizeKeeper(QMainWindow& window, int leastClientHeight)
+    : QObject(&window), window_(window), leastClientHeight_(leastClientHeight) {}
+
+QSize WindowSizeKeeper::outerSize() const {
+    return frame_ ? window_.geometry().marginsAdded(*frame_).size() : requestedOuterSize_;
 }
 
-QSize MainWindow::sizeToSave() const {
+QSize WindowSizeKeeper::sizeToSave() const {
     return userResized_ ? outerSize() : userOuterSize_;
 }
 
-void MainWindow::setOuterSize(const QSize& size) {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+void WindowSizeKeeper::setOuterSize(const QSize& size) {
+    const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(4096, 4096);
     // Brought within this screen for this run only: the user's size is what the
     // close saves, unless the user resizes the window.
@@ -56,13 +57,13 @@ void MainWindow::setOuterSize(const QSize& size) {
 // A window of fixed size seldom needs to, so the scroll area is made when it first
 // does: when resizing is allowed, or when a fixed size leaves the client lower than
 // the panel.
-void MainWindow::ensureClientScrolls() {
+void WindowSizeKeeper::ensureClientScrolls() {
     if (clientScroll_)
         return;
     // Moving the client hides it for a moment, which takes the focus from the
     // control inside it that had it.
-    QWidget* focused = focusWidget();
-    QWidget* client = takeCentralWidget();
+    QWidget* focused = window_.focusWidget();
+    QWidget* client = window_.takeCentralWidget();
     clientScroll_ = new QScrollArea;
     clientScroll_->setObjectName(QStringLiteral("ClientScroll"));
     clientScroll_->setFrameShape(QFrame::NoFrame);
@@ -70,8 +71,8 @@ void MainWindow::ensureClientScrolls() {
     clientScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     clientScroll_->setFocusPolicy(Qt::NoFocus);
     clientScroll_->setWidget(client);
-    setCentralWidget(clientScroll_);
-    if (isVisible())
+    window_.setCentralWidget(clientScroll_);
+    if (window_.isVisible())
         clientScroll_->show(); // now, not at the next turn of the event loop
     if (focused != nullptr && focused->isVisible() && !focused->hasFocus())
         focused->setFocus(Qt::OtherFocusReason);
@@ -80,37 +81,42 @@ void MainWindow::ensureClientScrolls() {
 // The size limits of the border: fixed at the window's size, or none worth the
 // name while resizing is allowed (any size down to a pixel: below the bottom
 // panel's height the client scrolls).
-void MainWindow::applySizeLimits() {
-    askedSize_ = size();
-    if (resizeAllowed_) {
+void WindowSizeKeeper::setResizable(bool resizable) {
+    resizable_ = resizable;
+    applySizeLimits();
+}
+
+void WindowSizeKeeper::applySizeLimits() {
+    askedSize_ = window_.size();
+    if (resizable_) {
         ensureClientScrolls();
-        setMinimumSize(1, 1);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window_.setMinimumSize(1, 1);
+        window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
-        setFixedSize(size());
+        window_.setFixedSize(window_.size());
     }
 }
 
-void MainWindow::applyWindowSize(const QSize& size) {
-    if (!resizeAllowed_ && size.height() - menuBar()->sizeHint().height() < kBottomPanelHeight)
+void WindowSizeKeeper::applyWindowSize(const QSize& size) {
+    if (!resizable_ && size.height() - window_.menuBar()->sizeHint().height() < leastClientHeight_)
         ensureClientScrolls();
     askedSize_ = size;
-    if (resizeAllowed_) {
-        resize(size);
+    if (resizable_) {
+        window_.resize(size);
     } else {
-        setFixedSize(size);
+        window_.setFixedSize(size);
     }
 }
 
 // Before the window knows its frame, its client has the whole outer size asked for.
-void MainWindow::centreOuterOnScreen() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+void WindowSizeKeeper::centreOuterOnScreen() {
+    const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     QRect outer(QPoint(), outerSize());
     outer.moveCenter(screen->availableGeometry().center());
     placedOuter_ = outer;
-    setGeometry(outer.marginsRemoved(frame_.value_or(QMargins())));
+    window_.setGeometry(outer.marginsRemoved(frame_.value_or(QMargins())));
 }
 
 // The outer rectangle stays and the client takes what the new frame leaves of it.
@@ -123,20 +129,20 @@ void MainWindow::centreOuterOnScreen() {
 // geometry for a while. A resizable window keeps the size the window manager
 // gives it: a window manager may change the frame as it takes the user's first
 // resize (Openbox adds the resize handle then), and the client must not undo it.
-void MainWindow::takeFrame(const QMargins& frame) {
+void WindowSizeKeeper::takeFrame(const QMargins& frame) {
     const std::optional<QMargins> before = frame_;
     frame_ = frame;
     if (!shownOnce_) {
         applyWindowSize(requestedOuterSize_ - frameExtentSize(frame));
         return;
     }
-    if (resizeAllowed_)
+    if (resizable_)
         return;
     if (before) {
-        fitOuter(geometry().marginsAdded(*before));
+        fitOuter(window_.geometry().marginsAdded(*before));
     } else if (firstFrameDeadline_.hasExpired()) {
-        fitOuter(geometry());
-    } else if (windowHandle() != nullptr && windowHandle()->isExposed()) {
+        fitOuter(window_.geometry());
+    } else if (window_.windowHandle() != nullptr && window_.windowHandle()->isExposed()) {
         fitOuter(placedOuter_);
     } else {
         // The window manager is still taking the window: a place asked of it now
@@ -145,10 +151,10 @@ void MainWindow::takeFrame(const QMargins& frame) {
     }
 }
 
-void MainWindow::fitOuter(const QRect& outer) {
+void WindowSizeKeeper::fitOuter(const QRect& outer) {
     const QRect client = outer.marginsRemoved(frame_.value_or(QMargins()));
     applyWindowSize(client.size());
-    setGeometry(client);
+    window_.setGeometry(client);
     sizeReasksLeft_ = kMostSizeReasks;
     if (sizeHold_ == nullptr) {
         sizeHold_ = new QTimer(this);
@@ -162,30 +168,30 @@ void MainWindow::fitOuter(const QRect& outer) {
 }
 
 // A window manager that has just taken the window (started, or replacing another)
-// can give it the size it had before, even after it has told the new frame and the
-// window has asked for its size: it may have read the size limits before the
-// window changed them, or hold the window's requests unanswered until something
-// else wakes it (Openbox on a busy machine). For a while after a frame change a
-// fixed window asks again for its own size each time it is told or shown at
-// another, and once more at the end of that while if it still has another; a few
-// times at most, so as not to fight a window manager that insists on its own.
-void MainWindow::holdAskedSize() {
-    QWindow* window = windowHandle();
-    if (resizeAllowed_ || window == nullptr || sizeReasksLeft_ == 0)
+// can give it its old size even after setting _NET_FRAME_EXTENTS and receiving the
+// window's resize: it may have read WM_NORMAL_HINTS (the fixed size's limits)
+// before the window changed them, or leave the request unanswered until something
+// else wakes it (Openbox on a busy machine). So for kSizeHoldTime after a frame
+// change, a fixed window asks again whenever a ConfigureNotify or an Expose shows
+// it at another size, and once more when the time is up; at most kMostSizeReasks
+// times, so as not to fight a window manager that insists on its own size.
+void WindowSizeKeeper::holdAskedSize() {
+    QWindow* window = window_.windowHandle();
+    if (resizable_ || window == nullptr || sizeReasksLeft_ == 0)
         return;
-    if (frameWatch_->toldSize().value_or(window->size()) == askedSize_ && size() == askedSize_)
+    if (frameWatch_->toldSize().value_or(window->size()) == askedSize_ && window_.size() == askedSize_)
         return;
     --sizeReasksLeft_;
     // Where Qt has not told the widget of the size given, the widget still has the
     // size it asked for, and only its window can ask again.
-    if (size() != askedSize_)
-        resize(askedSize_);
+    if (window_.size() != askedSize_)
+        window_.resize(askedSize_);
     else
         window->resize(askedSize_);
 }
 
 // Once the window is first on screen, the rectangle the first show meant.
-void MainWindow::fitWhenExposed() {
+void WindowSizeKeeper::fitWhenExposed() {
     class OnExpose final : public QObject {
     public:
         OnExpose(QWindow* window, std::function<void()> action)
@@ -208,25 +214,25 @@ void MainWindow::fitWhenExposed() {
     };
     if (fitOnExpose_ != nullptr)
         return;
-    fitOnExpose_ = new OnExpose(windowHandle(), [this] {
+    fitOnExpose_ = new OnExpose(window_.windowHandle(), [this] {
         fitOnExpose_ = nullptr;
         fitOuter(placedOuter_);
     });
 }
 
-// The frame is followed from here, once the window has the fixed size it is first
-// shown with: on X11 the window manager is asked for it now, so that it is known
-// before the map and the window need not change after it appears.
-void MainWindow::followFrame() {
-    frameWatch_ = new WindowFrame(*this, this);
-    connect(frameWatch_, &WindowFrame::Changed, this, &MainWindow::takeFrame);
-    connect(frameWatch_, &WindowFrame::configured, this, &MainWindow::holdAskedSize);
+// Started once the window has the fixed size it is first shown with: on X11 this
+// sends _NET_REQUEST_FRAME_EXTENTS now, so the frame is known before the map and
+// the window need not change after it appears.
+void WindowSizeKeeper::followFrame() {
+    frameWatch_ = new WindowFrame(window_, this);
+    connect(frameWatch_, &WindowFrame::frameChanged, this, &WindowSizeKeeper::takeFrame);
+    connect(frameWatch_, &WindowFrame::configured, this, &WindowSizeKeeper::holdAskedSize);
     // Destroyed by another client (a task manager's close, say): the close's save,
     // then the program ends, as it would with no window left.
-    connect(frameWatch_, &WindowFrame::nativeWindowDestroyed, this, &MainWindow::close);
+    connect(frameWatch_, &WindowFrame::nativeWindowDestroyed, &window_, &QWidget::close);
 }
 
-bool MainWindow::event(QEvent* event) {
+void WindowSizeKeeper::windowEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
         if (!shownOnce_) {
@@ -239,13 +245,12 @@ bool MainWindow::event(QEvent* event) {
     case QEvent::Resize:
         // A size this window did not ask for, while the user may resize it: the
         // user's, which the close saves.
-        if (shownOnce_ && resizeAllowed_ && static_cast<QResizeEvent*>(event)->size() != askedSize_)
+        if (shownOnce_ && resizable_ && static_cast<QResizeEvent*>(event)->size() != askedSize_)
             userResized_ = true;
         break;
     default:
         break;
     }
-    return QMainWindow::event(event);
 }
 
 } // namespace velorin
