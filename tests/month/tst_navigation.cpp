@@ -1,4 +1,4 @@
-// Moving the grid by the navigation buttons' move codes, on the grid alone.
+// Moving the grid as the navigation buttons do, on the grid alone.
 #include "month/date_core.h"
 #include "month/month_grid.h"
 #include "month/navigation.h"
@@ -8,6 +8,8 @@
 #include <QTest>
 
 using namespace velorin;
+
+Q_DECLARE_METATYPE(velorin::CalendarMove)
 
 namespace {
 
@@ -20,33 +22,30 @@ QDate shown(const MonthGrid& grid) {
 class TestNavigation : public QObject {
     Q_OBJECT
 private slots:
-    // Each code from a day every step keeps, and from the days the steps clamp.
+    // Each move from a day every step keeps, and from the days the steps clamp.
     void move_data() {
         QTest::addColumn<QDate>("start");
-        QTest::addColumn<int>("code");
+        QTest::addColumn<CalendarMove>("move");
         QTest::addColumn<QDate>("expected");
-        QTest::newRow("1: a year back") << QDate(2015, 8, 10) << 1 << QDate(2014, 8, 10);
-        QTest::newRow("2: a month back") << QDate(2015, 8, 10) << 2 << QDate(2015, 7, 10);
-        QTest::newRow("3: a month forward") << QDate(2015, 8, 10) << 3 << QDate(2015, 9, 10);
-        QTest::newRow("4: a year forward") << QDate(2015, 8, 10) << 4 << QDate(2016, 8, 10);
-        QTest::newRow("0: nothing") << QDate(2015, 8, 10) << 0 << QDate(2015, 8, 10);
-        QTest::newRow("5: nothing") << QDate(2015, 8, 10) << 5 << QDate(2015, 8, 10);
-        QTest::newRow("-1: nothing") << QDate(2015, 8, 10) << -1 << QDate(2015, 8, 10);
-        QTest::newRow("1 from 29 February") << QDate(2016, 2, 29) << 1 << QDate(2015, 2, 28);
-        QTest::newRow("3 from 31 January") << QDate(2015, 1, 31) << 3 << QDate(2015, 2, 28);
-        QTest::newRow("2 from 31 March") << QDate(2016, 3, 31) << 2 << QDate(2016, 2, 29);
-        QTest::newRow("2 across the year") << QDate(2015, 1, 15) << 2 << QDate(2014, 12, 15);
-        QTest::newRow("3 across the year") << QDate(2014, 12, 15) << 3 << QDate(2015, 1, 15);
-        QTest::newRow("1 in year 1: nothing") << QDate(1, 6, 10) << 1 << QDate(1, 6, 10);
-        QTest::newRow("4 into 9999") << QDate(9998, 12, 31) << 4 << QDate(9999, 12, 31);
+        QTest::newRow("a year back") << QDate(2015, 8, 10) << CalendarMove::YearBack << QDate(2014, 8, 10);
+        QTest::newRow("a month back") << QDate(2015, 8, 10) << CalendarMove::MonthBack << QDate(2015, 7, 10);
+        QTest::newRow("a month forward") << QDate(2015, 8, 10) << CalendarMove::MonthForward << QDate(2015, 9, 10);
+        QTest::newRow("a year forward") << QDate(2015, 8, 10) << CalendarMove::YearForward << QDate(2016, 8, 10);
+        QTest::newRow("a year back from 29 February") << QDate(2016, 2, 29) << CalendarMove::YearBack << QDate(2015, 2, 28);
+        QTest::newRow("a month forward from 31 January") << QDate(2015, 1, 31) << CalendarMove::MonthForward << QDate(2015, 2, 28);
+        QTest::newRow("a month back from 31 March") << QDate(2016, 3, 31) << CalendarMove::MonthBack << QDate(2016, 2, 29);
+        QTest::newRow("a month back across the year") << QDate(2015, 1, 15) << CalendarMove::MonthBack << QDate(2014, 12, 15);
+        QTest::newRow("a month forward across the year") << QDate(2014, 12, 15) << CalendarMove::MonthForward << QDate(2015, 1, 15);
+        QTest::newRow("a year back in year 1: nothing") << QDate(1, 6, 10) << CalendarMove::YearBack << QDate(1, 6, 10);
+        QTest::newRow("a year forward into 9999") << QDate(9998, 12, 31) << CalendarMove::YearForward << QDate(9999, 12, 31);
     }
     void move() {
         QFETCH(QDate, start);
-        QFETCH(int, code);
+        QFETCH(CalendarMove, move);
         QFETCH(QDate, expected);
         MonthGrid grid(nullptr, [start] { return start; });
         QCOMPARE(shown(grid), start);
-        moveCalendar(grid, code);
+        moveCalendar(grid, move);
         QCOMPARE(shown(grid), expected);
     }
 
@@ -54,17 +53,17 @@ private slots:
     // stays as it was.
     void pastTheRange_data() {
         QTest::addColumn<QDate>("start");
-        QTest::addColumn<int>("code");
-        QTest::newRow("4 in 9999") << QDate(9999, 6, 30) << 4;
-        QTest::newRow("3 in December 9999") << QDate(9999, 12, 31) << 3;
-        QTest::newRow("2 in January of year 1") << QDate(1, 1, 31) << 2;
+        QTest::addColumn<CalendarMove>("move");
+        QTest::newRow("a year forward in 9999") << QDate(9999, 6, 30) << CalendarMove::YearForward;
+        QTest::newRow("a month forward in December 9999") << QDate(9999, 12, 31) << CalendarMove::MonthForward;
+        QTest::newRow("a month back in January of year 1") << QDate(1, 1, 31) << CalendarMove::MonthBack;
     }
     void pastTheRange() {
         QFETCH(QDate, start);
-        QFETCH(int, code);
+        QFETCH(CalendarMove, move);
         MonthGrid grid(nullptr, [start] { return start; });
         QSignalSpy changes(&grid, &MonthGrid::OnChange);
-        QVERIFY_THROWS_EXCEPTION(ConvertError, moveCalendar(grid, code));
+        QVERIFY_THROWS_EXCEPTION(ConvertError, moveCalendar(grid, move));
         QCOMPARE(shown(grid), start);
         QCOMPARE(changes.count(), 0);
     }
