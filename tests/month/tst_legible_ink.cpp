@@ -2,6 +2,7 @@
 // which ground, under palettes whose text colours differ from role to role and from
 // colour group to colour group.
 #include "month/legible_ink.h"
+#include "tests/support/color_scheme.h"
 
 #include <QColor>
 #include <QPalette>
@@ -10,23 +11,9 @@
 #include <utility>
 
 using namespace velorin;
+using namespace velorin::testing;
 
 namespace {
-
-// A palette of the button face and window with their texts, in the active and
-// inactive groups, as a colour scheme file would give them.
-QPalette scheme(QColor button, QColor buttonText, QColor window, QColor windowText) {
-    QPalette palette;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Button, button);
-        palette.setColor(group, QPalette::ButtonText, buttonText);
-        palette.setColor(group, QPalette::Window, window);
-        palette.setColor(group, QPalette::WindowText, windowText);
-        palette.setColor(group, QPalette::Base, window);
-        palette.setColor(group, QPalette::Text, windowText);
-    }
-    return palette;
-}
 
 // Every ground and text role its own colour in each colour group, the grounds dark
 // and the texts light, so that taking one role's or group's text for another's shows.
@@ -133,7 +120,7 @@ private slots:
         QFETCH(QColor, ground);
         QFETCH(QColor, text);
         QFETCH(QColor, expected);
-        const QPalette palette = scheme(ground, text, ground, text);
+        const QPalette palette = colorScheme(ground, text, ground, text);
         QCOMPARE(legibleInk(Qt::black, palette, QPalette::Button), expected);
         QCOMPARE(legibleInk(Qt::black, palette, QPalette::Window), expected);
     }
@@ -149,7 +136,7 @@ private slots:
     void chosenColourStays() {
         QFETCH(QColor, ground);
         QFETCH(QColor, chosen);
-        const QPalette palette = scheme(ground, QColor(Qt::black), ground, QColor(Qt::black));
+        const QPalette palette = colorScheme(ground, QColor(Qt::black), ground, QColor(Qt::black));
         QCOMPARE(legibleInk(chosen, palette, QPalette::Button), chosen);
         QCOMPARE(legibleInk(chosen, palette, QPalette::Window), chosen);
     }

@@ -114,6 +114,10 @@ function(velorin_set_up_folder_tests)
     endif()
     list(REMOVE_DUPLICATES labels)
     set_property(TEST ${test} PROPERTY LABELS ${labels})
+    if("orca" IN_LIST labels)
+      # One Orca of a user runs at a time on the whole machine.
+      set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK orca)
+    endif()
 
     # The build that makes what it runs.
     get_property(target TEST ${test} PROPERTY VELORIN_TARGET)
