@@ -62,7 +62,7 @@ private slots:
         QFETCH(QDate, start);
         QFETCH(CalendarMove, move);
         MonthGrid grid(nullptr, [start] { return start; });
-        QSignalSpy changes(&grid, &MonthGrid::OnChange);
+        QSignalSpy changes(&grid, &MonthGrid::changed);
         QVERIFY_THROWS_EXCEPTION(ConvertError, moveCalendar(grid, move));
         QCOMPARE(shown(grid), start);
         QCOMPARE(changes.count(), 0);
