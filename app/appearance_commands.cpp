@@ -6,6 +6,7 @@
 #include "dialogs/font_dialog.h"
 #include "month/month_grid.h"
 #include "platform/error_display.h"
+#include "settings/settings_store.h"
 #include "settings/window_settings.h"
 
 #include <QAction>
@@ -26,12 +27,13 @@ void AppearanceCommands::changeFont() {
 
     grid.setFont(dialog.chosenFont());
     grid.setFontColor(dialog.color());
-    // Recorded from the grid, in this order; a failed write ends the command and the
-    // grid keeps its new font.
+    // Recorded from the grid, in this order, without waiting on another copy's save;
+    // a failed write is shown and the grid keeps its new font.
     const QFont font = grid.font();
-    saveGridFont(parts_.settings, {font.family().left(kMaxFaceLength), pointsOf(font),
-                                   grid.fontColor(), font.weight() > QFont::Normal,
-                                   font.italic()});
+    parts_.settings.writeWithoutWaiting(
+        gridFontEdits({font.family().left(kMaxFaceLength), pointsOf(font), grid.fontColor(),
+                       font.weight() > QFont::Normal, font.italic()}),
+        showError);
 }
 
 void AppearanceCommands::changeColor() {
@@ -42,7 +44,7 @@ void AppearanceCommands::changeColor() {
     if (runModal(dialog, parts_.window) != QDialog::Accepted)
         return;
     grid.setColor(dialog.color());
-    saveGridColor(parts_.settings, dialog.color());
+    parts_.settings.writeWithoutWaiting(gridColorEdits(dialog.color()), showError);
 }
 
 void AppearanceCommands::toggleLogo() {

@@ -16,6 +16,7 @@ VELORIN_TEST_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file lintian reuse
   debhelper devscripts fakeroot git man-db
   acl valgrind time
+  openssh-server openssh-client sshfs
   orca speech-dispatcher
 )
 VELORIN_PACKAGES=("${VELORIN_RUN_PACKAGES[@]}" "${VELORIN_TEST_PACKAGES[@]}")

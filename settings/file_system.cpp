@@ -1,7 +1,15 @@
 #include "settings/file_system.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/utsname.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -25,11 +33,12 @@ int FileSystem::fsync(int fd) {
 int FileSystem::close(int fd) {
     return ::close(fd);
 }
-int FileSystem::flock(int fd, int operation) {
-    return ::flock(fd, operation);
-}
 int FileSystem::fstat(int fd, struct stat* status) {
     return ::fstat(fd, status);
+}
+int FileSystem::refreshAttributes(int fd) {
+    struct statx status {};
+    return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &status);
 }
 int FileSystem::fstatat(int folder, const char* name, struct stat* status, int flags) {
     return ::fstatat(folder, name, status, flags);
@@ -63,6 +72,72 @@ int FileSystem::renameat(int fromFolder, const char* from, int toFolder, const c
 }
 int FileSystem::unlinkat(int folder, const char* name, int flags) {
     return ::unlinkat(folder, name, flags);
+}
+QList<QByteArray> FileSystem::namesIn(int folder) {
+    QList<QByteArray> names;
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (listing == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const struct dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    ::closedir(listing);
+    return names;
+}
+
+int FileSystem::linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+    return ::linkat(fromFolder, from, toFolder, to, flags);
+}
+
+namespace {
+
+// A small file of /proc, whole; empty when it cannot be read.
+QByteArray procText(const char* path) {
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? file.read(4096).trimmed()
+                                                                  : QByteArray();
+}
+
+} // namespace
+
+QByteArray FileSystem::machineTag() {
+    if (machineTag_.isEmpty()) {
+        struct utsname names {};
+        ::uname(&names);
+        char pidNamespace[64] = {};
+        (void)::readlink("/proc/self/ns/pid", pidNamespace, sizeof pidNamespace - 1);
+        const QByteArray identity = QByteArray(names.nodename) + '\n' +
+                                    procText("/proc/sys/kernel/random/boot_id") + '\n' +
+                                    pidNamespace;
+        machineTag_ =
+            QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(12);
+    }
+    return machineTag_;
+}
+
+pid_t FileSystem::processId() {
+    return ::getpid();
+}
+
+QByteArray FileSystem::processStart(pid_t pid) {
+    const QByteArray stat = procText(("/proc/" + QByteArray::number(pid) + "/stat").constData());
+    // The command name in parentheses may hold blanks; the fields after it do not.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) // no /proc: whether it runs, with no start time
+        return ::kill(pid, 0) == 0 || errno == EPERM ? QByteArray("0") : QByteArray();
+    // The start time is the 22nd field; the 3rd is the first after the name.
+    const QList<QByteArray> fields = stat.sliced(close + 2).split(' ');
+    return fields.size() > 19 ? fields[19] : QByteArray();
+}
+
+std::int64_t FileSystem::now() {
+    return std::int64_t(::time(nullptr));
 }
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+
+#include <cstdint>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -26,8 +29,11 @@ public:
     virtual int fdatasync(int fd);
     virtual int fsync(int fd);
     virtual int close(int fd);
-    virtual int flock(int fd, int operation);
     virtual int fstat(int fd, struct stat* status);
+    // Asks the file system for the open file's attributes afresh
+    // (AT_STATX_FORCE_SYNC): FUSE and NFS clients may otherwise hold a size that
+    // another machine's rename has made stale, and cut reads short at it.
+    virtual int refreshAttributes(int fd);
     virtual int fstatat(int folder, const char* name, struct stat* status, int flags);
     virtual ssize_t readlinkat(int folder, const char* name, char* buffer, size_t size);
     virtual int faccessat(int folder, const char* name, int mode, int flags);
@@ -39,6 +45,24 @@ public:
     virtual int mkdirat(int folder, const char* name, mode_t mode);
     virtual int renameat(int fromFolder, const char* from, int toFolder, const char* to);
     virtual int unlinkat(int folder, const char* name, int flags);
+    // The names in the folder, "." and ".." left out; empty when it cannot be read.
+    virtual QList<QByteArray> namesIn(int folder);
+    virtual int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+
+    // Who saves, for the lock and the temporary files' names. This machine: its
+    // host name, boot and PID namespace, as a short tag of hex digits; two copies
+    // with one tag see each other's processes.
+    virtual QByteArray machineTag();
+    virtual pid_t processId();
+    // When the process `pid` of this machine started (clock ticks since boot);
+    // empty when no such process runs.
+    virtual QByteArray processStart(pid_t pid);
+    // The wall clock, in seconds since the epoch: a file's age is now less its
+    // modification time.
+    virtual std::int64_t now();
+
+private:
+    QByteArray machineTag_;
 };
 
 // A descriptor closed through its FileSystem when it goes; -1 holds none.

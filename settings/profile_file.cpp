@@ -9,6 +9,8 @@
 #include <chrono>
 #include <optional>
 
+#include <climits>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,13 +18,14 @@ namespace velorin::profile {
 
 namespace {
 
-constexpr std::chrono::milliseconds kLockWait{2000};
 // More links in a row than this is a loop (the kernel's own limit).
 constexpr int kMaxLinks = 40;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // What a read opens: not following a link (the name was resolved already), not
 // waiting on a FIFO, never taking a terminal.
 constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// What a name is looked at with: the link itself, never what it leads to.
+constexpr int kLinkFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
 // The file's place: the folder it is in, open, and its name there, which is not a
 // link (or nothing yet).
@@ -48,19 +51,21 @@ bool isTrusted(FileSystem& files, int folder, uid_t owner, bool anyInPrivate) {
            (owner == status.st_uid || (anyInPrivate && !isShared(status)));
 }
 
-// The link's target as the kernel holds it; empty when it cannot be read.
-QByteArray readLink(FileSystem& files, int folder, const QByteArray& name, qint64 size) {
-    QByteArray target(qsizetype(size > 0 ? size : 4095) + 1, '\0');
-    const ssize_t got =
-        files.readlinkat(folder, name.constData(), target.data(), size_t(target.size()));
+// The target of the link open as `link` (O_PATH), as the kernel holds it; empty
+// when it cannot be read. The buffer's size is the kernel's own bound, whatever
+// the file system says the link's size is.
+QByteArray readLink(FileSystem& files, int link) {
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t got = files.readlinkat(link, "", target.data(), size_t(target.size()));
     if (got <= 0 || got >= target.size())
-        return QByteArray(); // changed since its size was taken
+        return QByteArray();
     target.truncate(got);
     return target;
 }
 
 // Follows `name` in `folderPath` to the file it stands for, as described in the
-// header; nothing when the folder is missing or a link is refused.
+// header; nothing (errno saying why) when the folder is missing or a link is
+// refused.
 std::optional<Place> resolve(FileSystem& files, const QByteArray& folderPath,
                              const QByteArray& name) {
     Place place{Descriptor(files, files.openAt(AT_FDCWD, folderPath.constData(), kFolderFlags, 0)),
@@ -68,22 +73,33 @@ std::optional<Place> resolve(FileSystem& files, const QByteArray& folderPath,
     if (!place.folder)
         return std::nullopt;
     for (int links = 0;; ++links) {
+        const Descriptor link(
+            files, files.openAt(place.folder.get(), place.name.constData(), kLinkFlags, 0));
         struct stat status {};
-        if (files.fstatat(place.folder.get(), place.name.constData(), &status,
-                          AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!link) {
             if (errno != ENOENT)
                 return std::nullopt;
             return place;
         }
+        if (files.fstat(link.get(), &status) != 0)
+            return std::nullopt;
         if (!S_ISLNK(status.st_mode))
             return place;
-        if (links == kMaxLinks || !isTrusted(files, place.folder.get(), status.st_uid, true))
+        if (links == kMaxLinks) {
+            errno = ELOOP;
             return std::nullopt;
-        const QByteArray target = readLink(files, place.folder.get(), place.name, status.st_size);
+        }
+        if (!isTrusted(files, place.folder.get(), status.st_uid, true)) {
+            errno = EPERM;
+            return std::nullopt;
+        }
+        const QByteArray target = readLink(files, link.get());
         const qsizetype slash = target.lastIndexOf('/');
         const QByteArray last = target.sliced(slash + 1);
-        if (last.isEmpty() || last == "." || last == "..")
-            return std::nullopt; // a folder, or nothing
+        if (last.isEmpty() || last == "." || last == "..") {
+            errno = EISDIR; // a folder, or nothing
+            return std::nullopt;
+        }
         if (slash >= 0) {
             const QByteArray folder = slash == 0 ? QByteArray("/") : target.first(slash);
             Descriptor next(files,
@@ -157,10 +173,32 @@ OpenResult openAndRead(FileSystem& files, int folder, const QByteArray& name, Op
     opened.fd = Descriptor(files, files.openAt(folder, name.constData(), kReadFlags, 0));
     if (!opened.fd)
         return errno == ENOENT ? OpenResult::Missing : OpenResult::Refused;
-    const bool ok = files.fstat(opened.fd.get(), &opened.status) == 0 &&
-                    S_ISREG(opened.status.st_mode) && opened.status.st_size <= kMaxFileBytes &&
-                    readAll(files, opened.fd.get(), opened.status.st_size, opened.text);
-    return ok ? OpenResult::Read : OpenResult::Refused;
+    // A stale size would cut the read short: a save would then write back half a
+    // file. Where the attributes cannot be refreshed, the cached ones serve.
+    (void)files.refreshAttributes(opened.fd.get());
+    if (files.fstat(opened.fd.get(), &opened.status) != 0)
+        return OpenResult::Refused;
+    if (!S_ISREG(opened.status.st_mode) || opened.status.st_size > kMaxFileBytes) {
+        errno = S_ISREG(opened.status.st_mode)   ? EFBIG
+                : S_ISDIR(opened.status.st_mode) ? EISDIR
+                                                 : EINVAL;
+        return OpenResult::Refused;
+    }
+    return readAll(files, opened.fd.get(), opened.status.st_size, opened.text)
+               ? OpenResult::Read
+               : OpenResult::Refused;
+}
+
+// Whether this user may write the file open as `fd`: asked of the descriptor,
+// so of the file that was read, not of whatever has its name now.
+bool mayWrite(FileSystem& files, int fd) {
+    if (files.faccessat(fd, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A kernel before faccessat2: the descriptor's own entry in /proc.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return files.faccessat(AT_FDCWD, self.constData(), W_OK, AT_EACCESS) == 0;
 }
 
 // The file as it is now, under the lock, or nothing when it may not be replaced:
@@ -176,8 +214,11 @@ std::optional<Opened> readCurrent(FileSystem& files, int folder, const QByteArra
     case OpenResult::Read:
         break;
     }
-    if ((current.status.st_mode & 0222) == 0 ||
-        files.faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0)
+    if ((current.status.st_mode & 0222) == 0) {
+        errno = EACCES;
+        return std::nullopt;
+    }
+    if (!mayWrite(files, current.fd.get()))
         return std::nullopt;
     return current;
 }
@@ -258,18 +299,32 @@ bool keepAttributes(FileSystem& files, int fd, const Opened& current) {
     return files.fchmod(fd, mode) == 0;
 }
 
-WriteResult inTheWayError(FileSystem& files, int folder, const QByteArray& folderPath,
-                          const QByteArray& name) {
+// Where `name` in `folder` is, for messages: the kernel's path of the folder,
+// or the path the caller gave.
+QByteArray pathIn(FileSystem& files, int folder, const QByteArray& folderPath,
+                  const QByteArray& name) {
     QByteArray where = folderPathOf(files, folder);
     if (where.isEmpty())
         where = folderPath;
-    return {WriteResult::Status::InTheWay, (where.endsWith('/') ? where : where + '/') + name};
+    return (where.endsWith('/') ? where : where + '/') + name;
 }
 
-// Removes a temporary file that a writer killed before its rename left: a plain
-// file of this user's or of the folder's owner. False when anything else has
-// its name, or it cannot be removed.
-bool removeLeftover(FileSystem& files, int folder, const QByteArray& name, bool& inTheWay) {
+WriteResult inTheWayError(FileSystem& files, int folder, const QByteArray& folderPath,
+                          const QByteArray& name) {
+    return {WriteResult::Status::InTheWay, pathIn(files, folder, folderPath, name), 0};
+}
+
+// A failure of the file `name`, errno saying why.
+WriteResult failure(FileSystem& files, int folder, const QByteArray& folderPath,
+                    const QByteArray& name) {
+    const int error = errno != 0 ? errno : EIO;
+    return {WriteResult::Status::Failed, pathIn(files, folder, folderPath, name), error};
+}
+
+// Removes the "<file>.tmp" that an earlier version's writer, killed before its
+// rename, left: a plain file of this user's or of the folder's owner. False when
+// anything else has its name, or it cannot be removed.
+bool removeOldLeftover(FileSystem& files, int folder, const QByteArray& name, bool& inTheWay) {
     struct stat status {};
     if (files.fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
@@ -280,33 +335,69 @@ bool removeLeftover(FileSystem& files, int folder, const QByteArray& name, bool&
     return files.unlinkat(folder, name.constData(), 0) == 0 || errno == ENOENT;
 }
 
-// Puts `text` in place of the file `name` in `folder` by way of "<name>.tmp":
-// written, flushed to disk, then renamed over the old file; the folder is synced
-// last. On failure the old file is untouched and the temporary file gone. Run
-// under the file's lock only: the temporary name is fixed, so that one left by a
-// writer killed before its rename is reclaimed here.
+// Removes the temporary files and broken locks beside `name` whose maker is
+// gone: plain files of this user's or of the folder's owner only. Run under the
+// lock; what cannot be removed stays, in no one's way.
+void removeLeftBehind(FileSystem& files, int folder, const QByteArray& name) {
+    const QByteArray prefixes[] = {name + ".tmp.", name + ".lock.new.", name + ".lock.stale."};
+    for (const QByteArray& entry : files.namesIn(folder)) {
+        for (const QByteArray& prefix : prefixes) {
+            const std::optional<Maker> maker = makerOf(entry, prefix);
+            struct stat status {};
+            if (!maker ||
+                files.fstatat(folder, entry.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(status.st_mode) || !isTrusted(files, folder, status.st_uid, false) ||
+                !isLeftBehind(files, maker->machine, maker->pid, QByteArray(), status, true))
+                continue;
+            files.unlinkat(folder, entry.constData(), 0);
+        }
+    }
+}
+
+// Puts `text` in place of the file `name` in `folder` by way of a temporary file
+// of this writer's own: written, flushed to disk, the old file closed, then
+// renamed over it; the folder is synced last. On failure the old file is
+// untouched and the temporary file gone. Run under `lock` only.
 WriteResult replaceFile(FileSystem& files, const QByteArray& folderPath, int folder,
-                        const QByteArray& name, const Opened& current, QByteArrayView text) {
-    const QByteArray temporary = name + ".tmp";
+                        const QByteArray& name, Opened& current, QByteArrayView text,
+                        const FileLock& lock) {
+    const QByteArray oldTemporary = name + ".tmp";
     bool inTheWay = false;
-    if (!removeLeftover(files, folder, temporary, inTheWay))
-        return inTheWay ? inTheWayError(files, folder, folderPath, temporary) : WriteResult{};
+    if (!removeOldLeftover(files, folder, oldTemporary, inTheWay))
+        return inTheWay ? inTheWayError(files, folder, folderPath, oldTemporary)
+                        : failure(files, folder, folderPath, oldTemporary);
+    removeLeftBehind(files, folder, name);
+    const QByteArray temporary = makerName(files, name + ".tmp.");
     Descriptor fd(files, files.openAt(folder, temporary.constData(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd)
-        return {};
+        return failure(files, folder, folderPath, name);
+    errno = 0;
     bool ok = keepAttributes(files, fd.get(), current) && writeAll(files, fd.get(), text) &&
               files.fdatasync(fd.get()) == 0;
     ok = fd.close() == 0 && ok;
-    ok = ok && files.renameat(folder, temporary.constData(), folder, name.constData()) == 0;
+    WriteResult failed = ok ? WriteResult{} : failure(files, folder, folderPath, name);
+    // FUSE moves a file that is open at its rename aside (".fuse_hidden…") rather
+    // than replacing it, and the name stands for nothing until it is closed.
+    current.fd.close();
+    if (ok && !lock.stillHeld()) {
+        ok = false; // taken for left behind and broken: another writer may be saving
+        failed = {WriteResult::Status::Busy, pathIn(files, folder, folderPath, name), 0};
+    }
+    if (ok && files.renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
+        ok = false;
+        failed = failure(files, folder, folderPath, name);
+    }
     if (!ok) {
+        const int error = errno;
         files.unlinkat(folder, temporary.constData(), 0);
-        return {};
+        errno = error;
+        return failed;
     }
     // The new file is in place; a failing sync only weakens its lasting through a
     // power cut, so it is not reported.
     (void)files.fsync(folder);
-    return {WriteResult::Status::Written, {}};
+    return {WriteResult::Status::Written, {}, 0};
 }
 
 bool canMakeAll(std::span<const Edit> edits) {
@@ -329,36 +420,46 @@ QByteArray readProfile(FileSystem& files, const QByteArray& folder, const QByteA
 }
 
 WriteResult writeProfileStrings(FileSystem& files, const QByteArray& folder, const QByteArray& name,
-                                std::span<const Edit> edits) {
+                                std::span<const Edit> edits, std::chrono::milliseconds lockWait) {
+    const QByteArray path = (folder.endsWith('/') ? folder : folder + '/') + name;
     // A relative path would write wherever the program happened to start.
-    if (!folder.startsWith('/') || !canMakeAll(edits) || !makeFolders(files, folder))
-        return {};
+    if (!folder.startsWith('/'))
+        return {WriteResult::Status::Failed, path, ENOENT};
+    if (!canMakeAll(edits))
+        return {WriteResult::Status::Failed, path, EINVAL};
+    errno = 0;
+    if (!makeFolders(files, folder))
+        return {WriteResult::Status::Failed, path, errno != 0 ? errno : ENOTDIR};
     const std::optional<Place> place = resolve(files, folder, name);
     if (!place)
-        return {};
+        return {WriteResult::Status::Failed, path, errno != 0 ? errno : EIO};
     const int at = place->folder.get();
     const QByteArray lockName = place->name + ".lock";
     FileLock lock(files, at, lockName);
-    switch (lock.tryLock(kLockWait)) {
+    switch (lock.tryLock(lockWait)) {
     case FileLock::Result::Locked:
         break;
     case FileLock::Result::InTheWay:
         return inTheWayError(files, at, folder, lockName);
     case FileLock::Result::Busy:
+        return {WriteResult::Status::Busy, pathIn(files, at, folder, place->name), 0};
     case FileLock::Result::Failed:
-        return {};
+        errno = lock.error();
+        return failure(files, at, folder, place->name);
     }
 
     // Read again under the lock, so that another instance's write is kept.
-    const std::optional<Opened> current = readCurrent(files, at, place->name);
+    std::optional<Opened> current = readCurrent(files, at, place->name);
     if (!current)
-        return {};
+        return failure(files, at, folder, place->name);
     const std::optional<QByteArray> updated = setValues(current->text, edits);
-    if (!updated)
-        return {};
+    if (!updated) {
+        errno = EFBIG;
+        return failure(files, at, folder, place->name);
+    }
     if (current->fd && *updated == current->text)
-        return {WriteResult::Status::Written, {}};
-    return replaceFile(files, folder, at, place->name, *current, *updated);
+        return {WriteResult::Status::Written, {}, 0};
+    return replaceFile(files, folder, at, place->name, *current, *updated, lock);
 }
 
 } // namespace velorin::profile

@@ -18,4 +18,9 @@ SettingsEdits& SettingsEdits::flag(const QString& section, const QString& key, b
     return text(section, key, kFlagText[value ? 1 : 0]);
 }
 
+SettingsEdits& SettingsEdits::append(const SettingsEdits& other) {
+    edits_.insert(edits_.end(), other.edits_.begin(), other.edits_.end());
+    return *this;
+}
+
 } // namespace velorin

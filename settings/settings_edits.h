@@ -21,6 +21,9 @@ public:
     // "0" for false, "1" for true.
     SettingsEdits& flag(const QString& section, const QString& key, bool value);
 
+    // Every edit of `other`, after these.
+    SettingsEdits& append(const SettingsEdits& other);
+
     const std::vector<profile::Edit>& list() const { return edits_; }
 
 private:

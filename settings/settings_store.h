@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,9 +18,10 @@
 
 namespace velorin {
 
-// A write that did not reach the file; the message is "Unable to write to
-// Velorin.ini", followed by the path of what is in the way where a stray lock or
-// temporary file that is not a plain file stops every save.
+// A write that did not reach the file. The message's first line is "Unable to
+// write to Velorin.ini." and its second the reason in the user's words, with the
+// path it is about: another Velorin saving, a read-only file system, no space
+// left, permission denied, something in the way, or the system's own words.
 class WriteError : public std::runtime_error {
 public:
     explicit WriteError(const std::string& message) : std::runtime_error(message) {}
@@ -63,13 +65,29 @@ public:
     // with none of the edits in it.
     void write(const SettingsEdits& edits);
 
+    // The same save for a command on the GUI thread, which must never wait on
+    // another copy: tried at once, and while another copy holds the lock, tried
+    // again from the event loop (a timer) for as long as write() would wait. Saves
+    // made this way are made in their order. `failed` is called, at once or
+    // later, with the error when the save does not reach the file. A write() made
+    // meanwhile (the close's) takes the saves still waiting with it.
+    void writeWithoutWaiting(const SettingsEdits& edits,
+                             std::function<void(const WriteError&)> failed);
+
     // Empty when the settings have no place (no home directory).
     QByteArray filePath() const;
 
+    SettingsStore(SettingsStore&&) noexcept;
+    SettingsStore& operator=(SettingsStore&&) noexcept;
+    ~SettingsStore();
+
 private:
+    class Waiting;
+
     QString fileName_;
     QByteArray directory_;
     std::shared_ptr<profile::FileSystem> files_;
+    std::unique_ptr<Waiting> waiting_;
 };
 
 } // namespace velorin

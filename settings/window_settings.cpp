@@ -28,18 +28,26 @@ WindowSettings loadWindowSettings(const SettingsStore& store) {
     return read;
 }
 
+SettingsEdits gridFontEdits(const GridFontSettings& font) {
+    return SettingsEdits()
+        .text(kFonts, QStringLiteral("Fuente"), font.face)
+        .number(kFonts, QStringLiteral("Tamanio"), font.points)
+        .number(kFonts, QStringLiteral("Color"), font.color)
+        .flag(kFonts, QStringLiteral("Negrita"), font.bold)
+        .flag(kFonts, QStringLiteral("Italica"), font.italic);
+}
+
+SettingsEdits gridColorEdits(std::int32_t color) {
+    // Start-up reads this as "Color": keys match without regard to case.
+    return SettingsEdits().number(kColor, QStringLiteral("color"), color);
+}
+
 void saveGridFont(SettingsStore& file, const GridFontSettings& font) {
-    file.write(SettingsEdits()
-                   .text(kFonts, QStringLiteral("Fuente"), font.face)
-                   .number(kFonts, QStringLiteral("Tamanio"), font.points)
-                   .number(kFonts, QStringLiteral("Color"), font.color)
-                   .flag(kFonts, QStringLiteral("Negrita"), font.bold)
-                   .flag(kFonts, QStringLiteral("Italica"), font.italic));
+    file.write(gridFontEdits(font));
 }
 
 void saveGridColor(SettingsStore& file, std::int32_t color) {
-    // Start-up reads this as "Color": keys match without regard to case.
-    file.write(SettingsEdits().number(kColor, QStringLiteral("color"), color));
+    file.write(gridColorEdits(color));
 }
 
 void saveWindowState(SettingsStore& file, bool logoShown, std::int32_t width, std::int32_t height) {

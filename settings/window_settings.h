@@ -3,6 +3,8 @@
 // fixed order. Knows no widget: the window turns these into its look.
 #pragma once
 
+#include "settings/settings_edits.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -37,6 +39,11 @@ WindowSettings loadWindowSettings(const SettingsStore& store);
 
 // Each save below is one SettingsStore::Write: its keys are all in the file, or,
 // when it throws WriteError, none of them is. A crash never leaves half a font.
+
+// The edits of the two commands' saves below, for a save that does not wait
+// (SettingsStore::writeWithoutWaiting).
+SettingsEdits gridFontEdits(const GridFontSettings& font);
+SettingsEdits gridColorEdits(std::int32_t color);
 
 // The font command's OK: section "Fuentes", keys "Fuente", "Tamanio", "Color",
 // "Negrita", "Italica", in this order.

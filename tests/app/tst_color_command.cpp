@@ -8,9 +8,11 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 using namespace velorin;
 using namespace velorin::testing;
@@ -259,6 +261,50 @@ private slots:
         QVERIFY(closedByEnter);
     }
 
+    // Another copy, on another machine, is saving: OK gives the grid the colour at
+    // once and the command returns; the save is made from the event loop once
+    // the lock is free, or, when it stays held, the box says who is saving.
+    void saveWhileAnotherCopySavesNeverHoldsTheWindow_data() {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("the other copy ends its save") << true;
+        QTest::newRow("the other copy keeps the lock") << false;
+    }
+
+    void saveWhileAnotherCopySavesNeverHoldsTheWindow() {
+        QFETCH(bool, released);
+        QVERIFY(QDir().mkpath(configDirectory()));
+        const QString lock = settingsPath() + QStringLiteral(".lock");
+        {
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("0123456789ab 1 1 5eed\n"); // another machine's, fresh
+        }
+        auto window = startRun();
+        QVERIFY(window);
+        ErrorBoxes boxes; // every error box, answered, for as long as the test runs
+        runColorDialog(*window, [&](ColorDialog* dialog) {
+            click(dialog->basicColors()[16]);
+            click(dialog->okButton());
+        });
+        // The command has returned without the lock: nothing said, nothing saved yet.
+        QCOMPARE(window->grid()->color(), StoredColor(0x0000FF));
+        QCOMPARE(boxes.texts, QStringList());
+        QVERIFY(!QFile::exists(settingsPath()));
+        if (released) {
+            QTimer::singleShot(300, [&lock] { QFile::remove(lock); });
+            QTRY_COMPARE(entry(QStringLiteral("Color"), QStringLiteral("color")), QStringLiteral("255"));
+            QTest::qWait(100);
+            QCOMPARE(boxes.texts, QStringList());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 10000);
+            QCOMPARE(boxes.texts[0], QStringLiteral("Unable to write to Velorin.ini.\nAnother Velorin is saving %1.")
+                                    .arg(QDir(configDirectory()).canonicalPath() + QStringLiteral("/Velorin.ini")));
+            QVERIFY(!QFile::exists(settingsPath()));
+            QVERIFY(QFile::remove(lock));
+        }
+        QCOMPARE(window->grid()->color(), StoredColor(0x0000FF));
+    }
+
     void failedWriteIsShownAndTheGridKeepsTheColour() {
         QVERIFY(QDir().mkpath(settingsPath()));
         auto window = startRun();
@@ -270,7 +316,8 @@ private slots:
             click(dialog->okButton());
         });
         QTest::qWait(100);
-        QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to Velorin.ini.")});
+        QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to Velorin.ini.\n%1 is a folder.")
+                                         .arg(QDir(settingsPath()).canonicalPath())});
         QCOMPARE(window->grid()->color(), StoredColor(0x0000FF));
         QDir(settingsPath()).removeRecursively();
     }

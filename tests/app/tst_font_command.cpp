@@ -548,7 +548,9 @@ private slots:
             click(dialog->okButton());
         });
         QTest::qWait(100);
-        QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to Velorin.ini.")});
+        // The first line says what failed, the second why, with the path.
+        QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to Velorin.ini.\n%1 is a folder.")
+                                         .arg(QDir(settingsPath()).canonicalPath())});
         QCOMPARE(gridFont(*window).face, face);
         QCOMPARE(gridFont(*window).pixels, pixels(16));
         QDir(settingsPath()).removeRecursively();

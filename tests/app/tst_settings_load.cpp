@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -291,7 +292,7 @@ void TestSettingsLoad::closeSavesInOneReplacementOfTheFile() {
     QCOMPARE(readIni(),
              QByteArray("[Opciones]\nAltoVentana=" + QByteArray::number(outer.height()) +
                         "\nLogotipo=1\nAnchoVentana=" + QByteArray::number(outer.width()) + "\n"));
-    QCOMPARE(files->count(QStringLiteral("open Velorin.ini.lock")), 1);
+    QCOMPARE(files->calls.count(QStringLiteral("link Velorin.ini.lock.new Velorin.ini.lock")), 1);
     QCOMPARE(files->calls.count(QStringLiteral("open Velorin.ini")), 1);
     QCOMPARE(files->calls.filter(QStringLiteral("rename ")),
              QStringList{QStringLiteral("rename Velorin.ini.tmp Velorin.ini")});
@@ -351,7 +352,10 @@ void TestSettingsLoad::failedSaveShowsItsErrorOnceAndTheWindowStillCloses() {
         window->close();
     QTRY_COMPARE(errorBoxes.texts.size(), boxes);
     QCOMPARE(errorBoxes.titles, QStringList(boxes, QStringLiteral("Velorin")));
-    QCOMPARE(errorBoxes.texts, QStringList(boxes, QStringLiteral("Unable to write to Velorin.ini.")));
+    const QString path = QFileInfo(iniPath()).canonicalFilePath();
+    QCOMPARE(errorBoxes.texts, QStringList(boxes, (readOnlyFile ? QStringLiteral("Unable to write to Velorin.ini.\nPermission denied: %1.")
+                                                                : QStringLiteral("Unable to write to Velorin.ini.\n%1 is a folder."))
+                                                      .arg(path)));
     QVERIFY(!window->isVisible());
     QTest::qWait(50);
     QCOMPARE(errorBoxes.texts.size(), boxes);

@@ -56,8 +56,9 @@ void say(const char* what) {
     std::fflush(stdout);
 }
 
-// Stops the process after its first open of the lock file, so that the test can
-// let the lock's holder go and another writer take a new lock before it goes on.
+// Stops the process after its first open of the lock file (to read who holds it),
+// so that the test can let the lock's holder go and another writer take a new
+// lock before it goes on.
 class PausingFiles : public profile::FileSystem {
 public:
     int openAt(int folder, const char* path, int flags, mode_t mode) override {
@@ -70,7 +71,8 @@ public:
         return fd;
     }
     int renameat(int fromFolder, const char* from, int toFolder, const char* to) override {
-        say("renamed");
+        if (QByteArrayView(to) == "Velorin.ini")
+            say("renamed");
         return FileSystem::renameat(fromFolder, from, toFolder, to);
     }
 

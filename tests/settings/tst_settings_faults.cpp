@@ -161,7 +161,8 @@ void TestSettingsFaults::unwritableFileStaysAsItWas() {
     QVERIFY(process.waitForFinished(30000));
     const QByteArray output = process.readAllStandardOutput();
     QCOMPARE(process.exitCode(), 3);
-    QCOMPARE(output, QByteArray("Unable to write to Velorin.ini\n"));
+    QCOMPARE(output, "Unable to write to Velorin.ini.\nPermission denied: " +
+                         QFile::encodeName(folder + subfolder) + "/Velorin.ini\n");
 
     QCOMPARE(readAll(path), fileMode != 0 ? before : QByteArray("<none>"));
     QCOMPARE(entries(folder), entriesBefore);
@@ -344,11 +345,12 @@ void TestSettingsFaults::lockOfADeadWriterIsTakenOver() {
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Velorin.ini")});
 }
 
-// Three processes: the first holds the lock; the waiter opens the lock file and
-// is stopped before it locks it; the first lets go, removing the file, and the
-// second makes a new lock file and locks it. The waiter then locks the removed
-// file, which nobody holds: it must see that the name now stands for the
-// second's file and try again, not write beside the second.
+// Three processes: the first holds the lock; the waiter opens the lock file to
+// read who holds it and is stopped there; the first lets go, removing the file,
+// and the second makes a new lock file. The waiter then reads the first's
+// removed file, whose maker is gone: it must see that the lock it moves aside as
+// left behind is the second's, put it back, and wait, not write beside the
+// second.
 void TestSettingsFaults::waiterOnARemovedLockTriesAgain() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Velorin.ini"));
@@ -376,6 +378,8 @@ void TestSettingsFaults::waiterOnARemovedLockTriesAgain() {
     ::kill(pid_t(waiter.processId()), SIGCONT);
     QCOMPARE(nextLine(waiter), QByteArray("reopened\n"));
     QCOMPARE(readAll(path), QByteArray("<none>"));
+    // The second's lock, moved aside for a moment as the first's, is back.
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
 
     // Once the second lets go, the waiter has the lock and writes. (Under a heavy
     // load its two seconds of waiting, counted from its start, may be spent; it
@@ -387,11 +391,14 @@ void TestSettingsFaults::waiterOnARemovedLockTriesAgain() {
     QCOMPARE(waiter.exitStatus(), QProcess::NormalExit);
     const QByteArray rest = waiter.readAllStandardOutput();
     if (waiter.exitCode() == 3) {
-        QVERIFY2(rest.endsWith("Unable to write to Velorin.ini\n") && !rest.contains("renamed"), rest.constData());
+        QVERIFY2(rest.endsWith("Unable to write to Velorin.ini.\nAnother Velorin is saving " +
+                               QFile::encodeName(QDir(dir.path()).canonicalPath()) + "/Velorin.ini\n") &&
+                     !rest.contains("renamed"),
+                 rest.constData());
         QCOMPARE(readAll(path), QByteArray("<none>"));
     } else {
         QCOMPARE(waiter.exitCode(), 0);
-        QVERIFY2(rest.endsWith("reopened\nrenamed\n"), rest.constData());
+        QVERIFY2(rest.count("renamed") == 1, rest.constData());
         QCOMPARE(readAll(path), QByteArray("[S]\nk=waiter\n"));
     }
     QCOMPARE(entries(dir.path()), readAll(path) == "<none>"

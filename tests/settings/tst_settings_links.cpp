@@ -2,7 +2,9 @@
 // managers make them, links and leftovers that others plant in a shared folder,
 // what is not a regular file put in the file's place between its open and its
 // read, what the replace keeps of the old file (ACL, attributes, group), one read
-// per load, and a folder name that is not UTF-8.
+// per load, and a folder name that is not UTF-8. A save that throws where none
+// should fails its test and no more: the other user made for the run is still
+// removed at the end.
 #include "settings/settings_store.h"
 #include "settings/window_settings.h"
 #include "tests/settings/file_text.h"
@@ -11,13 +13,17 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -120,7 +126,8 @@ public:
         : WatchedFiles(folder), folder_(folder), newText_(std::move(newText)) {}
     int openAt(int folder, const char* path, int flags, mode_t mode) override {
         const int fd = WatchedFiles::openAt(folder, path, flags, mode);
-        if (QByteArrayView(path) == "Velorin.ini" && !saved_) {
+        // The read's open, not a look at the name (O_PATH).
+        if (QByteArrayView(path) == "Velorin.ini" && (flags & O_PATH) == 0 && !saved_) {
             saved_ = true;
             const QString other = folder_ + QStringLiteral("/other.tmp");
             writeFile(other, newText_);
@@ -136,9 +143,42 @@ private:
     bool saved_ = false;
 };
 
-bool hasTool(const char* name) {
-    return !QStandardPaths::findExecutable(QLatin1String(name)).isEmpty();
-}
+const QByteArray kOldText = "[Fuentes]\nFuente=Parade\nTamanio=12\nNegrita=1\nItalica=0\n"
+                            "[Color]\nColor=255\n[Opciones]\nLogotipo=0\nAltoVentana=420\nAnchoVentana=520\n";
+
+// Says that links and the old temporary file belong to another user, and the
+// folder to whom the test says; swaps a name for a link after its first look.
+class OwnedFiles : public WatchedFiles {
+public:
+    using WatchedFiles::WatchedFiles;
+    std::optional<uid_t> linkOwner;   // of every link
+    std::optional<uid_t> folderOwner; // of every folder
+    std::optional<uid_t> tmpOwner;    // of "Velorin.ini.tmp"
+    std::function<void()> afterLook;  // once, after the first O_PATH open of "Velorin.ini"
+
+    int fstat(int fd, struct stat* status) override {
+        const int result = WatchedFiles::fstat(fd, status);
+        if (result == 0 && linkOwner && S_ISLNK(status->st_mode))
+            status->st_uid = *linkOwner;
+        if (result == 0 && folderOwner && S_ISDIR(status->st_mode))
+            status->st_uid = *folderOwner;
+        return result;
+    }
+    int fstatat(int folder, const char* path, struct stat* status, int flags) override {
+        const int result = WatchedFiles::fstatat(folder, path, status, flags);
+        if (result == 0 && tmpOwner && QByteArrayView(path) == "Velorin.ini.tmp")
+            status->st_uid = *tmpOwner;
+        return result;
+    }
+    int openAt(int folder, const char* path, int flags, mode_t mode) override {
+        const int fd = WatchedFiles::openAt(folder, path, flags, mode);
+        if (afterLook && (flags & O_PATH) != 0 && QByteArrayView(path) == "Velorin.ini")
+            std::exchange(afterLook, nullptr)();
+        return fd;
+    }
+};
+
+bool hasTool(const char* name) { return !QStandardPaths::findExecutable(QLatin1String(name)).isEmpty(); }
 
 QByteArray run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
     QProcess process;
@@ -166,8 +206,17 @@ private slots:
     void whatIsNotARegularFileIsNeverRead_data();
     void whatIsNotARegularFileIsNeverRead();
     void replaceKeepsTheAclAndAttributes();
+    void groupThatCannotBeKeptGetsNothing_data();
     void groupThatCannotBeKeptGetsNothing();
-    void loadReadsTheFileOnce();
+    void whoseLinkIsFollowed_data();
+    void whoseLinkIsFollowed();
+    void chainOfLinksAsTheKernelAllows_data();
+    void chainOfLinksAsTheKernelAllows();
+    void fileOverTheLimitIsNeverRead();
+    void fileSwappedForALinkAfterItsLookIsNotFollowed();
+    void anotherUsersOldTemporaryFileIsInTheWay();
+    void loadOpensTheFileOnce();
+    void loadTakesEveryKeyFromOneRead();
     void folderNameThatIsNotUtf8();
 
 private:
@@ -182,6 +231,17 @@ private:
 void TestSettingsLinks::initTestCase() {
     if (::geteuid() != 0 || !hasTool("useradd"))
         return;
+    // Users an earlier run could not remove (it was killed): theirs is the PID
+    // in the name, and that process is gone.
+    QFile accounts(QStringLiteral("/etc/passwd"));
+    if (hasTool("userdel") && accounts.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression ours(QStringLiteral("^velorin-t([0-9]+):"), QRegularExpression::MultilineOption);
+        for (const QRegularExpressionMatch& match : ours.globalMatch(QString::fromUtf8(accounts.readAll()))) {
+            if (!QFileInfo::exists(QStringLiteral("/proc/") + match.captured(1)))
+                run(QStandardPaths::findExecutable(QStringLiteral("userdel")),
+                    {QStringLiteral("velorin-t") + match.captured(1)});
+        }
+    }
     const QString name = QStringLiteral("velorin-t%1").arg(::getpid());
     int exitCode = -1;
     const QByteArray output =
@@ -271,7 +331,7 @@ void TestSettingsLinks::linksLeadWhereTheKernelLeads() {
         QCOMPARE(tree(Root()), treeBefore);
         return;
     }
-    saveGridColor(store, 255);
+    QVERIFY_THROWS_NO_EXCEPTION(saveGridColor(store, 255));
     // The file read is the file written; the links stay, nothing else is made.
     QCOMPARE(readAll(root.filePath(target)), QByteArray("[Color]\ncolor=255\n"));
     QCOMPARE(store.read().readNumber(QStringLiteral("Color"), QStringLiteral("Color"), 0), 255);
@@ -338,7 +398,7 @@ void TestSettingsLinks::linksPlantedInASharedFolderAreRefused() {
                                    QStringLiteral("Error")),
              QStringLiteral("Error"));
     if (written) {
-        saveWindowState(store, true, 482, 399);
+        QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, true, 482, 399));
         QCOMPARE(readAll(priv + QStringLiteral("/mine.ini")),
                  QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
         return;
@@ -348,8 +408,9 @@ void TestSettingsLinks::linksPlantedInASharedFolderAreRefused() {
         QFAIL("the save went through");
     } catch (const WriteError& error) {
         const QString expected = inTheWay.isEmpty()
-                                     ? QStringLiteral("Unable to write to Velorin.ini")
-                                     : QStringLiteral("Unable to write to Velorin.ini: %1/%2 is in the way")
+                                     ? QStringLiteral("Unable to write to Velorin.ini.\nPermission denied: %1/Velorin.ini")
+                                           .arg(shared)
+                                     : QStringLiteral("Unable to write to Velorin.ini.\n%1/%2 is in the way")
                                            .arg(QDir(shared).canonicalPath(), inTheWay);
         QCOMPARE(QString::fromUtf8(error.what()), expected);
     }
@@ -374,7 +435,7 @@ void TestSettingsLinks::strayLockOrTemporaryFile_data() {
 }
 
 // What a killed writer or a stranger left where the lock or the temporary file
-// goes: a plain file of this user's is taken over; anything else stops the save
+// goes: a plain file of this user's is taken over (a lock once it is stale); anything else stops the save
 // with an error that names it, and is left as it is.
 void TestSettingsLinks::strayLockOrTemporaryFile() {
     QFETCH(QString, name);
@@ -385,7 +446,11 @@ void TestSettingsLinks::strayLockOrTemporaryFile() {
     writeFile(ini, "[Opciones]\nLogotipo=0\n");
     int listener = -1;
     if (kind == QLatin1String("file")) {
+        // Left a while ago: a lock that does not name its maker (an earlier
+        // version's) is waited for until it is older than the stale bound.
         writeFile(path, "left by a killed writer");
+        const struct timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, bytesOf(path).constData(), longAgo, AT_SYMLINK_NOFOLLOW), 0);
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
     } else if (kind == QLatin1String("fifo")) {
@@ -411,18 +476,15 @@ void TestSettingsLinks::strayLockOrTemporaryFile() {
             QFAIL("the save went through");
         } catch (const WriteError& error) {
             QCOMPARE(QString::fromUtf8(error.what()),
-                     QStringLiteral("Unable to write to Velorin.ini: %1/%2 is in the way")
+                     QStringLiteral("Unable to write to Velorin.ini.\n%1/%2 is in the way")
                          .arg(QDir(Root()).canonicalPath(), name));
         }
         QCOMPARE(tree(Root()), treeBefore);
     } else {
-        saveWindowState(store, true, 482, 399);
-        QCOMPARE(readAll(ini),
-                 QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
-        QCOMPARE(
-            tree(Root()),
-            QStringList{QStringLiteral(
-                "f Velorin.ini: [Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n")});
+        QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, true, 482, 399));
+        QCOMPARE(readAll(ini), QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+        QCOMPARE(tree(Root()),
+                 QStringList{QStringLiteral("f Velorin.ini: [Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n")});
     }
     if (listener >= 0)
         ::close(listener);
@@ -485,7 +547,7 @@ void TestSettingsLinks::replaceKeepsTheAclAndAttributes() {
     QCOMPARE(int(was.st_mode & 07777), 0660); // the mask shows as the group's bits
 
     SettingsStore store = storeIn(Root());
-    saveWindowState(store, true, 482, 399);
+    QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, true, 482, 399));
     const struct stat now = lstatOf(ini);
     QVERIFY(now.st_ino != was.st_ino); // replaced
     QCOMPARE(run(QStandardPaths::findExecutable(QStringLiteral("getfacl")), getfacl), aclBefore);
@@ -500,10 +562,19 @@ void TestSettingsLinks::replaceKeepsTheAclAndAttributes() {
     }
 }
 
+void TestSettingsLinks::groupThatCannotBeKeptGetsNothing_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0666") << 0666;
+    QTest::newRow("02666, set-group-ID") << 02666;
+    QTest::newRow("06666, set-user-ID and set-group-ID") << 06666;
+}
+
 // Another user (nobody) may write root's file through its group-and-other
-// permission bits, but cannot give the new file root's group: the new file gives
-// its own group (nobody's) nothing, rather than the old file's group bits.
+// permission bits, but cannot give the new file root's owner or group: the new
+// file gives its own group (nobody's) nothing, rather than the old file's group
+// bits, and has no set-ID bit.
 void TestSettingsLinks::groupThatCannotBeKeptGetsNothing() {
+    QFETCH(int, mode);
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     if (::geteuid() != 0 || setpriv.isEmpty())
         QSKIP("needs root and setpriv: the writer is another user");
@@ -515,7 +586,8 @@ void TestSettingsLinks::groupThatCannotBeKeptGetsNothing() {
     QCOMPARE(::chmod(bytesOf(folder).constData(), 0777), 0);
     const QString ini = folder + QStringLiteral("/Velorin.ini");
     writeFile(ini, "[Opciones]\nLogotipo=0\n");
-    QCOMPARE(::chmod(bytesOf(ini).constData(), 0666), 0);
+    QCOMPARE(::chmod(bytesOf(ini).constData(), mode_t(mode)), 0);
+    QCOMPARE(int(lstatOf(ini).st_mode & 07777), mode);
     int exitCode = -1;
     const QByteArray output = run(setpriv,
                                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
@@ -530,19 +602,19 @@ void TestSettingsLinks::groupThatCannotBeKeptGetsNothing() {
     QCOMPARE(int(now.st_mode & 07777), 0606);
 }
 
-// One open and one read of the file per load, counted by the kernel (inotify),
-// and every key from that read even when another copy saves in between.
-void TestSettingsLinks::loadReadsTheFileOnce() {
-    const QString ini = Root() + QStringLiteral("/Velorin.ini");
-    const QByteArray oldText = "[Fuentes]\nFuente=Parade\nTamanio=12\nNegrita=1\nItalica=0\n"
-                               "[Color]\nColor=255\n[Opciones]\nLogotipo=0\nAltoVentana=420\nAnchoVentana=520\n";
-    const QByteArray newText = "[Fuentes]\nFuente=Palatia\nTamanio=20\nNegrita=0\nItalica=1\n"
-                               "[Color]\nColor=65280\n[Opciones]\nLogotipo=1\nAltoVentana=300\nAnchoVentana=300\n";
-    writeFile(ini, oldText);
-
+// One open of the file per load, counted by the kernel (inotify).
+void TestSettingsLinks::loadOpensTheFileOnce() {
+    writeFile(Root() + QStringLiteral("/Velorin.ini"), kOldText);
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    QVERIFY(watch >= 0);
-    QVERIFY(::inotify_add_watch(watch, bytesOf(Root()).constData(), IN_OPEN) >= 0);
+    if (watch < 0) // the user's inotify instances are all taken (EMFILE), say
+        QSKIP(qPrintable(QStringLiteral("no inotify instance to count the opens with: %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    if (::inotify_add_watch(watch, bytesOf(Root()).constData(), IN_OPEN) < 0) {
+        const int error = errno;
+        ::close(watch);
+        QSKIP(qPrintable(QStringLiteral("no inotify watch to count the opens with: %1")
+                             .arg(QString::fromLocal8Bit(std::strerror(error)))));
+    }
     const WindowSettings once = loadWindowSettings(storeIn(Root()));
     alignas(inotify_event) char events[8192];
     int opens = 0;
@@ -557,9 +629,15 @@ void TestSettingsLinks::loadReadsTheFileOnce() {
     ::close(watch);
     QCOMPARE(opens, 1);
     QCOMPARE(once.font.face, QStringLiteral("Parade"));
+}
 
-    const WindowSettings read =
-        loadWindowSettings(storeIn(Root(), std::make_shared<SavedMeanwhileFiles>(Root(), newText)));
+// Every key from one read, even when another copy saves in between.
+void TestSettingsLinks::loadTakesEveryKeyFromOneRead() {
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    writeFile(ini, kOldText);
+    const QByteArray newText = "[Fuentes]\nFuente=Palatia\nTamanio=20\nNegrita=0\nItalica=1\n"
+                               "[Color]\nColor=65280\n[Opciones]\nLogotipo=1\nAltoVentana=300\nAnchoVentana=300\n";
+    const WindowSettings read = loadWindowSettings(storeIn(Root(), std::make_shared<SavedMeanwhileFiles>(Root(), newText)));
     QCOMPARE(read.font.face, QStringLiteral("Parade"));
     QCOMPARE(read.font.points, 12);
     QCOMPARE(read.font.bold, true);
@@ -569,6 +647,159 @@ void TestSettingsLinks::loadReadsTheFileOnce() {
     QCOMPARE(read.height, 420);
     QCOMPARE(read.width, 520);
     QCOMPARE(readAll(ini), newText); // the other copy's save did happen
+}
+
+void TestSettingsLinks::whoseLinkIsFollowed_data() {
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QString>("linkOwner"); // "other", "folder's owner" or "mine"
+    QTest::addColumn<bool>("followed");
+    // Only the folder's owner or root could have put a link in a private folder.
+    QTest::newRow("a private folder (0755), another user's link") << 0755 << QStringLiteral("other") << true;
+    QTest::newRow("a world-writable folder (0777), another user's link") << 0777 << QStringLiteral("other") << false;
+    QTest::newRow("a sticky folder (01755), another user's link") << 01755 << QStringLiteral("other") << false;
+    QTest::newRow("a sticky world-writable folder (01777), another user's link")
+        << 01777 << QStringLiteral("other") << false;
+    QTest::newRow("a sticky world-writable folder, the folder owner's link")
+        << 01777 << QStringLiteral("folder's owner") << true;
+    QTest::newRow("a world-writable folder, the folder owner's link") << 0777 << QStringLiteral("folder's owner") << true;
+    QTest::newRow("a sticky world-writable folder, this user's link") << 01777 << QStringLiteral("mine") << true;
+}
+
+// The rule of the kernel's protected_symlinks, made stricter: in a folder where
+// others may put a link, one that is neither this user's nor the folder owner's
+// is refused. Owners as the file layer reports them.
+void TestSettingsLinks::whoseLinkIsFollowed() {
+    QFETCH(int, folderMode);
+    QFETCH(QString, linkOwner);
+    QFETCH(bool, followed);
+    const QString shared = Root() + QStringLiteral("/shared");
+    QVERIFY(QDir().mkdir(shared));
+    writeFile(Root() + QStringLiteral("/mine.ini"), "[Opciones]\nLogotipo=0\n");
+    makeLinks(shared, {QStringLiteral("Velorin.ini -> ../mine.ini")});
+    QCOMPARE(::chmod(bytesOf(shared).constData(), mode_t(folderMode)), 0);
+    const auto files = std::make_shared<OwnedFiles>(Root());
+    const uid_t other = ::geteuid() + 4242;
+    files->folderOwner = other + 1; // the folder is not this user's
+    files->linkOwner = linkOwner == QLatin1String("mine")             ? ::geteuid()
+                       : linkOwner == QLatin1String("folder's owner") ? other + 1
+                                                                      : other;
+    SettingsStore store = storeIn(shared, files);
+    const QString face =
+        store.read().readText(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), QStringLiteral("refused"));
+    QCOMPARE(face, followed ? QStringLiteral("0") : QStringLiteral("refused"));
+    if (followed) {
+        QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, true, 482, 399));
+        QCOMPARE(readAll(Root() + QStringLiteral("/mine.ini")),
+                 QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(WriteError, saveWindowState(store, true, 482, 399));
+        QCOMPARE(readAll(Root() + QStringLiteral("/mine.ini")), QByteArray("[Opciones]\nLogotipo=0\n"));
+    }
+    QVERIFY(QFileInfo(shared + QStringLiteral("/Velorin.ini")).isSymLink());
+}
+
+void TestSettingsLinks::chainOfLinksAsTheKernelAllows_data() {
+    QTest::addColumn<int>("links");
+    QTest::newRow("1") << 1;
+    QTest::newRow("40, open(2)'s limit") << 40;
+    QTest::newRow("41") << 41;
+}
+
+// "Velorin.ini" -> l2 -> ... -> the file: followed as far as open(2) follows.
+void TestSettingsLinks::chainOfLinksAsTheKernelAllows() {
+    QFETCH(int, links);
+    writeFile(Root() + QStringLiteral("/file.ini"), "[Opciones]\nLogotipo=0\n");
+    QStringList chain;
+    for (int i = 1; i <= links; ++i) {
+        const QString name = i == 1 ? QStringLiteral("Velorin.ini") : QStringLiteral("l%1").arg(i);
+        const QString target = i == links ? QStringLiteral("file.ini") : QStringLiteral("l%1").arg(i + 1);
+        chain << name + QStringLiteral(" -> ") + target;
+    }
+    makeLinks(Root(), chain);
+    const bool kernelFollows = ::access(bytesOf(Root() + QStringLiteral("/Velorin.ini")).constData(), R_OK) == 0;
+    QCOMPARE(kernelFollows, links <= 40);
+    SettingsStore store = storeIn(Root());
+    QCOMPARE(store.read().readFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), !kernelFollows);
+    if (kernelFollows) {
+        QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, true, 482, 399));
+        QCOMPARE(readAll(Root() + QStringLiteral("/file.ini")),
+                 QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(WriteError, saveWindowState(store, true, 482, 399));
+        QCOMPARE(readAll(Root() + QStringLiteral("/file.ini")), QByteArray("[Opciones]\nLogotipo=0\n"));
+    }
+}
+
+// A file over 16 MiB is none the program wrote: not a byte of it is read, by a
+// load or by a save, and the save leaves it as it is.
+void TestSettingsLinks::fileOverTheLimitIsNeverRead() {
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("[Opciones]\nLogotipo=0\n") > 0);
+        QVERIFY(file.resize(16 * 1024 * 1024 + 1));
+    }
+    const auto files = std::make_shared<WatchedFiles>(Root());
+    SettingsStore store = storeIn(Root(), files);
+    QCOMPARE(store.read().readFlag(QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true), true);
+    try {
+        saveWindowState(store, true, 482, 399);
+        QFAIL("saved");
+    } catch (const WriteError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Unable to write to Velorin.ini.\n%1/Velorin.ini is too large").arg(QDir(Root()).canonicalPath()));
+    }
+    QCOMPARE(files->calls.count(QStringLiteral("read Velorin.ini")), 0);
+    QCOMPARE(QFileInfo(ini).size(), 16 * 1024 * 1024 + 1);
+}
+
+// "Velorin.ini" looked at as a plain file, then swapped for a link before it is
+// opened: the open does not follow it, so nothing the link leads to is read
+// into the settings or copied into the new file.
+void TestSettingsLinks::fileSwappedForALinkAfterItsLookIsNotFollowed() {
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
+    writeFile(Root() + QStringLiteral("/secret"), "[Opciones]\nSecret=42\n");
+    makeLinks(Root(), {QStringLiteral("planted -> secret")});
+    const auto files = std::make_shared<OwnedFiles>(Root());
+    const auto swap = [this] {
+        ::rename(bytesOf(Root() + QStringLiteral("/planted")).constData(),
+                 bytesOf(Root() + QStringLiteral("/Velorin.ini")).constData());
+    };
+    files->afterLook = swap;
+    SettingsStore store = storeIn(Root(), files);
+    QCOMPARE(store.read().readNumber(QStringLiteral("Opciones"), QStringLiteral("Secret"), -1), -1);
+
+    files->afterLook = swap; // a second time, for the save
+    QVERIFY(QFile::remove(ini));
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
+    makeLinks(Root(), {QStringLiteral("planted -> secret")});
+    QVERIFY_THROWS_EXCEPTION(WriteError, saveWindowState(store, true, 482, 399));
+    QVERIFY(QFileInfo(ini).isSymLink());
+    QCOMPARE(readAll(Root() + QStringLiteral("/secret")), QByteArray("[Opciones]\nSecret=42\n"));
+}
+
+// In a private folder, a plain "Velorin.ini.tmp" of another user's (root put it
+// there, say) is not this user's to remove: it is in the way, and stays.
+void TestSettingsLinks::anotherUsersOldTemporaryFileIsInTheWay() {
+    const QString ini = Root() + QStringLiteral("/Velorin.ini");
+    const QString tmp = Root() + QStringLiteral("/Velorin.ini.tmp");
+    writeFile(ini, "[Opciones]\nLogotipo=0\n");
+    writeFile(tmp, "another user's");
+    QCOMPARE(::chmod(bytesOf(Root()).constData(), 0700), 0);
+    const auto files = std::make_shared<OwnedFiles>(Root());
+    files->tmpOwner = ::geteuid() + 4242;
+    SettingsStore store = storeIn(Root(), files);
+    try {
+        saveWindowState(store, true, 482, 399);
+        QFAIL("saved");
+    } catch (const WriteError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Unable to write to Velorin.ini.\n%1 is in the way").arg(QFileInfo(tmp).canonicalFilePath()));
+    }
+    QCOMPARE(readAll(tmp), QByteArray("another user's"));
+    QCOMPARE(readAll(ini), QByteArray("[Opciones]\nLogotipo=0\n"));
 }
 
 // XDG_CONFIG_HOME=/…/caf\xE9 (Latin-1 bytes in a UTF-8 locale): the folder is
@@ -590,7 +821,7 @@ void TestSettingsLinks::folderNameThatIsNotUtf8() {
     QCOMPARE(directory, folder);
     QCOMPARE(store.filePath(), folder + "/Velorin.ini");
     QCOMPARE(loadWindowSettings(store).height, 420);
-    saveWindowState(store, false, 482, 399);
+    QVERIFY_THROWS_NO_EXCEPTION(saveWindowState(store, false, 482, 399));
 
     char read[128] = {};
     const int again = ::open((folder + "/Velorin.ini").constData(), O_RDONLY);

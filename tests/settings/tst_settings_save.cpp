@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,20 +62,6 @@ void run(Save save, SettingsStore& store) {
     }
 }
 
-// Locks as NFS does: flock() there is a POSIX lock, and an exclusive one needs a
-// descriptor open for writing.
-class NetworkFiles : public WatchedFiles {
-public:
-    using WatchedFiles::WatchedFiles;
-    int flock(int fd, int operation) override {
-        if ((operation & LOCK_EX) != 0 && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
-            errno = EBADF;
-            return -1;
-        }
-        return WatchedFiles::flock(fd, operation);
-    }
-};
-
 // Sets the process's umask for as long as it lives.
 class Umask {
 public:
@@ -98,7 +85,6 @@ private slots:
     void aFailingPartWritesNothing();
     void aRefusedEditWritesNoneOfTheSave();
     void aSaveThatChangesNothingWritesNothing();
-    void lockServesOnANetworkHome();
     void readOnlyFileIsLeftAloneEvenByRoot_data();
     void readOnlyFileIsLeftAloneEvenByRoot();
     void existingFileKeepsItsMode_data();
@@ -145,8 +131,10 @@ void TestSettingsSave::eachSaveIsOneTransaction() {
     SettingsStore store = Store();
     run(save, store);
     QCOMPARE(readAll(Path()), expected);
-    QCOMPARE(files_->count(QStringLiteral("open Velorin.ini.lock")), 1);
-    QCOMPARE(files_->count(QStringLiteral("flock Velorin.ini.lock")), 1);
+    QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini.lock.new")), 1); // the lock's text, linked to its name
+    // The lock read back before the rename and before its removal: still this save's.
+    QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini.lock")), 2);
+    QCOMPARE(files_->count(QStringLiteral("link Velorin.ini.lock.new Velorin.ini.lock")), 1);
     QCOMPARE(files_->calls.count(QStringLiteral("open Velorin.ini")), 1); // one re-read
     QCOMPARE(files_->count(QStringLiteral("open Velorin.ini.tmp")), 1);
     QCOMPARE(files_->count(QStringLiteral("fdatasync")), 1);
@@ -154,6 +142,16 @@ void TestSettingsSave::eachSaveIsOneTransaction() {
     QCOMPARE(files_->calls.filter(QStringLiteral("rename ")),
              QStringList{QStringLiteral("rename Velorin.ini.tmp Velorin.ini")});
     QCOMPARE(entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
+    // The file read under the lock has its size asked afresh before it is read:
+    // a network client's cached size may be another machine's old one.
+    const qsizetype refreshed = files_->calls.indexOf(QStringLiteral("refresh Velorin.ini"));
+    QVERIFY2(refreshed >= 0 && refreshed < files_->calls.indexOf(QStringLiteral("read Velorin.ini")),
+             qPrintable(files_->calls.join(QLatin1Char('\n'))));
+    // No descriptor is open on the old file at its rename: FUSE would move it
+    // aside and leave no file by the name until it was closed.
+    const qsizetype oldClosed = files_->calls.lastIndexOf(QStringLiteral("close Velorin.ini"));
+    const qsizetype renamed = files_->calls.indexOf(QStringLiteral("rename Velorin.ini.tmp Velorin.ini"));
+    QVERIFY2(oldClosed >= 0 && oldClosed < renamed, qPrintable(files_->calls.join(QLatin1Char('\n'))));
 }
 
 void TestSettingsSave::syncedBeforeTheRenameAndTheFolderAfter() {
@@ -176,10 +174,12 @@ void TestSettingsSave::syncedBeforeTheRenameAndTheFolderAfter() {
 void TestSettingsSave::aFailingPartWritesNothing_data() {
     QTest::addColumn<QString>("failing");
     QTest::addColumn<bool>("written");
-    QTest::addColumn<bool>("lockLeft"); // the lock file made, but never had: not this writer's to remove
-    const auto fails = [](const char* call) { QTest::newRow(call) << QString::fromLatin1(call) << false << false; };
-    fails("open Velorin.ini.lock");
-    QTest::newRow("flock Velorin.ini.lock") << QStringLiteral("flock Velorin.ini.lock") << false << true;
+    const auto fails = [](const char* call) { QTest::newRow(call) << QString::fromLatin1(call) << false; };
+    fails("open Velorin.ini.lock.new");
+    fails("write Velorin.ini.lock.new");
+    fails("close Velorin.ini.lock.new");
+    fails("link Velorin.ini.lock.new Velorin.ini.lock");
+    fails("look Velorin.ini");
     fails("open Velorin.ini");
     fails("fstat Velorin.ini");
     fails("read Velorin.ini");
@@ -192,13 +192,14 @@ void TestSettingsSave::aFailingPartWritesNothing_data() {
     fails("rename Velorin.ini.tmp Velorin.ini");
     // Once the rename is done the new file is in place; the folder's sync only
     // makes it last through a power cut.
-    QTest::newRow("fsync . (after the rename)") << QStringLiteral("fsync .") << true << false;
+    QTest::newRow("fsync . (after the rename)") << QStringLiteral("fsync .") << true;
+    // Looking for leftovers is no part of the save.
+    QTest::newRow("list . (for leftovers)") << QStringLiteral("list .") << true;
 }
 
 void TestSettingsSave::aFailingPartWritesNothing() {
     QFETCH(QString, failing);
     QFETCH(bool, written);
-    QFETCH(bool, lockLeft);
     writeFile(Path(), kHandEdited);
     const ino_t inode = statOf(Path()).st_ino;
     files_->failing = failing;
@@ -208,7 +209,8 @@ void TestSettingsSave::aFailingPartWritesNothing() {
         saveGridFont(store, {QStringLiteral("Arrus BT"), 14, 255, true, false});
     } catch (const WriteError& error) {
         ++errors;
-        QCOMPARE(QByteArray(error.what()), QByteArray("Unable to write to Velorin.ini"));
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to Velorin.ini.\nInput/output error: %1")
+                                                       .arg(QFileInfo(Path()).canonicalFilePath()));
     }
     QVERIFY2(files_->calls.contains(failing), qPrintable(files_->calls.join(QLatin1Char('\n'))));
     QCOMPARE(errors, written ? 0 : 1);
@@ -218,10 +220,7 @@ void TestSettingsSave::aFailingPartWritesNothing() {
     } else {
         QVERIFY(readAll(Path()).contains("Negrita=1"));
     }
-    QStringList left{QStringLiteral("Velorin.ini")};
-    if (lockLeft)
-        left << QStringLiteral("Velorin.ini.lock");
-    QCOMPARE(entries(dir_->path()), left);
+    QCOMPARE(entries(dir_->path()), QStringList{QStringLiteral("Velorin.ini")});
 
     // The next save, with nothing failing, goes through.
     files_->failing.clear();
@@ -254,13 +253,6 @@ void TestSettingsSave::aSaveThatChangesNothingWritesNothing() {
     saveWindowState(store, true, 482, 399);
     QCOMPARE(files_->count(QStringLiteral("rename")), 0);
     QCOMPARE(files_->count(QStringLiteral("open Velorin.ini.tmp")), 0);
-}
-
-void TestSettingsSave::lockServesOnANetworkHome() {
-    SettingsStore store = storeIn(dir_->path(), std::make_shared<NetworkFiles>(dir_->path()));
-    saveWindowState(store, true, 482, 399);
-    QCOMPARE(readAll(Path()),
-             QByteArray("[Opciones]\nLogotipo=1\nAnchoVentana=482\nAltoVentana=399\n"));
 }
 
 void TestSettingsSave::readOnlyFileIsLeftAloneEvenByRoot_data() {
@@ -375,7 +367,7 @@ void TestSettingsSave::linksAreWrittenThroughAndLockedAtTheirTarget() {
     for (const QString& link : links)
         QVERIFY(QFileInfo(dir.filePath(link.split(QStringLiteral(" -> "))[0])).isSymLink());
     // The lock and the temporary file are the target's, beside it, and gone.
-    QCOMPARE(files_->count(QStringLiteral("open ") + target + QStringLiteral(".lock")), 1);
+    QCOMPARE(files_->calls.count(QStringLiteral("link %1.lock.new %1.lock").arg(target)), 1);
     QCOMPARE(files_->calls.filter(QStringLiteral("rename ")),
              QStringList{QStringLiteral("rename %1.tmp %1").arg(target)});
     const QString targetFolder = QFileInfo(dir.filePath(target)).absolutePath();

@@ -312,7 +312,8 @@ void TestSettingsStore::writeErrorNamesTheFile() {
         writeFlag(store, QStringLiteral("Opciones"), QStringLiteral("Logotipo"), true);
         QFAIL("no error");
     } catch (const WriteError& error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to Velorin.ini"));
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Unable to write to Velorin.ini.\n%1/Velorin.ini is a folder").arg(QDir(dir_.path()).canonicalPath()));
     }
     QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("Velorin.ini")));
     // A value that could not read back is refused the same way, and nothing is written.

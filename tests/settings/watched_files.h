@@ -1,14 +1,17 @@
 // A file layer for the settings tests: the real calls, each recorded as
 // "<call> <name>" with the name relative to one folder ("." for the folder
 // itself; a descriptor stands for the name it was opened with, and a name given
-// relative to a folder's descriptor is joined to that folder's name), and one
-// call, named the same way, made to fail with EIO every time it comes.
+// relative to a folder's descriptor is joined to that folder's name; a writer's
+// own temporary file, "Velorin.ini.tmp.<machine>.<pid>.<random>", is recorded as
+// "Velorin.ini.tmp"), and one call, named the same way, made to fail with EIO
+// every time it comes (with EIO unless told otherwise).
 #pragma once
 
 #include "settings/file_system.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cerrno>
@@ -24,6 +27,7 @@ public:
 
     QStringList calls;
     QString failing; // e.g. "rename Velorin.ini.tmp Velorin.ini"
+    int error = EIO; // what the failing call sets errno to
 
     // How many recorded calls start with `prefix`.
     int count(const QString& prefix) const {
@@ -35,7 +39,8 @@ public:
 
     int openAt(int folder, const char* path, int flags, mode_t mode) override {
         const QString name = nameOf(folder, path);
-        if (fails(QStringLiteral("open ") + name))
+        // An O_PATH open only looks at what has the name; it reads nothing.
+        if (fails(((flags & O_PATH) != 0 ? QStringLiteral("look ") : QStringLiteral("open ")) + name))
             return -1;
         const int fd = FileSystem::openAt(folder, path, flags, mode);
         if (fd >= 0)
@@ -62,11 +67,11 @@ public:
         const int result = FileSystem::close(fd); // closed either way, as close(2) does
         return fails(QStringLiteral("close ") + name) ? -1 : result;
     }
-    int flock(int fd, int operation) override {
-        return fails(QStringLiteral("flock ") + names_[fd]) ? -1 : FileSystem::flock(fd, operation);
-    }
     int fstat(int fd, struct stat* status) override {
         return fails(QStringLiteral("fstat ") + names_[fd]) ? -1 : FileSystem::fstat(fd, status);
+    }
+    int refreshAttributes(int fd) override {
+        return fails(QStringLiteral("refresh ") + names_[fd]) ? -1 : FileSystem::refreshAttributes(fd);
     }
     int fstatat(int folder, const char* path, struct stat* status, int flags) override {
         return fails(QStringLiteral("stat ") + nameOf(folder, path))
@@ -121,6 +126,15 @@ public:
                    ? -1
                    : FileSystem::unlinkat(folder, path, flags);
     }
+    int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) override {
+        return fails(QStringLiteral("link ") + nameOf(fromFolder, from) + QLatin1Char(' ') + nameOf(toFolder, to))
+                   ? -1
+                   : FileSystem::linkat(fromFolder, from, toFolder, to, flags);
+    }
+    QList<QByteArray> namesIn(int folder) override {
+        const QString name = nameOf(folder, ".");
+        return fails(QStringLiteral("list ") + name) ? QList<QByteArray>() : FileSystem::namesIn(folder);
+    }
 
 protected:
     // The name recorded for `path` relative to the descriptor `folder`.
@@ -135,6 +149,10 @@ protected:
                 name = QDir::cleanPath(folder_ + QLatin1Char('/') + base + QLatin1Char('/') + name);
         }
         name = QDir::cleanPath(name);
+        static const QRegularExpression made(QStringLiteral("^(.*\\.(?:tmp|lock\\.new|lock\\.stale))\\.[0-9a-f]+\\.[0-9]+\\.[0-9a-f]+$"));
+        const QRegularExpressionMatch match = made.match(name);
+        if (match.hasMatch())
+            name = match.captured(1);
         if (name == folder_)
             return QStringLiteral(".");
         return name.startsWith(folder_ + QLatin1Char('/')) ? name.sliced(folder_.size() + 1) : name;
@@ -144,7 +162,7 @@ protected:
         calls << call;
         if (call != failing)
             return false;
-        errno = EIO;
+        errno = error;
         return true;
     }
 

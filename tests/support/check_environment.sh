@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The environment ctest gives every test (test_environment.cmake): whatever session
+# The environment ctest gives every test (test_setup.cmake): whatever session
 # ctest was started from (a qt6ct theme, a scale factor, a display, another locale),
 # a test sees none of it. Names its faults.
 set -uo pipefail

@@ -12,12 +12,14 @@
 #     that makes what the test runs (below). ctest adds them to any selection.
 #   LABELS  every check has one, so that any group runs alone (ctest -L NAME):
 #     offscreen  needs no display (QtTest suites offscreen, scripts on the sources
-#                or the build): every test not labelled display, package or fuzz;
+#                or the build): every test not labelled display, package, fuzz or
+#                network;
 #     display    real windows on X servers, compositors and window managers of their
 #                own (the end-to-end scripts); among them orca (Orca's speech) and
 #                starts (the slowed window manager's starts);
 #     long       among the longest: built before the others, to start sooner;
 #     fuzz       libFuzzer's minute on the settings reader;
+#     network    a home shared over sshfs, through an sshd of the test's own;
 #     package    the Debian package: build, lint, install, smoke, remove;
 #     program    needs nothing built but the program (the folders of
 #                velorin_program_test_dirs);
@@ -106,7 +108,7 @@ function(velorin_set_up_folder_tests)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test ${tests})
     velorin_test_labels(${test} labels)
-    if(NOT labels MATCHES "(^|;)(display|package|fuzz)(;|$)")
+    if(NOT labels MATCHES "(^|;)(display|package|fuzz|network)(;|$)")
       list(APPEND labels offscreen)
     endif()
     if("package" IN_LIST labels)
