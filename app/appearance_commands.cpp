@@ -1,6 +1,7 @@
 #include "app/appearance_commands.h"
 
 #include "app/run_modal.h"
+#include "app/window_accessible.h"
 #include "app/window_size_keeper.h"
 #include "dialogs/color_dialog.h"
 #include "dialogs/font_dialog.h"
@@ -10,6 +11,7 @@
 #include "settings/window_settings.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 
@@ -54,6 +56,7 @@ void AppearanceCommands::toggleLogo() {
     parts_.logoFrame.setVisible(!shown);
     parts_.hideLogo.setText(shown ? QStringLiteral("Mostrar logotipo")
                                   : QStringLiteral("Ocultar logotipo"));
+    announce(parts_.window, shown ? QStringLiteral("Logo hidden") : QStringLiteral("Logo shown"));
 }
 
 void AppearanceCommands::toggleResizable() {
@@ -61,6 +64,20 @@ void AppearanceCommands::toggleResizable() {
     parts_.resizeWindow.setChecked(resizable);
     // Below the bottom panel's height the client area scrolls.
     parts_.sizeKeeper.setResizable(resizable);
+    announce(parts_.window, resizable ? QStringLiteral("Window can be resized")
+                                      : QStringLiteral("Window size fixed"));
+}
+
+// The focus stays in the dialog: the grid's new font is heard only if told.
+void AppearanceCommands::announceAppliedFont() {
+    const QFont font = parts_.grid.font();
+    QString style = font.weight() > QFont::Normal ? QStringLiteral(", bold") : QString();
+    if (font.italic())
+        style += QStringLiteral(", italic");
+    announce(parts_.window, QStringLiteral("Font applied: %1, %2 points%3, %4")
+                                .arg(font.family())
+                                .arg(pointsOf(font))
+                                .arg(style, fontDialog_->colorList()->currentText()));
 }
 
 FontDialog* AppearanceCommands::fontDialog() {
@@ -69,6 +86,7 @@ FontDialog* AppearanceCommands::fontDialog() {
         connect(fontDialog_, &FontDialog::applied, this, guarded([this] {
                     parts_.grid.setFont(fontDialog_->chosenFont());
                     parts_.grid.setFontColor(fontDialog_->color());
+                    announceAppliedFont();
                 }));
     }
     return fontDialog_;

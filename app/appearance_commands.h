@@ -46,6 +46,9 @@ public:
     ColorDialog* colorDialog();
 
 private:
+    // Tells a screen reader the grid's font after Apply.
+    void announceAppliedFont();
+
     Parts parts_;
     FontDialog* fontDialog_ = nullptr;
     ColorDialog* colorDialog_ = nullptr;

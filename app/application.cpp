@@ -3,25 +3,81 @@
 #include "app/command_line.h"
 #include "app/velorin_style.h"
 #include "dialogs/text_box_accessible.h"
+#include "month/installed_face.h"
 #include "resources/pictures.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFont>
+#include <QLibraryInfo>
 #include <QList>
+#include <QLocale>
 #include <QSocketNotifier>
+#include <QStringList>
+#include <QTranslator>
 #include <QWidget>
+
+#include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace velorin {
 namespace {
+
+// Qt's face for a desktop that names none of its own is "Sans Serif", a generic
+// name no font file carries: at its first text Qt sorts every installed font by its
+// likeness to the name (about 5 M instructions before the first paint) and draws in
+// the first. That is the first installed face of the families fontconfig's rules
+// put in the name's place, found here for a fifth of the cost; it becomes the
+// application's face, at the size and style Qt gave. A face the desktop or the user
+// names (a platform theme, qt6ct's settings) is a font's own and stays as it is.
+bool isGenericFace(const QString& family) {
+    for (const char* generic : {"Sans Serif", "Serif", "Monospace", "sans-serif", "serif",
+                                "monospace", "sans", "mono", "system-ui"}) {
+        if (family.compare(QLatin1String(generic), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void useMatchedDesktopFace(QApplication& app) {
+    QFont font = QApplication::font();
+    if (!isGenericFace(font.family()))
+        return;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr)
+        return;
+    const QByteArray family = font.family().toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    QStringList families;
+    FcChar8* name = nullptr;
+    for (int index = 0; FcPatternGetString(pattern, FC_FAMILY, index, &name) == FcResultMatch;
+         ++index) {
+        // Qt lists the generic names too, as faces of its own making.
+        const QString candidate = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        if (!isGenericFace(candidate))
+            families << candidate;
+    }
+    FcPatternDestroy(pattern);
+    const QString face = firstInstalledFace(families);
+    if (face.isEmpty())
+        return;
+    font.setFamily(face);
+    app.setFont(font);
+}
 
 bool hasDisplay() {
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -159,19 +215,51 @@ Startup::Startup(int argc, char** argv) {
         qtArgv_.push_back(argument.data());
     qtArgv_.push_back(nullptr);
     qtArgc_ = int(qtArguments_.size());
+    // Reading fontconfig's configuration is a quarter of the work before the first
+    // paint, and Qt does it only at the first font it resolves, after connecting to
+    // the display: here it runs on another core while Qt connects. Qt's font
+    // database then finds it loaded (fontconfig keeps one configuration, made once).
+    // One malloc arena for the process: in an arena of its own that thread's
+    // configuration would take 0.1 MiB more private memory than in the main heap, and
+    // the program's other threads (Qt's X event reader, D-Bus) allocate little. A
+    // limit the user sets (MALLOC_ARENA_MAX, glibc's tunables) stays.
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (std::getenv("MALLOC_ARENA_MAX") == nullptr &&
+        (tunables == nullptr || std::strstr(tunables, "arena_max") == nullptr))
+        mallopt(M_ARENA_MAX, 1);
+    std::thread fontConfiguration([] { FcInit(); });
     qtHandler = qInstallMessageHandler(holdWhileConnecting);
     app_ = std::make_unique<QApplication>(qtArgc_, qtArgv_.data());
     releaseHeldMessages();
+    fontConfiguration.join();
     configureApplication(*app_);
 }
 
 Startup::~Startup() = default;
 
+void installQtTranslations(QApplication& app, const QLocale& locale) {
+    // The C locale's texts are Qt's own English.
+    if (locale.language() == QLocale::C)
+        return;
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    // Qt would mirror every window for a right-to-left language's translation; the
+    // windows keep their designed places, as without one.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 void configureApplication(QApplication& app) {
+    installQtTranslations(app, QLocale::system());
     app.setApplicationName(QStringLiteral("Velorin"));
     app.setDesktopFileName(QStringLiteral("velorin"));
     app.setWindowIcon(appIcon());
     app.setStyle(new VelorinStyle);
+    useMatchedDesktopFace(app);
     installWidgetAccessibility();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QApplication;
+class QLocale;
 class QWidget;
 
 namespace velorin {
@@ -35,7 +36,13 @@ private:
     int exitCode_ = 0;
 };
 
-// What the application object is given before the main window is made: its name
+// Qt's own texts (context menus, message-box buttons, the standard dialogs' words)
+// in the language of `locale`, from Qt's translations folder; nothing is loaded
+// when no file there is for that language, nor for the C locale.
+void installQtTranslations(QApplication& app, const QLocale& locale);
+
+// What the application object is given before the main window is made: Qt's own
+// translations for the user's locale, its name
 // "Velorin" (the title of the error boxes), the desktop entry, the icon and the style.
 void configureApplication(QApplication& app);
 

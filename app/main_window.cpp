@@ -5,6 +5,7 @@
 #include "app/navigation_commands.h"
 #include "app/run_modal.h"
 #include "app/spaced_menu_bar.h"
+#include "app/menu_item_accessible.h"
 #include "app/window_accessible.h"
 #include "app/window_size_keeper.h"
 #include "dialogs/about_box.h"
@@ -94,6 +95,7 @@ struct ButtonDesign {
 MainWindow::MainWindow(QWidget* parent, host::Clock today)
     : QMainWindow(parent), today_(std::move(today)) {
     installWindowAccessibility();
+    installMenuItemAccessibility();
     setObjectName(QStringLiteral("Ficha"));
     setWindowTitle(QStringLiteral("Velorin"));
     // What a taskbar shows for the window minimised, as the application's title.
@@ -276,6 +278,11 @@ void MainWindow::buildMenu() {
     periodLetteringAction_->setCheckable(true);
     periodLetteringAction_->setEnabled(false);
     resizeWindowAction_->setCheckable(true);
+
+    // An open menu is named after its title ("Almanac" menu), as a screen reader
+    // says where the focus went.
+    for (QMenu* menu : {almanacMenu_, optionsMenu_, helpMenu_})
+        menu->setAccessibleName(menu->title().remove(QLatin1Char('&')));
 }
 
 void MainWindow::updateTitle() {

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QMenu>
 #include <QPainter>
 #include <QPen>
 #include <QPointer>
@@ -139,6 +140,16 @@ void VelorinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
 
 int VelorinStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                             QStyleHintReturn* returnData) const {
+    // A disabled item of a menu is reached by the arrows, so that a keyboard or
+    // screen reader user learns it is there and unavailable; it still does nothing.
+    // The menu bar's blank spacer stays passed over.
+    if (hint == SH_Menu_AllowActiveAndDisabled && qobject_cast<const QMenu*>(widget) != nullptr)
+        return 1;
+    // Alt pressed in an open menu does not close it. A screen reader's bridge holds
+    // each key until the reader has seen it, but a menu's access key opens the menu
+    // first: the held Alt of Alt+A then came to the open menu and closed it again.
+    if (hint == SH_MenuBar_AltKeyNavigation && qobject_cast<const QMenu*>(widget) != nullptr)
+        return 0;
     // The logo's hint shows after the pointer has rested on it for 500 ms.
     if (hint == SH_ToolTip_WakeUpDelay)
         return 500;

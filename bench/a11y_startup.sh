@@ -26,20 +26,10 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 if [ "${1:-}" != --in-session ]; then
-  build=${VELORIN_BENCH_BUILD:-build}
-  case $build in
-  /*) ;;
-  *) build=$root/$build ;;
-  esac
-  source scripts/deps.sh
-  source scripts/xvfb.sh
-  if [ "${VELORIN_BENCH_NO_BUILD:-0}" != 1 ]; then
-    velorin_install_missing
-    if [ ! -f "$build/CMakeCache.txt" ]; then
-      cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIN_TESTS=OFF >/dev/null
-    fi
-    cmake --build "$build" -j 2 --target velorin velorin_startup >/dev/null
-  fi
+  ROOT=$root
+  source bench/prepare.sh
+  velorin_bench_build velorin velorin_startup
+  build=$BUILD
   VELORIN_BENCH_PROGRAM=${VELORIN_BENCH_VELORIN:-$build/bench/velorin_startup}
   VELORIN_BENCH_SETTLED=${VELORIN_BENCH_SETTLED:-$build/velorin}
   for program in "$VELORIN_BENCH_PROGRAM" "$VELORIN_BENCH_SETTLED"; do

@@ -1,192 +1,207 @@
 #!/usr/bin/env bash
 # Start-up benchmark: Velorin beside the floor (bench_floor, a bare Qt main window
-# with a menu bar and a title), on an Xvfb display of its own, from exec to the
-# first paint of the main window. Prints both programs' figures and the ratios:
+# with a menu bar and a title) and gsimplecal (a GTK 3 calendar), one interleaved
+# series on an Xvfb display and a D-Bus session of their own, as on a desktop.
+# Each start is watched from the X server's side (watch_start.py): the window's map,
+# its first drawing (X DAMAGE), the private dirty memory then, and the time from a
+# close request (WM_DELETE_WINDOW) to the program's end. Prints, with the machine's
+# load average before and after:
 #
-#   instructions  valgrind's callgrind, total Ir        goal: within 1.12 x floor
-#   time          exec to first paint, median of runs   goal: within 1.10 x floor
-#   resident      peak RSS from /usr/bin/time -v        goal: within 1.10 x floor
-#   private dirty Private_Dirty at first paint,         goal: under 3.5 MiB
-#                 less the backing store shared with the X server
+#   first paint    exec to first drawing, median           goal: velorin <= floor
+#   close -> exit  close request to end, median            goal: velorin <= floor + 1 ms
+#   instructions   callgrind, total Ir to the first paint  goal: velorin <= 1.05 x floor
+#   private dirty  at the first paint, median, less the    goal: velorin <= floor
+#                  backing store shared with the X server
 #
-# then runs the other benchmarks in the build (grid_bench, settings_bench) if built.
+# then runs the other benchmarks in the build (grid_bench, settings_bench,
+# dialog_memory_bench) if built.
 # Exits 1 when a goal is missed.
 #
 # Environment: VELORIN_BENCH_BUILD (build directory, default build, configured
-# Release if new), VELORIN_BENCH_RUNS (timed runs of each program, default 21),
+# Release if new), VELORIN_BENCH_RUNS (watched starts of each program, default 21),
 # VELORIN_BENCH_CALLGRIND_RUNS (default 3), VELORIN_BENCH_NO_BUILD=1 to use the
-# build as it is, VELORIN_BENCH_VELORIN to measure another build of the program
-# (one with the probe: bench/velorin_startup).
+# build as it is, VELORIN_BENCH_VELORIN and VELORIN_BENCH_VELORIN_PROBED to measure
+# another build (the program, and bench/velorin_startup with the first-paint probe,
+# for the instructions).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build=${VELORIN_BENCH_BUILD:-build}
-case $build in
-/*) ;;
-*) build=$root/$build ;;
-esac
+
+if [ "${1:-}" != --in-session ]; then
+  ROOT=$root
+  source bench/prepare.sh
+  targets=(velorin velorin_startup bench_floor)
+  velorin_bench_build "${targets[@]}"
+  build=$BUILD
+  if [ "${VELORIN_BENCH_NO_BUILD:-0}" != 1 ]; then
+    # The other calendar it is measured beside, for the benchmark only.
+    if ! command -v gsimplecal >/dev/null; then
+      sudo=()
+      [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+      "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gsimplecal
+    fi
+    for extra in grid_bench settings_bench dialog_memory_bench; do
+      if cmake --build "$build" --target help | grep -q "^$extra:"; then
+        cmake --build "$build" -j 2 --target "$extra" >/dev/null
+      fi
+    done
+  fi
+  VELORIN_BENCH_FLOOR=$build/bench/bench_floor
+  VELORIN_BENCH_VELORIN=${VELORIN_BENCH_VELORIN:-$build/velorin}
+  VELORIN_BENCH_VELORIN_PROBED=${VELORIN_BENCH_VELORIN_PROBED:-$build/bench/velorin_startup}
+  VELORIN_BENCH_GSIMPLECAL=$(command -v gsimplecal || true)
+  for program in "$VELORIN_BENCH_FLOOR" "$VELORIN_BENCH_VELORIN" "$VELORIN_BENCH_VELORIN_PROBED" \
+    "$VELORIN_BENCH_GSIMPLECAL"; do
+    [ -x "$program" ] || { echo "not built or installed: $program" >&2; exit 2; }
+  done
+  # A program just linked lies in dirty page-cache pages until written back, which
+  # /proc counts as its private dirty memory: written out first.
+  sync
+  VELORIN_BENCH_WORK=$(mktemp -d)
+  VELORIN_BENCH_DIR=$build/bench
+  cleanup() {
+    velorin_stop_xvfb
+    rm -rf "$VELORIN_BENCH_WORK"
+  }
+  trap cleanup EXIT
+  velorin_start_xvfb "$VELORIN_BENCH_WORK"
+  export VELORIN_BENCH_FLOOR VELORIN_BENCH_VELORIN VELORIN_BENCH_VELORIN_PROBED \
+    VELORIN_BENCH_GSIMPLECAL VELORIN_BENCH_WORK VELORIN_BENCH_DIR
+  status=0
+  # A session bus for all, as on a desktop: without one each Qt or GTK program
+  # starts a bus of its own through X11 autolaunch (about 25 ms) and leaves it.
+  dbus-run-session -- "$0" --in-session </dev/null 2> >(grep -v "fd limit" >&2) || status=$?
+  exit "$status"
+fi
+
+# ---- inside the D-Bus session ----
+work=$VELORIN_BENCH_WORK
 runs=${VELORIN_BENCH_RUNS:-21}
 callgrind_runs=${VELORIN_BENCH_CALLGRIND_RUNS:-3}
-
-source scripts/deps.sh
-source scripts/xvfb.sh
-if [ "${VELORIN_BENCH_NO_BUILD:-0}" != 1 ]; then
-  velorin_install_missing
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIN_TESTS=OFF >/dev/null
-  fi
-  targets=(velorin_startup bench_floor)
-  for extra in grid_bench settings_bench; do
-    if cmake --build "$build" --target help | grep -q "^$extra:"; then
-      targets+=("$extra")
-    fi
-  done
-  cmake --build "$build" -j 2 --target "${targets[@]}" >/dev/null
-fi
-floor=$build/bench/bench_floor
-velorin=${VELORIN_BENCH_VELORIN:-$build/bench/velorin_startup}
-for program in "$floor" "$velorin"; do
-  [ -x "$program" ] || { echo "not built: $program" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
-cleanup() {
-  velorin_stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-velorin_start_xvfb "$work"
-mkdir -p "$work/home" "$work/config" "$work/cache" "$work/runtime"
+mkdir -p "$work/cache" "$work/runtime"
 chmod 700 "$work/runtime"
+watch=$root/bench/watch_start.py
 
-# Both programs see the same environment: a scratch home and settings, the C
-# locale.
-bench_vars=("PATH=/usr/bin:/bin" "DISPLAY=$DISPLAY" "HOME=$work/home"
-  "XDG_CONFIG_HOME=$work/config" "XDG_CACHE_HOME=$work/cache" "XDG_RUNTIME_DIR=$work/runtime"
-  "LC_ALL=C.UTF-8" "QT_QPA_PLATFORM=xcb")
-bench_env=(env -i "${bench_vars[@]}")
-
-probe_field() { # FILE FIELD: a value of the probe's line
-  sed -n "s/.*velorin-bench:.* $2=\([0-9-]*\).*/\1/p" "$1" | tail -n1
+# Each start has a home and settings folder of its own, as a first start on a
+# desktop has; the font cache is shared, filled by the warm-up.
+start_env() { # RUN: the environment of one start
+  mkdir -p "$work/home/$1"
+  env_vars=(env -i "PATH=/usr/bin:/bin" "DISPLAY=$DISPLAY" "HOME=$work/home/$1"
+    "XDG_CONFIG_HOME=$work/home/$1/.config" "XDG_CACHE_HOME=$work/cache"
+    "XDG_RUNTIME_DIR=$work/runtime" "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS"
+    "LC_ALL=C.UTF-8")
 }
 
-# Runs COMMAND, ending it if it has not ended after SECONDS (a program that never
-# paints, or ignores the probe).
-with_deadline() { # SECONDS COMMAND...
-  "${@:2}" &
-  local pid=$!
-  (
-    sleep "$1" &
-    sleeper=$!
-    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-    wait "$sleeper"
-    kill "$pid" 2>/dev/null
-  ) &
-  local watchdog=$!
-  wait "$pid" || true
-  kill "$watchdog" 2>/dev/null || true
-}
+declare -A command_of=(
+  [floor]="$VELORIN_BENCH_FLOOR --stay"
+  [velorin]="$VELORIN_BENCH_VELORIN"
+  [gsimplecal]="$VELORIN_BENCH_GSIMPLECAL"
+)
+programs=(floor velorin gsimplecal)
+run_number=0
 
-# Runs in a subshell of its own (with_deadline's "&"): replaces it by PROGRAM with
-# the bench environment, noting the time just before the exec. The environment is
-# set here rather than through env(1), so that the clock starts at the program's
-# own exec.
-launch() { # PROGRAM
-  for name in $(compgen -e); do unset "$name" 2>/dev/null || true; done
-  export "${bench_vars[@]}"
-  printf '%s\n' "${EPOCHREALTIME/./}" >"$work/start"
-  exec "$1"
-}
-
-# One run to the first paint; appends "micros private_dirty_kib display_shared_kib"
-# to FILE.
-timed_run() { # PROGRAM FILE
-  local out=$work/out
-  : >"$work/start"
-  with_deadline 60 launch "$1" >"$out" 2>"$work/err"
-  local paint start
-  paint=$(probe_field "$out" paint_us)
-  start=$(cat "$work/start")
-  if [ -z "$paint" ]; then
-    echo "no first paint from $1:" >&2
+watched() { # NAME FILE: one watched start, its line appended to FILE
+  run_number=$((run_number + 1))
+  start_env "$run_number"
+  # shellcheck disable=SC2086 # the floor's command carries its argument
+  if ! "${env_vars[@]}" python3 "$watch" ${command_of[$1]} >>"$2" 2>"$work/err"; then
+    echo "watching $1 failed:" >&2
     cat "$work/err" >&2
     exit 2
   fi
-  echo "$((paint - start)) $(probe_field "$out" private_dirty_kib) $(probe_field "$out" display_shared_kib)" >>"$2"
+  rm -rf "$work/home/$run_number"
 }
 
-# Peak RSS in KiB of one run, as /usr/bin/time -v reports it.
-peak_rss() { # PROGRAM
-  timeout 60 "${bench_env[@]}" /usr/bin/time -v -o "$work/time" "$1" >/dev/null 2>&1 || true
-  sed -n 's/.*Maximum resident set size (kbytes): *//p' "$work/time"
-}
-
-# Total instructions of one run under callgrind, the probe's memory reading left out.
-instructions() { # PROGRAM
-  timeout 600 "${bench_env[@]}" VELORIN_BENCH_NO_MEMORY=1 valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>"$work/cg" >/dev/null || true
+# Total instructions of one run to the first paint under callgrind: the floor and
+# Velorin end there by their probe; gsimplecal, which has none, is ended by SIGTERM
+# from the watcher at its first drawing.
+instructions() { # NAME
+  run_number=$((run_number + 1))
+  start_env "$run_number"
+  local valgrind=(valgrind --tool=callgrind --callgrind-out-file=/dev/null)
+  case $1 in
+  floor) timeout 600 "${env_vars[@]}" VELORIN_BENCH_NO_MEMORY=1 "${valgrind[@]}" "$VELORIN_BENCH_FLOOR" ;;
+  velorin) timeout 600 "${env_vars[@]}" VELORIN_BENCH_NO_MEMORY=1 "${valgrind[@]}" "$VELORIN_BENCH_VELORIN_PROBED" ;;
+  gsimplecal) timeout 600 "${env_vars[@]}" VELORIN_WATCH_DEADLINE=590 python3 "$watch" --end-at-paint /usr/bin/valgrind \
+    --tool=callgrind --callgrind-out-file=/dev/null "$VELORIN_BENCH_GSIMPLECAL" ;;
+  esac >/dev/null 2>"$work/cg" || true
+  rm -rf "$work/home/$run_number"
   sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$work/cg" | tail -n1
 }
 
+field() { sed -n "s/.*\<$1=\([0-9-]*\).*/\1/p"; } # FIELD: a value of the watcher's lines
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Warm-up: font and shader caches, the page cache.
-for program in "$floor" "$velorin"; do
-  timed_run "$program" "$work/warmup"
+# Warm-up: font caches, the page cache, the accessibility bus GTK starts.
+for name in "${programs[@]}"; do
+  watched "$name" "$work/warmup"
 done
 
-echo "Start-up to first paint, $runs timed runs of each, alternating (display $DISPLAY)" >&2
-: >"$work/floor.times"
-: >"$work/velorin.times"
-: >"$work/floor.rss"
-: >"$work/velorin.rss"
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "$runs watched starts of each, interleaved (display $DISPLAY)" >&2
+for name in "${programs[@]}"; do : >"$work/$name.watch"; done
 for ((i = 0; i < runs; i++)); do
-  timed_run "$floor" "$work/floor.times"
-  timed_run "$velorin" "$work/velorin.times"
-  peak_rss "$floor" >>"$work/floor.rss"
-  peak_rss "$velorin" >>"$work/velorin.rss"
+  for name in "${programs[@]}"; do
+    watched "$name" "$work/$name.watch"
+  done
 done
-: >"$work/floor.ir"
-: >"$work/velorin.ir"
+for name in "${programs[@]}"; do : >"$work/$name.ir"; done
 for ((i = 0; i < callgrind_runs; i++)); do
   echo "callgrind run $((i + 1)) of $callgrind_runs" >&2
-  instructions "$floor" >>"$work/floor.ir"
-  instructions "$velorin" >>"$work/velorin.ir"
+  for name in "${programs[@]}"; do
+    instructions "$name" >>"$work/$name.ir"
+  done
 done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-floor_us=$(cut -d' ' -f1 "$work/floor.times" | median)
-velorin_us=$(cut -d' ' -f1 "$work/velorin.times" | median)
-floor_dirty=$(cut -d' ' -f2 "$work/floor.times" | median)
-velorin_dirty=$(cut -d' ' -f2 "$work/velorin.times" | median)
-floor_shared=$(cut -d' ' -f3 "$work/floor.times" | median)
-velorin_shared=$(cut -d' ' -f3 "$work/velorin.times" | median)
-floor_rss=$(median <"$work/floor.rss")
-velorin_rss=$(median <"$work/velorin.rss")
-floor_ir=$(median <"$work/floor.ir")
-velorin_ir=$(median <"$work/velorin.ir")
+declare -A figure
+for name in "${programs[@]}"; do
+  for key in map_us paint_us close_exit_us private_dirty_kib display_shared_kib peak_rss_kib; do
+    figure[$name.$key]=$(field "$key" <"$work/$name.watch" | median)
+  done
+  figure[$name.ir]=$(median <"$work/$name.ir")
+done
 ir_spread=$(sort -n "$work/velorin.ir" | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f", (hi - lo) / lo * 100 }')
 
+echo "load average (1, 5, 15 min): before $load_before, after $load_after; $(nproc) cores"
 status=0
-awk -v fi="$floor_ir" -v vi="$velorin_ir" -v ft="$floor_us" -v vt="$velorin_us" \
-  -v fr="$floor_rss" -v vr="$velorin_rss" -v fd="$floor_dirty" -v vd="$velorin_dirty" \
-  -v fs="$floor_shared" -v vs="$velorin_shared" -v spread="$ir_spread" '
+args=()
+for name in "${programs[@]}"; do
+  for key in map_us paint_us close_exit_us private_dirty_kib display_shared_kib peak_rss_kib ir; do
+    args+=(-v "${name}_$key=${figure[$name.$key]}")
+  done
+done
+awk "${args[@]}" -v spread="$ir_spread" '
   function verdict(ok) { if (!ok) failed = 1; return ok ? "ok" : "MISSED" }
+  function ratio(a, b) { return b == 0 ? "       -" : sprintf("%8.3f", a / b) }
+  function row(label, f, v, g, scale, format) {
+    printf "%-28s " format " " format " %s " format " %s", label, f / scale, v / scale, ratio(v, f), g / scale, ratio(g, f)
+  }
   BEGIN {
-    printf "%-26s %12s %12s %8s  %s\n", "", "floor", "velorin", "ratio", "goal"
-    r = vi / fi; printf "%-26s %12.2f %12.2f %8.3f  <= 1.12  %s\n", "instructions (M Ir)", fi / 1e6, vi / 1e6, r, verdict(r <= 1.12)
-    r = vt / ft; printf "%-26s %12.1f %12.1f %8.3f  <= 1.10  %s\n", "time to first paint (ms)", ft / 1e3, vt / 1e3, r, verdict(r <= 1.10)
-    r = vr / fr; printf "%-26s %12.1f %12.1f %8.3f  <= 1.10  %s\n", "peak resident (MiB)", fr / 1024, vr / 1024, r, verdict(r <= 1.10)
-    r = vd / fd; printf "%-26s %12.2f %12.2f %8.3f  < 3.5 MiB  %s\n", "private dirty (MiB)", fd / 1024, vd / 1024, r, verdict(vd / 1024 < 3.5)
-    printf "%-26s %12.2f %12.2f            (backing store shared with the X server, not counted)\n", "  display-shared (MiB)", fs / 1024, vs / 1024
-    printf "(instructions: median of runs, spread %s%%; time and memory: medians)\n", spread
+    printf "%-28s %10s %10s %8s %10s %8s  %s\n", "", "floor", "velorin", "ratio", "gsimplecal", "ratio", "goal"
+    row("window mapped (ms)", floor_map_us, velorin_map_us, gsimplecal_map_us, 1e3, "%10.1f"); print ""
+    row("first paint (ms)", floor_paint_us, velorin_paint_us, gsimplecal_paint_us, 1e3, "%10.1f")
+    printf "  <= 1.00   %s\n", verdict(velorin_paint_us <= floor_paint_us)
+    row("close -> exit (ms)", floor_close_exit_us, velorin_close_exit_us, gsimplecal_close_exit_us, 1e3, "%10.1f")
+    printf "  <= +1 ms  %s\n", verdict(velorin_close_exit_us <= floor_close_exit_us + 1000)
+    row("instructions (M Ir)", floor_ir, velorin_ir, gsimplecal_ir, 1e6, "%10.2f")
+    printf "  <= 1.05   %s\n", verdict(velorin_ir <= 1.05 * floor_ir)
+    row("private dirty (MiB)", floor_private_dirty_kib, velorin_private_dirty_kib, gsimplecal_private_dirty_kib, 1024, "%10.2f")
+    printf "  <= 1.00   %s\n", verdict(velorin_private_dirty_kib <= floor_private_dirty_kib)
+    row("  display-shared (MiB)", floor_display_shared_kib, velorin_display_shared_kib, gsimplecal_display_shared_kib, 1024, "%10.2f")
+    print "  (backing store shared with the X server, not counted)"
+    row("peak resident (MiB)", floor_peak_rss_kib, velorin_peak_rss_kib, gsimplecal_peak_rss_kib, 1024, "%10.1f"); print ""
+    printf "(medians; instructions: velorin spread %s%%)\n", spread
     exit failed
   }' || status=1
 
-for extra in grid_bench settings_bench; do
-  program=$(find "$build/bench" -maxdepth 1 -name "$extra" -type f -perm -u+x | head -n1)
+for extra in grid_bench settings_bench dialog_memory_bench; do
+  program=$(find "$VELORIN_BENCH_DIR" -maxdepth 1 -name "$extra" -type f -perm -u+x | head -n1)
   if [ -n "$program" ]; then
     echo
     echo "== $extra"
-    "${bench_env[@]}" QT_QPA_PLATFORM=offscreen "$program" || status=1
+    start_env extra
+    "${env_vars[@]}" QT_QPA_PLATFORM=offscreen "$program" || status=1
   fi
 done
 exit "$status"

@@ -82,7 +82,14 @@ void AboutBox::showEvent(QShowEvent* event) {
 }
 
 void AboutBox::prepareShow() {
-    dateLabel_->setText(host::formatLongDate(today_()));
+    const QString today = host::formatLongDate(today_());
+    dateLabel_->setText(today);
+    // A screen reader reads, as a dialog opens, the labels of three words or more:
+    // the short ones are heard within their neighbours', the name with its version,
+    // the date with its caption.
+    productLabel_->setAccessibleName(productLabel_->text() + QStringLiteral(", ") +
+                                     versionLabel_->text());
+    dateLabel_->setAccessibleName(todayCaption_->text() + QLatin1Char(' ') + today);
     // The label grows with its text from its left edge, as wide as the date needs;
     // a date longer than the panel has room for (Portuguese, Lithuanian...) wraps
     // onto the lines free below it rather than being cut at the panel's edge.

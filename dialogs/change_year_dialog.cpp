@@ -70,16 +70,27 @@ void ChangeYearDialog::prepareShow() {
     yearEdit_->setText(QString::number(grid_.year()));
 }
 
-void ChangeYearDialog::filterYearKey(QChar& key) {
-    if (key.unicode() > u'9')
-        key = QChar();
+void ChangeYearDialog::filterYearKey(char32_t& key) {
+    if (key > u'9' && !QChar::isDigit(key))
+        key = 0;
+}
+
+std::optional<std::int32_t> ChangeYearDialog::yearFromText(const QString& text) {
+    QString western;
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isDigit(c))
+            western += QChar(char16_t(u'0' + QChar::digitValue(c)));
+        else
+            western += QChar::fromUcs4(c);
+    }
+    const QByteArray bytes = western.toUtf8();
+    return parseInteger(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void ChangeYearDialog::acceptYear() {
     const QString text = yearEdit_->text();
-    const QByteArray bytes = text.toUtf8();
-    const auto year =
-        parseInteger(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const auto year = yearFromText(text);
     if (!year)
         throw ConvertError("'" + text.toStdString() + "' is not a valid integer value");
     grid_.setYear(*year);

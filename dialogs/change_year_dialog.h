@@ -5,8 +5,11 @@
 
 #include "dialogs/year_edit.h"
 
-#include <QChar>
 #include <QDialog>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -31,8 +34,13 @@ public:
 
     // Focus to the box and the grid's year into it; runs on every show.
     void prepareShow();
-    // Discards (sets to the null character) every character above "9".
-    static void filterYearKey(QChar& key);
+    // Discards (sets to 0) every character above "9" but the decimal digits of
+    // other scripts (Arabic-Indic, Devanagari, full-width...), which keyboards of
+    // those scripts type.
+    static void filterYearKey(char32_t& key);
+    // The box's text as a whole number by the platform's rule, every decimal digit
+    // of any script read as its value; empty for a text that is no whole number.
+    static std::optional<std::int32_t> yearFromText(const QString& text);
     // Sets the grid's year from the box. Throws ConvertError for a text that is no
     // whole number, and whatever the grid throws for a date it cannot form.
     void acceptYear();

@@ -1,11 +1,15 @@
 #include "dialogs/color_dialog.h"
 
 #include "dialogs/color_levels.h"
-#include "platform/window_placement.h"
 #include "dialogs/hue_saturation_field.h"
 #include "dialogs/luminance_bar.h"
+#include "dialogs/qt_texts.h"
 #include "dialogs/swatch_pane.h"
+#include "dialogs/text_box_accessible.h"
+#include "platform/window_placement.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -39,8 +43,10 @@ QColor basicColor(int index) {
     const auto column = std::size_t(index % 8); // [0, 7]
     if (column == 7)
         return QColor(kGreys[row], kGreys[row], kGreys[row]);
-    // Lightness one half gives the pure colours, exactly.
-    return QColor::fromHslF(float(kHues[column]) / 360.0f, 1.0f, kLightness[row]).toRgb();
+    // Lightness one half gives the pure colours, exactly. Rounded to the 8-bit
+    // levels a colour is stored in, so that the colour read back matches its swatch.
+    return QColor::fromRgb(
+        QColor::fromHslF(float(kHues[column]) / 360.0f, 1.0f, kLightness[row]).rgb());
 }
 
 // What a screen reader says for a swatch: its place and the colour it holds.
@@ -53,17 +59,59 @@ QString swatchName(const char* kind, int index, const QColor& color) {
         .arg(color.blue());
 }
 
-// The swatch shows its colour, framed in black while it is the chosen one.
+// The swatch shows its colour, framed in black while it is the chosen one. The
+// icon holds both looks and is made again only for a new colour: every new icon
+// is drawn anew at paint time into the pixmap cache, which then fills with the
+// swatches of every opening.
 void paintSwatch(QPushButton* button, const QColor& color) {
+    if (button->property("swatchColor").value<QColor>() == color && !button->icon().isNull())
+        return;
     button->setProperty("swatchColor", color);
-    QPixmap pixmap(button->iconSize());
-    pixmap.fill(color);
-    if (button->isChecked()) {
-        QPainter painter(&pixmap);
+    QPixmap plain(button->iconSize());
+    plain.fill(color);
+    QPixmap framed = plain;
+    {
+        QPainter painter(&framed);
         painter.setPen(QPen(Qt::black, 2));
-        painter.drawRect(QRectF(pixmap.rect()).adjusted(1, 1, -1, -1));
+        painter.drawRect(QRectF(framed.rect()).adjusted(1, 1, -1, -1));
     }
-    button->setIcon(QIcon(pixmap));
+    QIcon icon;
+    icon.addPixmap(plain, QIcon::Normal, QIcon::Off);
+    icon.addPixmap(framed, QIcon::Normal, QIcon::On);
+    button->setIcon(icon);
+}
+
+// A swatch as a screen reader knows it: one of a group of which one is chosen, a
+// radio button, selected while it holds the dialog's colour. A push button's
+// checked state is not spoken.
+class SwatchAccessible final : public QAccessibleWidget {
+public:
+    explicit SwatchAccessible(QPushButton* swatch)
+        : QAccessibleWidget(swatch, QAccessible::RadioButton) {}
+
+    QAbstractButton* swatch() const { return static_cast<QAbstractButton*>(widget()); }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = swatch()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction())
+            swatch()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+constexpr char kSwatchProperty[] = "velorinSwatch";
+
+QAccessibleInterface* swatchFactory(const QString& className, QObject* object) {
+    return markedWidgetInterface<QPushButton, SwatchAccessible>(className, object, kSwatchProperty);
 }
 
 // The value boxes, each with its captioned label before it: hue, saturation and
@@ -81,7 +129,10 @@ struct ValueBox {
 
 ColorDialog::ColorDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Dcolor"));
-    setWindowTitle(QStringLiteral("Color"));
+    setWindowTitle(qtTranslates("QColorDialog", "Select Color")
+                       ? qtText("QColorDialog", "Select Color")
+                       : QStringLiteral("Color"));
+    QAccessible::installFactory(&swatchFactory);
     keptCustom_.fill(QColor(Qt::white));
     shownCustom_ = keptCustom_;
     current_ = toQColor(color_);
@@ -115,9 +166,9 @@ QVBoxLayout* ColorDialog::buildSwatchColumn() {
     paintSlots();
     connect(swatches_, &QButtonGroup::buttonClicked, this, &ColorDialog::swatchClicked);
 
-    auto* basicLabel = new QLabel(QStringLiteral("&Basic colors:"));
+    auto* basicLabel = new QLabel(qtText("QColorDialog", "&Basic colors") + u':');
     basicLabel->setBuddy(basicSwatches_);
-    auto* customLabel = new QLabel(QStringLiteral("&Custom colors:"));
+    auto* customLabel = new QLabel(qtText("QColorDialog", "&Custom colors") + u':');
     customLabel->setBuddy(customSwatches);
     // The custom-colour part is always open, so its switch stays disabled.
     auto* define = named(new QPushButton(QStringLiteral("&Define Custom Colors >>")),
@@ -151,7 +202,9 @@ SwatchPane* ColorDialog::buildSwatchPane(const QString& kind, std::span<QPushBut
 }
 
 QPushButton* ColorDialog::makeSwatch(const QString& name) {
-    auto* button = named(new QPushButton, name);
+    auto* button = new QPushButton;
+    button->setProperty(kSwatchProperty, true);
+    named(button, name);
     button->setFixedSize(26, 20);
     button->setIconSize(QSize(18, 12));
     button->setCheckable(true);
@@ -159,8 +212,6 @@ QPushButton* ColorDialog::makeSwatch(const QString& name) {
     // Enter on a swatch is OK, as anywhere else in the dialog.
     button->setAutoDefault(false);
     swatches_->addButton(button);
-    connect(button, &QPushButton::toggled, button,
-            [button] { paintSwatch(button, button->property("swatchColor").value<QColor>()); });
     return button;
 }
 
@@ -168,7 +219,7 @@ QVBoxLayout* ColorDialog::buildMixingColumn() {
     QHBoxLayout* picker = buildPicker();
     QVBoxLayout* preview = buildPreview();
     QGridLayout* values = buildValueBoxes();
-    addCustomButton_ = named(new QPushButton(QStringLiteral("&Add to Custom Colors")),
+    addCustomButton_ = named(new QPushButton(qtText("QColorDialog", "&Add to Custom Colors")),
                              QStringLiteral("AddCustom"));
     connect(addCustomButton_, &QPushButton::clicked, this, &ColorDialog::addCustomClicked);
 
@@ -223,7 +274,7 @@ QGridLayout* ColorDialog::buildValueBoxes() {
         auto* box = named(new QSpinBox, QLatin1String(entry.name));
         box->setRange(0, entry.maximum);
         this->*entry.box = box;
-        auto* label = new QLabel(QLatin1String(entry.caption));
+        auto* label = new QLabel(qtText("QColorDialog", entry.caption));
         label->setBuddy(box);
         values->addWidget(label, entry.row, entry.column, Qt::AlignRight);
         values->addWidget(box, entry.row, entry.column + 1);
@@ -344,7 +395,9 @@ void ColorDialog::showEvent(QShowEvent* event) {
     showRgb(color);
     placeThirdDownOnce(*this);
     // Each opening starts afresh on the chosen basic colour, or the first, wherever
-    // the focus was when the dialog last closed.
+    // the focus was when the dialog last closed; the swatch shows its focus mark
+    // from the start, as after a key, since the keys are how a swatch is reached.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     basicSwatches_->focusChosen(Qt::OtherFocusReason);
 }
 

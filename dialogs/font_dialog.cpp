@@ -1,11 +1,16 @@
 #include "dialogs/font_dialog.h"
 
-#include "platform/window_placement.h"
+#include "dialogs/qt_texts.h"
+#include "dialogs/text_box_accessible.h"
+#include "dialogs/text_pieces.h"
 #include "month/installed_face.h"
 #include "month/legible_ink.h"
 #include "platform/screen_dpi.h"
+#include "platform/window_placement.h"
 #include "settings/font_points.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,6 +29,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace velorin {
@@ -70,14 +76,139 @@ QIcon swatch(StoredColor color) {
     return QIcon(pixmap);
 }
 
+// Shows `item` (or none) as the list's chosen row, keeping it in step with a text
+// box, without a word to the dialog or to assistive tools: the list's selection
+// model is quiet meanwhile, so the view, which tells assistive tools of a new
+// selection as of the focus moving into the list, away from the box being typed
+// in, only repaints.
+void showInList(QListWidget* list, QListWidgetItem* item) {
+    {
+        const QSignalBlocker quiet(list->selectionModel());
+        const QSignalBlocker silent(list);
+        list->setCurrentItem(item);
+    }
+    list->viewport()->update();
+    if (item != nullptr)
+        list->scrollToItem(item);
+}
+
+// The colour box as a screen reader reads a combo box: its value is its text (the
+// colour's name), which is told as it changes. Qt's own box says its value only in
+// its name, which Orca does not read for a combo box with a label.
+class ColorBoxAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ColorBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text type) const override {
+        if (type == QAccessible::Value)
+            return box()->currentText();
+        return QAccessibleWidget::text(type);
+    }
+    // The drop-down list, where the colours are chosen while it is open.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override {
+        return {showMenuAction()};
+    }
+    void doAction(const QString& name) override {
+        if (name == showMenuAction())
+            box()->showPopup();
+    }
+
+    // QAccessibleTextInterface: the colour's name, read only.
+    void addSelection(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+    int cursorPosition() const override { return 0; }
+    QRect characterRect(int) const override { return {}; }
+    // The whole name stands selected, as in a box whose text is chosen from a
+    // list: a screen reader speaks a new text that comes in selected.
+    int selectionCount() const override { return characterCount() > 0 ? 1 : 0; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void selection(int index, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = index == 0 ? characterCount() : 0;
+    }
+    QString text(int startOffset, int endOffset) const override {
+        const QString shown = box()->currentText();
+        startOffset = std::clamp(startOffset, 0, int(shown.size()));
+        endOffset = endOffset < 0 ? int(shown.size())
+                                  : std::clamp(endOffset, startOffset, int(shown.size()));
+        return shown.mid(startOffset, endOffset - startOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override {
+        return piece(offset, type, PieceSide::Before, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override {
+        return piece(offset, type, PieceSide::After, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override {
+        return piece(offset, type, PieceSide::At, startOffset, endOffset);
+    }
+    void removeSelection(int) override {}
+    void setCursorPosition(int) override {}
+    void setSelection(int, int, int) override {}
+    int characterCount() const override { return int(box()->currentText().size()); }
+    void scrollToSubstring(int, int) override {}
+
+private:
+    QString piece(int offset, QAccessible::TextBoundaryType type, PieceSide side,
+                  int* startOffset, int* endOffset) const {
+        const QString shown = box()->currentText();
+        const TextPiece found =
+            pieceOfText(shown, offset < 0 ? int(shown.size()) : offset, type, side);
+        *startOffset = found.start;
+        *endOffset = found.end;
+        return found.text;
+    }
+};
+
+constexpr char kColorBoxProperty[] = "velorinColorBox";
+
+QAccessibleInterface* colorBoxFactory(const QString& className, QObject* object) {
+    return markedWidgetInterface<QComboBox, ColorBoxAccessible>(className, object,
+                                                                kColorBoxProperty);
+}
+
+// The colour's name replaces the old one, as a text box tells a new text.
+void tellColorChange(QComboBox* box, const QString& before) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent changed(box, 0, before, box->currentText());
+    QAccessible::updateAccessibility(&changed);
+}
+
 template <typename Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
 
+// Whether Qt's translations hold the font dialog's words in the user's language.
+bool translated() {
+    return qtTranslates("QFontDialog", "Select Font");
+}
+
 // A label whose access key takes the focus to `buddy`.
-QLabel* labelFor(const char* caption, QWidget* buddy) {
-    auto* label = new QLabel(QLatin1String(caption));
+QLabel* labelFor(const QString& caption, QWidget* buddy) {
+    auto* label = new QLabel(caption);
     label->setBuddy(buddy);
     return label;
 }
@@ -92,7 +223,7 @@ int pointsOf(const QFont& font) {
 
 FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Dfuentes"));
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(translated() ? qtText("QFontDialog", "Select Font") : QStringLiteral("Font"));
     buildControls();
     fillFaces();
 }
@@ -132,8 +263,12 @@ QGridLayout* FontDialog::buildChoice() {
     faceList_->setMinimumWidth(180);
     styleList_ = named(new QListWidget, "StyleList");
     styleList_->setAccessibleName(QStringLiteral("Font style"));
-    styleList_->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"),
-                          QStringLiteral("Bold"), QStringLiteral("Bold Italic")});
+    // Named as Qt's font database names them: weight, then slant.
+    const QString italic = qtText("QFontDatabase", "Italic");
+    const QString bold = qtText("QFontDatabase", "Bold");
+    styleList_->addItems(
+        {translated() ? qtText("QFontDatabase", "Normal") : QStringLiteral("Regular"), italic, bold,
+         bold + QLatin1Char(' ') + italic});
     styleList_->setFixedWidth(110);
     sizeEdit_ = named(new QLineEdit, "SizeEdit");
     sizeEdit_->setValidator(new QIntValidator(0, 999, sizeEdit_));
@@ -145,9 +280,9 @@ QGridLayout* FontDialog::buildChoice() {
     sizeList_->setFixedWidth(60);
 
     auto* choice = new QGridLayout;
-    choice->addWidget(labelFor("&Font:", faceEdit_), 0, 0);
-    choice->addWidget(labelFor("Font st&yle:", styleList_), 0, 1);
-    choice->addWidget(labelFor("&Size:", sizeEdit_), 0, 2);
+    choice->addWidget(labelFor(qtText("QFontDialog", "&Font") + u':', faceEdit_), 0, 0);
+    choice->addWidget(labelFor(qtText("QFontDialog", "Font st&yle") + u':', styleList_), 0, 1);
+    choice->addWidget(labelFor(qtText("QFontDialog", "&Size") + u':', sizeEdit_), 0, 2);
     choice->addWidget(faceEdit_, 1, 0);
     choice->addWidget(sizeEdit_, 1, 2);
     choice->addWidget(faceList_, 2, 0);
@@ -157,16 +292,18 @@ QGridLayout* FontDialog::buildChoice() {
 }
 
 QGroupBox* FontDialog::buildEffects() {
-    underline_ = named(new QCheckBox(QStringLiteral("&Underline")), "Underline");
-    strikeOut_ = named(new QCheckBox(QStringLiteral("Stri&keout")), "StrikeOut");
+    underline_ = named(new QCheckBox(qtText("QFontDialog", "&Underline")), "Underline");
+    strikeOut_ = named(new QCheckBox(qtText("QFontDialog", "Stri&keout")), "StrikeOut");
+    QAccessible::installFactory(&colorBoxFactory);
     colorList_ = named(new QComboBox, "ColorList");
+    colorList_->setProperty(kColorBoxProperty, true);
     for (const NamedColor& entry : kStandardColors)
         colorList_->addItem(swatch(entry.color), QLatin1String(entry.name), entry.color);
-    auto* effects = named(new QGroupBox(QStringLiteral("Effects")), "Effects");
+    auto* effects = named(new QGroupBox(qtText("QFontDialog", "Effects")), "Effects");
     auto* layout = new QVBoxLayout(effects);
     layout->addWidget(strikeOut_);
     layout->addWidget(underline_);
-    layout->addWidget(labelFor("&Color:", colorList_));
+    layout->addWidget(labelFor(QStringLiteral("&Color:"), colorList_));
     layout->addWidget(colorList_);
     layout->addStretch();
     return effects;
@@ -178,7 +315,7 @@ QGroupBox* FontDialog::buildSample() {
     // Room for the largest size, so the dialog does not jump as the size changes.
     sample_->setFixedHeight(64);
     sample_->setMinimumWidth(200);
-    auto* sample = new QGroupBox(QStringLiteral("Sample"));
+    auto* sample = new QGroupBox(qtText("QFontDialog", "Sample"));
     auto* layout = new QVBoxLayout(sample);
     layout->addWidget(sample_);
     return sample;
@@ -189,7 +326,8 @@ QDialogButtonBox* FontDialog::buildButtons() {
     okButton_ = named(buttons->addButton(QDialogButtonBox::Ok), "OkButton");
     cancelButton_ = named(buttons->addButton(QDialogButtonBox::Cancel), "CancelButton");
     applyButton_ = named(buttons->addButton(QDialogButtonBox::Apply), "ApplyButton");
-    applyButton_->setText(QStringLiteral("&Apply"));
+    applyButton_->setText(translated() ? qtText("QPlatformTheme", "Apply")
+                                       : QStringLiteral("&Apply"));
     connect(buttons, &QDialogButtonBox::accepted, this, &FontDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FontDialog::reject);
     connect(applyButton_, &QPushButton::clicked, this, &FontDialog::applyClicked);
@@ -207,7 +345,11 @@ void FontDialog::followSelection() {
     connect(styleList_, &QListWidget::currentRowChanged, this, [this] { updateSample(); });
     connect(underline_, &QCheckBox::toggled, this, [this] { updateSample(); });
     connect(strikeOut_, &QCheckBox::toggled, this, [this] { updateSample(); });
-    connect(colorList_, &QComboBox::currentIndexChanged, this, [this] { updateSample(); });
+    connect(colorList_, &QComboBox::currentIndexChanged, this, [this] {
+        tellColorChange(colorList_, shownColorName_);
+        shownColorName_ = colorList_->currentText();
+        updateSample();
+    });
 }
 
 void FontDialog::faceChosen() {
@@ -223,13 +365,7 @@ void FontDialog::faceTyped(const QString& text) {
     const QList<QListWidgetItem*> matches = exact.isEmpty() && !text.isEmpty()
                                                 ? faceList_->findItems(text, Qt::MatchStartsWith)
                                                 : exact;
-    const QSignalBlocker block(faceList_);
-    if (matches.isEmpty()) {
-        faceList_->setCurrentItem(nullptr);
-    } else {
-        faceList_->setCurrentItem(matches.first());
-        faceList_->scrollToItem(matches.first());
-    }
+    showInList(faceList_, matches.isEmpty() ? nullptr : matches.first());
     updateSample();
 }
 
@@ -242,8 +378,7 @@ void FontDialog::sizeChosen() {
 
 void FontDialog::sizeTyped(const QString& text) {
     const QList<QListWidgetItem*> matches = sizeList_->findItems(text, Qt::MatchExactly);
-    const QSignalBlocker block(sizeList_);
-    sizeList_->setCurrentItem(matches.isEmpty() ? nullptr : matches.first());
+    showInList(sizeList_, matches.isEmpty() ? nullptr : matches.first());
     updateSample();
 }
 
@@ -269,12 +404,7 @@ void FontDialog::load(const QFont& font, StoredColor color) {
     const QString face = font.family().left(kMaxFaceLength);
     faceEdit_->setText(face);
     const QList<QListWidgetItem*> faces = faceList_->findItems(face, Qt::MatchFixedString);
-    {
-        const QSignalBlocker block(faceList_);
-        faceList_->setCurrentItem(faces.isEmpty() ? nullptr : faces.first());
-    }
-    if (!faces.isEmpty())
-        faceList_->scrollToItem(faces.first());
+    showInList(faceList_, faces.isEmpty() ? nullptr : faces.first());
 
     const bool bold = font.weight() > QFont::Normal;
     styleList_->setCurrentRow(bold ? (font.italic() ? BoldItalic : Bold)
@@ -284,10 +414,7 @@ void FontDialog::load(const QFont& font, StoredColor color) {
     const bool inRange = points >= kMinFontSize && points <= kMaxFontSize;
     sizeEdit_->setText(inRange ? QString::number(points) : QString());
     const QList<QListWidgetItem*> sizes = sizeList_->findItems(sizeEdit_->text(), Qt::MatchExactly);
-    {
-        const QSignalBlocker block(sizeList_);
-        sizeList_->setCurrentItem(sizes.isEmpty() ? nullptr : sizes.first());
-    }
+    showInList(sizeList_, sizes.isEmpty() ? nullptr : sizes.first());
 
     underline_->setChecked(font.underline());
     strikeOut_->setChecked(font.strikeOut());

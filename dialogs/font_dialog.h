@@ -108,6 +108,8 @@ private:
 
     QFont font_;
     StoredColor color_ = 0;
+    // The colour box's text as last told to assistive tools.
+    QString shownColorName_;
 
     // The controls, each carrying its name as objectName.
     QLineEdit* faceEdit_ = nullptr;

@@ -132,8 +132,11 @@ void TextBoxAccessible::addSelection(int startOffset, int endOffset) {
 }
 
 QString TextBoxAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-    // One run of the box's own font: nothing to tell apart.
-    *startOffset = *endOffset = offset;
+    // One run of the box's own font, the whole text: a screen reader joins the runs
+    // it is given into what it speaks, so an empty run would cut the text short.
+    Q_UNUSED(offset);
+    *startOffset = 0;
+    *endOffset = characterCount();
     return {};
 }
 
@@ -329,8 +332,9 @@ void SpinBoxAccessible::addSelection(int startOffset, int endOffset) {
         edit->addSelection(startOffset, endOffset);
 }
 QString SpinBoxAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-    *startOffset = *endOffset = offset;
-    return {};
+    *startOffset = *endOffset = 0;
+    TextBoxAccessible* edit = textBox();
+    return edit ? edit->attributes(offset, startOffset, endOffset) : QString();
 }
 int SpinBoxAccessible::cursorPosition() const {
     TextBoxAccessible* edit = textBox();

@@ -17,6 +17,18 @@ namespace velorin {
 // plain frame made from then on; the first call does, later calls do nothing.
 void installWidgetAccessibility();
 
+// For a factory of interfaces: a new `Interface` for `object` when Qt asks for its
+// class `className` as `Widget` and the object carries the true property `marker`
+// (one widget of a kind read in a way of its own); none otherwise.
+template <typename Widget, typename Interface>
+QAccessibleInterface* markedWidgetInterface(const QString& className, QObject* object,
+                                            const char* marker) {
+    if (object == nullptr || className != QLatin1String(Widget::staticMetaObject.className()) ||
+        !object->property(marker).toBool())
+        return nullptr;
+    return new Interface(static_cast<Widget*>(object));
+}
+
 // A line edit: an editable text (read-only when the box is), its text, caret and
 // selection, and the text's pieces. A box that hides its text (a password box)
 // tells none of it.

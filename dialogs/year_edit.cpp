@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -17,12 +18,18 @@ namespace {
 
 // A character the keyboard types, as opposed to a key that only edits or moves
 // (Delete, the arrows), which never reach the filter.
-bool isTyped(QChar c) {
-    return c != QChar(0x7F);
+bool isTyped(char32_t c) {
+    return c != 0x7F;
 }
 
-bool isPrintable(QChar c) {
-    return c.unicode() >= 0x20 && c != QChar(0x7F);
+bool isPrintable(char32_t c) {
+    return c >= 0x20 && c != 0x7F;
+}
+
+// Characters as the user counts them: a code point in two UTF-16 halves is one.
+qsizetype characterCount(QStringView text) {
+    return text.size() -
+           std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
 }
 
 // With Ctrl, Alt or Meta held a key is a command (Ctrl+V, Ctrl+A) or an access
@@ -59,6 +66,8 @@ void YearEdit::keyPressEvent(QKeyEvent* event) {
     }
     const QString kept = filtered(typed);
     if (kept.isEmpty() || !fits(kept)) {
+        if (refused)
+            refused();
         event->accept();
         return;
     }
@@ -70,18 +79,24 @@ void YearEdit::keyPressEvent(QKeyEvent* event) {
 
 QString YearEdit::filtered(const QString& typed) const {
     QString kept;
-    for (QChar c : typed) {
+    for (char32_t c : typed.toUcs4()) {
         if (isTyped(c) && keyFilter)
             keyFilter(c);
-        if (!c.isNull())
-            kept += c;
+        if (c != 0)
+            kept += QChar::fromUcs4(c);
     }
     return kept;
 }
 
 bool YearEdit::fits(const QString& kept) const {
-    const auto printable = std::count_if(kept.begin(), kept.end(), isPrintable);
-    return printable == 0 || text().size() - selectedText().size() + printable <= typedLimit;
+    const QList<uint> characters = kept.toUcs4();
+    const auto printable =
+        std::count_if(characters.begin(), characters.end(), [](uint c) { return isPrintable(c); });
+    return printable == 0 || staying() + printable <= typedLimit;
+}
+
+qsizetype YearEdit::staying() const {
+    return characterCount(text()) - characterCount(selectedText());
 }
 
 void YearEdit::passOn(QKeyEvent* event, const QString& typed) {
@@ -93,17 +108,20 @@ void YearEdit::passOn(QKeyEvent* event, const QString& typed) {
 
 // A single-line box takes the first line of what comes in, in lower case, as many
 // characters of it as the limit leaves room for; a character in two UTF-16 halves
-// comes whole or not at all.
+// counts as one and comes whole or not at all.
 QString YearEdit::fittedText(const QString& text, qsizetype staying) const {
     const auto lineEnd =
         std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
     QString fitted = QStringView(text.begin(), lineEnd).toString().toLower();
-    const qsizetype room = std::max<qsizetype>(0, typedLimit - staying);
-    if (fitted.size() > room) {
-        fitted.truncate(room);
-        if (!fitted.isEmpty() && fitted.back().isHighSurrogate())
-            fitted.chop(1);
+    qsizetype room = std::max<qsizetype>(0, typedLimit - staying);
+    qsizetype end = 0;
+    while (end < fitted.size() && room > 0) {
+        end += fitted.at(end).isHighSurrogate() && end + 1 < fitted.size() ? 2 : 1;
+        --room;
     }
+    fitted.truncate(end);
+    if (!fitted.isEmpty() && fitted.back().isHighSurrogate())
+        fitted.chop(1);
     return fitted;
 }
 
@@ -112,7 +130,7 @@ void YearEdit::pasteFrom(QClipboard::Mode mode) {
     const QString pasted = QGuiApplication::clipboard()->text(mode);
     if (pasted.isEmpty() && !hasSelectedText())
         return;
-    insert(fittedText(pasted, text().size() - selectedText().size()));
+    insert(fittedText(pasted, staying()));
 }
 
 // QLineEdit's own menu, its Paste through the box's rules.
@@ -152,13 +170,27 @@ void YearEdit::dropEvent(QDropEvent* event) {
         return;
     }
     QMimeData fitted;
-    fitted.setText(fittedText(event->mimeData()->text(), text().size()));
+    fitted.setText(fittedText(event->mimeData()->text(), characterCount(text())));
     QDropEvent drop(event->position(), event->possibleActions(), &fitted, event->buttons(),
                     event->modifiers(), event->type());
     drop.setDropAction(event->dropAction());
     QLineEdit::dropEvent(&drop);
     event->setDropAction(drop.dropAction());
     event->setAccepted(drop.isAccepted());
+}
+
+// Text an input method commits comes in whole, as pasted text does; what it is
+// still composing is not the box's text and is left to QLineEdit.
+void YearEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent fitted(event->preeditString(), event->attributes());
+    fitted.setCommitString(fittedText(event->commitString(), staying()), event->replacementStart(),
+                           event->replacementLength());
+    QLineEdit::inputMethodEvent(&fitted);
+    event->setAccepted(fitted.isAccepted());
 }
 
 void YearEdit::focusInEvent(QFocusEvent* event) {

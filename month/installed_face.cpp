@@ -9,17 +9,31 @@
 
 namespace velorin {
 
-QString installedFace(const QString& face) {
-    // Read from the list Qt already holds: asking fontconfig about each name instead
-    // would cost about as much as the sorting this saves.
+namespace {
+
+// Read from the list Qt already holds: asking fontconfig about each name instead
+// would cost about as much as the sorting this saves.
+bool listed(const QStringList& installed, const QString& name) {
+    // A face that several foundries make is listed as "Family [foundry]".
+    return std::any_of(installed.begin(), installed.end(), [&name](const QString& entry) {
+        const QStringView family = QStringView(entry).left(entry.indexOf(QLatin1String(" [")));
+        return family.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+} // namespace
+
+QString firstInstalledFace(const QStringList& faces) {
     const QStringList installed = QFontDatabase::families();
-    const auto has = [&installed](const QString& name) {
-        // A face that several foundries make is listed as "Family [foundry]".
-        return std::any_of(installed.begin(), installed.end(), [&name](const QString& entry) {
-            const QStringView family = QStringView(entry).left(entry.indexOf(QLatin1String(" [")));
-            return family.compare(name, Qt::CaseInsensitive) == 0;
-        });
-    };
+    const auto found = std::find_if(faces.begin(), faces.end(), [&installed](const QString& face) {
+        return listed(installed, face);
+    });
+    return found == faces.end() ? QString() : *found;
+}
+
+QString installedFace(const QString& face) {
+    const QStringList installed = QFontDatabase::families();
+    const auto has = [&installed](const QString& name) { return listed(installed, name); };
     if (has(face))
         return face;
     // The desktop's face is always at hand: Qt has matched it for the menus already.

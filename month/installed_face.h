@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace velorin {
 
@@ -10,6 +11,9 @@ namespace velorin {
 // matching. Qt finds the same stand-in, but only after sorting every font on the
 // system for the missing face, a cost of millions of instructions.
 QString installedFace(const QString& face);
+
+// The first of `faces` that a font on the system is called (case aside); empty if none.
+QString firstInstalledFace(const QStringList& faces);
 
 // `font` in the face that paints it.
 QFont withInstalledFace(QFont font);

@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
@@ -26,6 +27,9 @@ QPoint centred(const QRect& area, const QSize& outer) {
 // window, so that the window can be smaller than what it shows. False for a window
 // laid out otherwise, which keeps its contents as they are.
 bool scrollContents(QWidget& window) {
+    // Placed anew on another screen, a dialog already scrolled keeps its one scroll area.
+    if (window.findChild<QScrollArea*>(QStringLiteral("ContentsScroll")) != nullptr)
+        return true;
     auto* box = qobject_cast<QBoxLayout*>(window.layout());
     if (box == nullptr)
         return false;
@@ -138,6 +142,37 @@ private:
     WindowFrame* frame_;
 };
 
+// The screen the window a dialog belongs to was on when the dialog was last shown.
+class OwnerScreen final : public QObject {
+public:
+    explicit OwnerScreen(QWidget& dialog) : QObject(&dialog) {
+        setObjectName(QStringLiteral("OwnerScreen"));
+    }
+    QPointer<QScreen> screen;
+};
+
+// The screen a dialog is placed on: that of the window it belongs to, its own
+// before it belongs to one, the primary one before it has any.
+QScreen* ownerScreen(const QWidget& dialog) {
+    const QWidget* owner =
+        dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : &dialog;
+    return owner->screen() != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+}
+
+// Whether `dialog`, about to be shown, stays where it was: it has been placed, by
+// this rule or by the user, and the window it belongs to is still on the screen it
+// was on at the last showing. Remembers that screen for the next showing. A dialog
+// the program moved before its first showing stays too.
+bool staysWhereItWas(QWidget& dialog, QScreen* screen) {
+    auto* last =
+        dialog.findChild<OwnerScreen*>(QStringLiteral("OwnerScreen"), Qt::FindDirectChildrenOnly);
+    const bool sameScreen = last == nullptr || last->screen == screen;
+    if (last == nullptr)
+        last = new OwnerScreen(dialog);
+    last->screen = screen;
+    return dialog.testAttribute(Qt::WA_Moved) && sameScreen;
+}
+
 } // namespace
 
 QPoint dialogPosition(const QRect& screen, const QSize& outer) {
@@ -146,22 +181,16 @@ QPoint dialogPosition(const QRect& screen, const QSize& outer) {
 }
 
 void placeThirdDownOnce(QWidget& dialog) {
-    // Placed once: later showings open where the user left the dialog.
-    if (dialog.testAttribute(Qt::WA_Moved))
-        return;
-    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    QScreen* screen = ownerScreen(dialog);
+    if (screen == nullptr || staysWhereItWas(dialog, screen))
         return;
     new FirstPlacement(dialog, dialogPosition, screen->geometry(), screen->availableGeometry(),
                        std::nullopt);
 }
 
 void placeCentredOnce(QWidget& window, std::optional<QSize> outer) {
-    if (window.testAttribute(Qt::WA_Moved))
-        return;
-    const QWidget* owner = window.parentWidget();
-    const QScreen* screen = owner != nullptr ? owner->screen() : window.screen();
-    if (screen == nullptr)
+    QScreen* screen = ownerScreen(window);
+    if (screen == nullptr || staysWhereItWas(window, screen))
         return;
     new FirstPlacement(window, centred, screen->availableGeometry(), screen->availableGeometry(),
                        outer);

@@ -2,20 +2,21 @@
 # To build and run the program (scripts/run.sh):
 VELORIN_RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-wayland
-  fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev qt6-wayland
+  fonts-dejavu-core qt6-translations-l10n
 )
 # To test it as well (scripts/test.sh): the second compiler and its sanitizers and
 # fuzzer, the display servers, window manager and X tools of the end-to-end tests,
-# the fonts the tests use, the packaging and licence checkers, the benchmarks' tools.
+# the fonts the tests use, the packaging and licence checkers, the benchmarks' tools,
+# and the locale sources the end-to-end tests compile their locales from.
 VELORIN_TEST_PACKAGES=(
   clang libclang-rt-14-dev lld
   fonts-dejavu-extra fonts-urw-base35 fontconfig fonts-noto-core qt6ct
-  xvfb xdotool xclip x11-utils xauth faketime imagemagick weston openbox strace
+  xvfb xdotool xclip x11-utils x11-xserver-utils xauth faketime imagemagick weston openbox strace
   qt6-base-private-dev python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin
   desktop-file-utils appstream dpkg-dev file lintian reuse
   debhelper devscripts fakeroot git man-db
-  acl valgrind time
+  acl valgrind time locales
   openssh-server openssh-client sshfs
   orca speech-dispatcher
 )

@@ -110,11 +110,14 @@ QByteArray FileSystem::machineTag() {
     if (machineTag_.isEmpty()) {
         struct utsname names {};
         ::uname(&names);
+        // Copies in two PID namespaces of one host may share a PID: the namespace
+        // tells them apart. Unreadable, it adds nothing.
         char pidNamespace[64] = {};
-        (void)::readlink("/proc/self/ns/pid", pidNamespace, sizeof pidNamespace - 1);
+        const ssize_t length =
+            ::readlink("/proc/self/ns/pid", pidNamespace, sizeof pidNamespace - 1);
         const QByteArray identity = QByteArray(names.nodename) + '\n' +
                                     procText("/proc/sys/kernel/random/boot_id") + '\n' +
-                                    pidNamespace;
+                                    QByteArray(pidNamespace, length > 0 ? length : 0);
         machineTag_ =
             QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(12);
     }

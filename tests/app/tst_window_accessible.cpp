@@ -3,7 +3,9 @@
 // menu, both dialogs and their fields, the font and colour dialogs, and the error
 // box's message.
 #include "app/main_window.h"
+#include "app/appearance_commands.h"
 #include "app/navigation_commands.h"
+#include "app/velorin_style.h"
 #include "platform/host.h"
 #include "dialogs/about_box.h"
 #include "dialogs/change_year_dialog.h"
@@ -15,8 +17,10 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +31,7 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -100,6 +105,25 @@ std::vector<QString>& notificationsShown() {
     return shown;
 }
 
+// Every event, as (type, the object it is about, the child, the text it carries).
+struct Told {
+    QAccessible::Event type;
+    QObject* object;
+    int child;
+    QString text;
+};
+std::vector<Told>& everythingTold() {
+    static std::vector<Told> told;
+    return told;
+}
+
+void captureEverything(QAccessibleEvent* event) {
+    QString text;
+    if (event->type() == QAccessible::TextUpdated)
+        text = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+    everythingTold().push_back({event->type(), event->object(), event->child(), text});
+}
+
 void captureWindowNames(QAccessibleEvent* event) {
     if (event->type() == QAccessible::NameChanged && qobject_cast<MainWindow*>(event->object()))
         windowNamesTold().push_back(event->accessibleInterface()->text(QAccessible::Name));
@@ -110,6 +134,22 @@ void captureWindowNames(QAccessibleEvent* event) {
         face->child(0)->role() == QAccessible::StaticText)
         notificationsShown().push_back(face->child(0)->text(QAccessible::Name));
 }
+
+// As when a screen reader listens: the events Qt would send it go to `capture`.
+struct Listening {
+    QPlatformAccessibility* platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    explicit Listening(QAccessible::UpdateHandler capture) {
+        platform->setActive(true);
+        QAccessible::installUpdateHandler(capture);
+    }
+    ~Listening() {
+        QAccessible::installUpdateHandler(nullptr);
+        platform->setActive(false);
+    }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+};
 
 } // namespace
 
@@ -130,6 +170,8 @@ class TestWindowAccessible : public QObject {
 private slots:
     void initTestCase() {
         QApplication::setApplicationName(QStringLiteral("Velorin"));
+        // The program's style, which decides how the keys move through a menu.
+        QApplication::setStyle(new VelorinStyle);
         installWidgetAccessibility();
     }
     void init() { Open(QDate(2015, 8, 12)); }
@@ -217,6 +259,208 @@ private slots:
         QCOMPARE(notification->child(0), message);
         QCOMPARE(notification->parent(), frame);
         QCOMPARE(frame->child(frame->indexOfChild(notification)), notification);
+    }
+
+    // Ctrl+O and Ctrl+V keep the focus where it is: each tells its new state,
+    // both ways, through the window's notification.
+    void togglesTellTheirNewState() {
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        notificationsShown().clear();
+        {
+            const Listening listening(&captureWindowNames);
+            for (int press = 0; press < 2; ++press) {
+                QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+                QTest::keyClick(window_.get(), Qt::Key_V, Qt::ControlModifier);
+            }
+        }
+        QCOMPARE(notificationsShown(),
+                 (std::vector<QString>{QStringLiteral("Logo hidden"),
+                                       QStringLiteral("Window can be resized"),
+                                       QStringLiteral("Logo shown"),
+                                       QStringLiteral("Window size fixed")}));
+    }
+
+    // The font dialog's Apply tells the grid's new font while the dialog stays.
+    void fontApplyTellsTheNewFont() {
+        FontDialog* fonts = window_->appearance().fontDialog();
+        fonts->load(QFont(QStringLiteral("DejaVu Sans")), 0);
+        fonts->faceEdit()->setText(QStringLiteral("DejaVu Serif"));
+        fonts->sizeEdit()->setText(QStringLiteral("18"));
+        fonts->styleList()->setCurrentRow(FontDialog::Bold);
+        fonts->colorList()->setCurrentIndex(fonts->colorList()->findText(QStringLiteral("Red")));
+        notificationsShown().clear();
+        {
+            const Listening listening(&captureWindowNames);
+            fonts->applyButton()->click();
+        }
+        QCOMPARE(notificationsShown(),
+                 std::vector<QString>{
+                     QStringLiteral("Font applied: DejaVu Serif, 18 points, bold, Red")});
+    }
+
+    // Typing in the font dialog's Font and Size boxes moves the lists on screen,
+    // but tells assistive tools nothing of them: a list's focus or selection
+    // event is taken for the focus moving into it, away from the box typed in.
+    void fontListsFollowTheBoxesInSilence_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Font") << "FaceEdit" << "DejaVu Serif";
+        QTest::newRow("Size") << "SizeEdit" << "18";
+    }
+    void fontListsFollowTheBoxesInSilence() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        window_->hide(); // the dialog alone takes the keys
+        FontDialog fonts(window_.get());
+        fonts.load(QFont(QStringLiteral("DejaVu Sans")), 0);
+        fonts.show();
+        fonts.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fonts));
+        auto* edit = fonts.findChild<QLineEdit*>(box);
+        QListWidget* list = edit == fonts.faceEdit() ? fonts.faceList() : fonts.sizeList();
+        edit->setFocus();
+        edit->selectAll();
+        everythingTold().clear();
+        {
+            const Listening listening(&captureEverything);
+            QTest::keyClicks(edit, typed);
+        }
+        QCOMPARE(fonts.focusWidget(), edit);
+        QCOMPARE(edit->text(), typed);
+        QStringList fromLists;
+        for (const Told& told : everythingTold()) {
+            if (told.object == fonts.faceList() || told.object == fonts.sizeList() ||
+                told.object == fonts.styleList())
+                fromLists << QString::number(int(told.type), 16);
+        }
+        QVERIFY2(fromLists.isEmpty(), qPrintable(fromLists.join(QLatin1Char(' '))));
+        // On screen the list shows what was typed.
+        QCOMPARE(list->selectedItems().size(), 1);
+        QCOMPARE(list->selectedItems().first()->text(), typed);
+        QCOMPARE(list->currentItem()->text(), typed);
+    }
+
+    // The colour box is read as a screen reader reads a combo box's value: its
+    // text, the colour's name, which is told anew as another colour is chosen.
+    void colorBoxTellsItsColor() {
+        FontDialog fonts(window_.get());
+        fonts.load(QFont(QStringLiteral("DejaVu Sans")), 0x000000);
+        QAccessibleInterface* box = interface(fonts.colorList());
+        QCOMPARE(box->role(), QAccessible::ComboBox);
+        QVERIFY(box->textInterface());
+        QCOMPARE(box->textInterface()->text(0, -1), QStringLiteral("Black"));
+        QCOMPARE(box->text(QAccessible::Value), QStringLiteral("Black"));
+        int start = -1, end = -1;
+        box->textInterface()->attributes(2, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 5));
+        QVERIFY(box->child(0) && box->child(0)->object() == fonts.colorList()->view());
+        everythingTold().clear();
+        {
+            const Listening listening(&captureEverything);
+            fonts.colorList()->setCurrentIndex(1);
+        }
+        QVERIFY(std::any_of(everythingTold().begin(), everythingTold().end(),
+                            [&fonts](const Told& told) {
+                                return told.object == fonts.colorList() &&
+                                       told.type == QAccessible::TextUpdated &&
+                                       told.text == QStringLiteral("Maroon");
+                            }));
+        QCOMPARE(box->textInterface()->text(0, -1), QStringLiteral("Maroon"));
+        // Selected whole: a screen reader speaks a new text that comes in selected.
+        QCOMPARE(box->textInterface()->selectionCount(), 1);
+        box->textInterface()->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 6));
+    }
+
+    // The swatches are a group of radio buttons, the one holding the dialog's
+    // colour selected; it has the focus, shown from the start.
+    void colorSwatchOfTheColorIsSelected_data() {
+        QTest::addColumn<StoredColor>("color"); // 0x00BBGGRR
+        QTest::addColumn<int>("swatch");
+        QTest::newRow("red") << StoredColor(0x0000FF) << 16;
+        // Made from hue and lightness: 255, 223, 191 once stored.
+        QTest::newRow("light orange") << StoredColor(0xBFDFFF) << 1;
+    }
+    void colorSwatchOfTheColorIsSelected() {
+        QFETCH(StoredColor, color);
+        QFETCH(int, swatch);
+        window_->hide(); // the dialog alone takes the keys
+        ColorDialog colors(window_.get());
+        colors.setColor(color);
+        colors.show();
+        colors.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&colors));
+        QPushButton* chosen = colors.basicColors()[std::size_t(swatch)];
+        QCOMPARE(chosen->property("swatchColor").value<QColor>(), toQColor(color));
+        QAccessibleInterface* face = interface(chosen);
+        QCOMPARE(face->role(), QAccessible::RadioButton);
+        QVERIFY(face->state().checkable);
+        QVERIFY(face->state().checked);
+        QPushButton* other = colors.basicColors()[std::size_t(swatch) + 1];
+        QVERIFY(!interface(other)->state().checked);
+        QCOMPARE(colors.focusWidget(), chosen);
+        QVERIFY(colors.testAttribute(Qt::WA_KeyboardFocusChange));
+        QVERIFY(face->actionInterface());
+        other->setFocus();
+        interface(other)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(interface(other)->state().checked);
+        QVERIFY(!face->state().checked);
+    }
+
+    // Menu items tell their shortcuts as AT-SPI screen readers read them,
+    // "access key;path;shortcut" in GTK's notation; a toggle is checkable when
+    // off, the disabled item is reached by the arrows, and each popup is named
+    // after its menu.
+    void menuItemsTellTheirKeys_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("Color...") << "Color1" << ";;<Control>c";
+        QTest::newRow("Quit") << "Salir1" << ";;F10";
+        QTest::newRow("Change year...") << "Cambiarao1" << "h;<Alt>o:h;F2";
+        QTest::newRow("Change font...") << "CamFuen" << "c;<Alt>o:c;F3";
+        QTest::newRow("Age Letter") << "Fdepoca" << "a;<Alt>o:a;<Control>e";
+        QTest::newRow("Hide Logo") << "OcLogo" << ";;<Control>o";
+        QTest::newRow("Resize window") << "RegulaTam" << ";;<Control>v";
+    }
+    void menuItemsTellTheirKeys() {
+        QFETCH(QString, item);
+        QFETCH(QString, keys);
+        auto* action = window_->findChild<QAction*>(item);
+        QVERIFY(action);
+        QAccessibleInterface* face = interface(action);
+        QVERIFY(face && face->actionInterface());
+        QCOMPARE(face->role(), QAccessible::MenuItem);
+        QCOMPARE(face->actionInterface()->keyBindingsForAction(
+                     QAccessibleActionInterface::pressAction()),
+                 QStringList{keys});
+        QCOMPARE(face->state().checkable, action->isCheckable());
+        QCOMPARE(face->parent()->object(), action->parent());
+    }
+    void menusAreNamedAndReachEveryItem() {
+        for (QMenu* menu : {window_->almanacMenu(), window_->optionsMenu(), window_->helpMenu()})
+            QCOMPARE(interface(menu)->text(QAccessible::Name),
+                     menu->title().remove(QLatin1Char('&')));
+        QAccessibleInterface* resize = interface(window_->resizeWindowAction());
+        QVERIFY(!window_->resizeWindowAction()->isChecked());
+        QVERIFY(resize->state().checkable);
+        QVERIFY(!resize->state().checked);
+        QAccessibleInterface* disabled = interface(window_->periodLetteringAction());
+        QVERIFY(disabled->state().disabled);
+        QVERIFY(disabled->state().focusable);
+        QVERIFY(disabled->actionInterface()->actionNames().isEmpty());
+        // The arrows stop on it.
+        QMenu* options = window_->optionsMenu();
+        options->popup(window_->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(options));
+        options->setActiveAction(window_->changeFontAction());
+        QTest::keyClick(options, Qt::Key_Down);
+        QCOMPARE(options->activeAction(), window_->periodLetteringAction());
+        // Alt in an open menu leaves it open (a screen reader's bridge hands the
+        // Alt of Alt+O on only after the menu opened).
+        QTest::keyClick(options, Qt::Key_Alt);
+        QVERIFY(options->isVisible());
+        options->hide();
     }
 
     // The buttons by what they do: their captions alone say "Year" and "Month" twice.
@@ -310,7 +554,12 @@ private slots:
         QCOMPARE(picture->role(), QAccessible::Graphic);
         QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Velorin logo"));
         QAccessibleInterface* date = interface(window_->aboutBox()->dateLabel());
-        QCOMPARE(date->text(QAccessible::Name), QStringLiteral("Wednesday, 12 August 2015"));
+        // Read with its caption and the short labels with their neighbours: a screen
+        // reader reads a dialog's labels of three words or more as it opens.
+        QCOMPARE(date->text(QAccessible::Name),
+                 QStringLiteral("Actual Date: Wednesday, 12 August 2015"));
+        QCOMPARE(interface(window_->aboutBox()->productLabel())->text(QAccessible::Name),
+                 QStringLiteral("Velorin, Version 1.0"));
         QCOMPARE(date->text(QAccessible::Description), QStringLiteral("Today's date"));
         QCOMPARE(interface(window_->aboutBox()->okButton())->text(QAccessible::Name),
                  QStringLiteral("OK"));

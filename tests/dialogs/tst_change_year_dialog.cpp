@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -97,8 +98,58 @@ void pasteFrom(QLineEdit* box, const QString& text, Way way = ByCtrlV) {
     }
 }
 
+// Types `keys` into `box` as a keyboard would: ASCII by its keys, any other
+// character (a code point, in two UTF-16 halves outside the BMP) as the text of a
+// key the layout has, which Qt does not know; "\b" is Backspace.
+void typeKeys(QWidget* box, const QString& keys) {
+    for (const char32_t key : keys.toUcs4()) {
+        if (key == u'\b')
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else if (key < 0x80)
+            QTest::keyClicks(box, QString(QChar(char16_t(key))));
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&key, 1),
+                                Qt::NoModifier);
+    }
+}
+
+// What an input method commits, as it hands it to the box.
+void commitToBox(QWidget* box, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(box, &commit);
+}
+
+// `ascii` with each digit written in the script whose zero is `zero`.
+QString inScript(char32_t zero, const char* ascii) {
+    QString text;
+    for (const char* c = ascii; *c != 0; ++c) {
+        if (*c >= '0' && *c <= '9')
+            text += QChar::fromUcs4(zero + char32_t(*c - '0'));
+        else
+            text += QLatin1Char(*c);
+    }
+    return text;
+}
+
+// Scripts whose keyboards or input methods write their own decimal digits; Adlam's
+// lie beyond the BMP, each digit two UTF-16 halves.
+struct Script {
+    const char* name;
+    char32_t zero;
+};
+constexpr std::array<Script, 9> kScripts{{{"Arabic-Indic", 0x0660},
+                                          {"Persian", 0x06F0},
+                                          {"Devanagari", 0x0966},
+                                          {"Bengali", 0x09E6},
+                                          {"Thai", 0x0E50},
+                                          {"Tibetan", 0x0F20},
+                                          {"Myanmar", 0x1040},
+                                          {"full-width", 0xFF10},
+                                          {"Adlam", 0x1E950}}};
+
 // How an entry gets into the box before Enter.
-enum Entry { Typed, Pasted, SetByProgram };
+enum Entry { Typed, Pasted, SetByProgram, Committed };
 
 } // namespace
 
@@ -286,6 +337,55 @@ void ChangeYearDialogTest::accept_data() {
         << june << "<i>" << int(Pasted) << "" << june << "'<i>' is not a valid integer value.";
     QTest::newRow("hex letters, pasted")
         << june << "$7CF" << int(Pasted) << "$7cf" << QDate(1999, 6, 15) << "";
+
+    // Every script's decimal digits are those digits in every form of the rule, by
+    // every way in; the box shows them and a message quotes them as they stand.
+    const auto message = [](const QString& text) {
+        return QStringLiteral("'%1' is not a valid integer value.").arg(text);
+    };
+    for (const Script& script : kScripts) {
+        const auto digits = [&script](const char* ascii) { return inScript(script.zero, ascii); };
+        QTest::addRow("%s, typed", script.name)
+            << june << digits("1999") << int(Typed) << "" << QDate(1999, 6, 15) << "";
+        QTest::addRow("%s, pasted", script.name)
+            << june << digits("1492") << int(Pasted) << "" << QDate(1492, 6, 15) << "";
+        QTest::addRow("%s, committed by an input method", script.name)
+            << june << digits("1776") << int(Committed) << "" << QDate(1776, 6, 15) << "";
+        QTest::addRow("%s, plus sign", script.name)
+            << june << digits("+200") << int(Typed) << "" << QDate(200, 6, 15) << "";
+        QTest::addRow("%s, after a dollar", script.name)
+            << june << digits("$100") << int(Typed) << "" << QDate(256, 6, 15) << "";
+        QTest::addRow("%s, leading blank", script.name)
+            << june << digits(" 149") << int(Typed) << "" << QDate(149, 6, 15) << "";
+        QTest::addRow("%s, negative", script.name)
+            << june << digits("-5") << int(Typed) << "" << june << "";
+        QTest::addRow("%s, five typed", script.name)
+            << june << digits("19845") << int(Typed) << digits("1984") << QDate(1984, 6, 15) << "";
+        QTest::addRow("%s, five pasted", script.name)
+            << june << digits("19845") << int(Pasted) << digits("1984") << QDate(1984, 6, 15) << "";
+        QTest::addRow("%s, trailing blank", script.name)
+            << june << digits("12 ") << int(Typed) << "" << june << message(digits("12 "));
+        QTest::addRow("%s, minus inside", script.name)
+            << june << digits("1-2") << int(Typed) << "" << june << message(digits("1-2"));
+    }
+    QTest::newRow("five digits, committed by an input method")
+        << june << "19845" << int(Committed) << "1984" << QDate(1984, 6, 15) << "";
+    QTest::newRow("scripts mixed")
+        << june << inScript(0x0660, "1") + inScript(0x06F0, "9") + "9" + inScript(0x0966, "9")
+        << int(Typed) << "" << QDate(1999, 6, 15) << "";
+    // Other numbers than decimal digits are no digits: superscripts, Roman numerals.
+    QTest::newRow("superscript two, pasted")
+        << june << QString::fromUtf8("\xC2\xB2") << int(Pasted) << "" << june
+        << QString::fromUtf8("'\xC2\xB2' is not a valid integer value.");
+    QTest::newRow("Roman twelve, pasted")
+        << june << QString::fromUtf8("\xE2\x85\xAB") << int(Pasted)
+        << QString::fromUtf8("\xE2\x85\xBB") << june
+        << QString::fromUtf8("'\xE2\x85\xBB' is not a valid integer value.");
+    // Hex letters keep to ASCII: full-width ones are no hex digits.
+    QTest::newRow("full-width hex letter, pasted")
+        << june << QStringLiteral("$1") + QChar(0xFF41) << int(Pasted) << "" << june
+        << QStringLiteral("'$1") + QChar(0xFF41) +
+               QStringLiteral("' is not a valid integer value.");
 }
 
 void ChangeYearDialogTest::accept() {
@@ -308,8 +408,10 @@ void ChangeYearDialogTest::accept() {
             pasteFrom(dialog.yearEdit(), entry);
         else if (entered == SetByProgram)
             dialog.yearEdit()->setText(entry);
+        else if (entered == Committed)
+            commitToBox(dialog.yearEdit(), entry);
         else
-            QTest::keyClicks(dialog.yearEdit(), entry);
+            typeKeys(dialog.yearEdit(), entry);
         typed = dialog.yearEdit()->text();
         QTest::keyClick(dialog.yearEdit(), Qt::Key_Return);
     });
@@ -402,48 +504,67 @@ void ChangeYearDialogTest::cancelWays() {
     QCOMPARE(gridDate(*mainWindow_), QDate(2024, 6, 15));
 }
 
+// Each key the box refuses rings the refusal signal (the desktop's bell): a
+// screen reader echoes every key, so the user hears nothing else of the refusal.
 void ChangeYearDialogTest::keyFilter_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("refused");
     QTest::newRow("digits") << "0189"
-                            << "0189";
+                            << "0189" << 0;
     QTest::newRow("letters") << "aZ"
-                             << "";
+                             << "" << 2;
     QTest::newRow("colon and above") << ":;@[~"
-                                     << "";
+                                     << "" << 5;
     QTest::newRow("minus") << "-"
-                           << "-";
+                           << "-" << 0;
     QTest::newRow("blank and punctuation below the digits") << " !/$"
-                                                            << " !/$";
+                                                            << " !/$" << 0;
     QTest::newRow("mixed") << "1a2:3"
-                           << "123";
-    QTest::newRow("beyond ASCII") << QString::fromUtf8("é5") << "5";
+                           << "123" << 2;
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("é5") << "5" << 1;
     QTest::newRow("at most four typed") << "123456"
-                                        << "1234";
+                                        << "1234" << 2;
     QTest::newRow("discarded keys do not count") << "1x2y3z4"
-                                                 << "1234";
+                                                 << "1234" << 3;
     QTest::newRow("Backspace passes") << "12\b3"
-                                      << "13";
+                                      << "13" << 0;
+    // Other scripts' decimal digits pass, one character each, outside the BMP too;
+    // their letters and signs, and numbers that are no decimal digits, do not.
+    for (const Script& script : kScripts) {
+        QTest::addRow("%s digits", script.name)
+            << inScript(script.zero, "0189") << inScript(script.zero, "0189") << 0;
+        QTest::addRow("%s, at most four", script.name)
+            << inScript(script.zero, "123456") << inScript(script.zero, "1234") << 2;
+    }
+    QTest::newRow("Arabic letter and decimal separator") << QString::fromUtf8("\xD8\xA8"
+                                                                              "1"
+                                                                              "\xD9\xAB"
+                                                                              "2")
+                                                         << "12" << 2;
+    QTest::newRow("superscript and Roman numeral") << QString::fromUtf8("\xC2\xB2"
+                                                                        "3"
+                                                                        "\xE2\x85\xAB")
+                                                   << "3" << 2;
+    QTest::newRow("full-width letter and colon")
+        << QString::fromUtf8("\xEF\xBC\xA1\xEF\xBC\x9A") << "" << 2;
 }
 
 void ChangeYearDialogTest::keyFilter() {
     QFETCH(QString, keys);
     QFETCH(QString, shown);
+    QFETCH(int, refused);
     QString text;
+    int rung = 0;
     runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
+        const auto ring = std::exchange(dialog.yearEdit()->refused, [&rung] { ++rung; });
         clearBox(dialog);
-        for (QChar key : keys) {
-            if (key == QLatin1Char('\b'))
-                QTest::keyClick(dialog.yearEdit(), Qt::Key_Backspace);
-            else if (key.unicode() < 0x80)
-                QTest::keyClicks(dialog.yearEdit(), QString(key));
-            else
-                QTest::sendKeyEvent(QTest::Click, dialog.yearEdit(), Qt::Key_unknown, QString(key),
-                                    Qt::NoModifier);
-        }
+        typeKeys(dialog.yearEdit(), keys);
         text = dialog.yearEdit()->text();
+        dialog.yearEdit()->refused = ring;
     });
     QCOMPARE(text, shown);
+    QCOMPARE(rung, refused);
 }
 
 // With Alt or Meta held a key types nothing; Ctrl's keys stay commands. Ctrl+Alt
@@ -516,9 +637,15 @@ void ChangeYearDialogTest::paste_data() {
     QTest::newRow("capitals beyond ASCII")
         << int(ByCtrlV) << "" << -1 << 0 << QString::fromUtf8("\xC3\x89\xC3\x80")
         << QString::fromUtf8("\xC3\xA9\xC3\xA0");
-    // U+1F600, two UTF-16 halves, with room for one.
-    QTest::newRow("a character is not halved")
-        << int(ByCtrlV) << "12" << -1 << 0 << QString::fromUtf8("3\xF0\x9F\x98\x80") << "123";
+    // U+1F600, two UTF-16 halves, is one character of the four.
+    QTest::newRow("a character beyond the BMP counts as one")
+        << int(ByCtrlV) << "12" << -1 << 0
+        << QString::fromUtf8("3\xF0\x9F\x98\x80"
+                             "4")
+        << QString::fromUtf8("123\xF0\x9F\x98\x80");
+    QTest::newRow("two characters beyond the BMP with room for one")
+        << int(ByCtrlV) << "123" << -1 << 0 << QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80")
+        << QString::fromUtf8("123\xF0\x9F\x98\x80");
     QTest::newRow("program text beyond the limit")
         << int(ByCtrlV) << "123456" << -1 << 0 << "7" << "123456";
     QTest::newRow("over program text beyond the limit")
@@ -570,7 +697,10 @@ void ChangeYearDialogTest::typedYearSurvivesMinimising() {
 void ChangeYearDialogTest::fullBoxTakesNoMoreTypedCharacters() {
     setGridDate(*mainWindow_, QDate(1999, 6, 15));
     QStringList seen;
+    int rung = 0;
     runDialog(*mainWindow_, [&](ChangeYearDialog& dialog) {
+        const auto ring = std::exchange(dialog.yearEdit()->refused, [&rung] { ++rung; });
+        // Opened full and unselected: the digit is refused, and heard to be.
         QTest::keyClick(dialog.yearEdit(), Qt::Key_5);
         seen << dialog.yearEdit()->text();
         QTest::keyClick(dialog.yearEdit(), Qt::Key_Backspace);
@@ -586,8 +716,10 @@ void ChangeYearDialogTest::fullBoxTakesNoMoreTypedCharacters() {
         dialog.yearEdit()->selectAll();
         QTest::keyClick(dialog.yearEdit(), Qt::Key_7);
         seen << dialog.yearEdit()->text();
+        dialog.yearEdit()->refused = ring;
     });
     QCOMPARE(seen, (QStringList{"1999", "1995", "2995", "2895", "7"}));
+    QCOMPARE(rung, 1);
 }
 
 void ChangeYearDialogTest::focusByTabSelectsNothing() {

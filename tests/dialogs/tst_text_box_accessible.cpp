@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -179,13 +180,16 @@ int answer(const QString& name, bool qtOwn) {
 class TestTextBoxAccessible : public QObject {
     Q_OBJECT
 
-private slots:
-    void everyQueryAnsweredInTime_data() {
+    // Every text box of the program, by its objectName.
+    static void everyBox() {
         QTest::addColumn<QString>("box");
         for (const char* name :
              {"EdAnio", "FaceEdit", "SizeEdit", "Hue", "Sat", "Lum", "Red", "Green", "Blue"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
+
+private slots:
+    void everyQueryAnsweredInTime_data() { everyBox(); }
     void everyQueryAnsweredInTime() {
         QFETCH(QString, box);
         QProcess child;
@@ -258,6 +262,35 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 12).join(QLatin1Char('\n'))));
         QVERIFY(answers > 0);
+    }
+
+    // A screen reader speaks the runs of attributes it is given, joined: every
+    // offset, the end's included, lies in one run that spans the whole text.
+    void attributeRunCoversWholeText_data() { everyBox(); }
+    void attributeRunCoversWholeText() {
+        QFETCH(QString, box);
+        installWidgetAccessibility();
+        std::vector<std::unique_ptr<QWidget>> keep;
+        QWidget* widget = findBox(box, keep);
+        QVERIFY(widget);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        QAccessibleTextInterface* text = face ? face->textInterface() : nullptr;
+        QVERIFY(text);
+        for (const QString& shown : kTexts) {
+            setBoxText(widget, shown);
+            const int length = int(shown.size());
+            for (int offset : {0, length / 2, std::max(0, length - 1), length}) {
+                int start = -2;
+                int end = -2;
+                text->attributes(offset, &start, &end);
+                QVERIFY2(start == 0 && end == length,
+                         qPrintable(QStringLiteral("\"%1\" at %2: run %3..%4")
+                                        .arg(shown)
+                                        .arg(offset)
+                                        .arg(start)
+                                        .arg(end)));
+            }
+        }
     }
 
     // Read and written as a whole, the box's text is its own, and a password box

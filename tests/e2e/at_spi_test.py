@@ -17,8 +17,9 @@ Right (real X key) selects and focuses 31 December, and the focus events carry
 the new date. "Next year", pressed through its AT-SPI action, fails: the error
 box reads "Invalid argument to date encode." and its OK button closes it, the
 date kept. The change-year dialog's year box answers every text query at every
-offset (the word at the end of "9999" hung Qt's own line edit) and the program
-stays responsive. F10 quits with status 0.
+offset (the word at the end of "9999" hung Qt's own line edit), and its
+attribute run at any offset covers the whole text, and the program stays
+responsive. F10 quits with status 0.
 
 Exits 77 (skipped) only when this machine lacks what an AT-SPI session needs
 (pyatspi, the bus launcher, dbus, Xvfb, xdotool, libfaketime) or the
@@ -289,6 +290,12 @@ def check_year_box_text_queries(session, app, window):
     answer = tuple(text.getTextAtOffset(4, pyatspi.TEXT_BOUNDARY_WORD_START))
     check(answer == ("9999", 0, 4), f"the word at the end of \"9999\" reads {answer}")
     check(tuple(text.getTextAtOffset(4, pyatspi.TEXT_BOUNDARY_CHAR)) == ("", 4, 4), "the character at the end")
+    # One run of attributes over the whole text from any offset: a screen reader
+    # speaks the runs it is given, joined, and an empty run cut the last digit off.
+    for offset in (0, 2, 3, 4):
+        for ask in ("getAttributeRun", "getAttributes"):
+            answer = text.getAttributeRun(offset, False) if ask == "getAttributeRun" else text.getAttributes(offset)
+            check(tuple(answer)[-2:] == (0, 4), f"{ask}({offset}) on \"9999\" gives the run {tuple(answer)[-2:]}")
     def dialog_windows():
         """The dialog's X windows (the main window matches the search too)."""
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(session.velorin.pid),

@@ -121,7 +121,7 @@ if wants lint; then
   # --- The .deb: control data and files ---
   [ "$(dpkg-deb -f "$deb" Package)" = velorin ] || fault "package name $(dpkg-deb -f "$deb" Package)"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+  for library in libqt6widgets6 libqt6gui6 libqt6core6 libfontconfig1 libc6 libstdc++6; do
     [[ ", $depends" == *", $library "* ]] || fault "Depends lacks $library: $depends"
   done
   expected=(bin/velorin share/applications/velorin.desktop
