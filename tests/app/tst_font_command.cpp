@@ -199,6 +199,35 @@ private slots:
         QCOMPARE(shown.color, 0x808000);
     }
 
+    // The face the settings gave at start-up, drawn once, then another chosen: the
+    // grid draws the new face as a start on it does.
+    void faceChosenAfterStartDrawsAsAStartOnIt() {
+        const auto writeFace = [](const QString& face) {
+            clearConfiguration();
+            QFile file(settingsPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Fuentes]\nFuente=" + face.toUtf8() + "\nTamanio=14\n");
+        };
+        const QString serif = QStringLiteral("DejaVu Serif"), sans = QStringLiteral("DejaVu Sans");
+        writeFace(sans);
+        auto window = startRun();
+        QVERIFY(window);
+        const QImage startedOnSans = window->grid()->grab().toImage();
+        endRun(window);
+
+        writeFace(serif);
+        window = startRun();
+        QVERIFY(window);
+        const QImage startedOnSerif = window->grid()->grab().toImage();
+        QVERIFY2(startedOnSerif != startedOnSans, "the two faces draw alike");
+        runFontDialog(*window, [&](FontDialog* dialog) {
+            chooseFace(dialog, sans);
+            click(dialog->okButton());
+        });
+        QCOMPARE(window->grid()->font().family(), sans);
+        QCOMPARE(window->grid()->grab().toImage(), startedOnSans);
+    }
+
     // What the dialog opens on is the grid's font; OK with nothing touched records it.
     void opensOnTheGridsFont_data() {
         QTest::addColumn<QString>("face");

@@ -9,6 +9,7 @@
 #include "dialogs/font_dialog.h"
 #include "dialogs/luminance_bar.h"
 #include "month/legible_ink.h"
+#include "tests/support/color_scheme.h"
 #include "month/month_grid.h"
 #include "platform/host.h"
 
@@ -23,6 +24,7 @@
 #include <memory>
 
 using namespace velorin;
+using namespace velorin::testing;
 
 namespace {
 
@@ -40,21 +42,6 @@ double contrastOf(QRgb a, QRgb b) {
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A palette of the given grounds and text colours; the roles not named keep the
-// light default's, as a colour scheme file would give them.
-QPalette scheme(QColor button, QColor buttonText, QColor window, QColor windowText) {
-    QPalette palette;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Button, button);
-        palette.setColor(group, QPalette::ButtonText, buttonText);
-        palette.setColor(group, QPalette::Window, window);
-        palette.setColor(group, QPalette::WindowText, windowText);
-        palette.setColor(group, QPalette::Base, window);
-        palette.setColor(group, QPalette::Text, windowText);
-    }
-    return palette;
 }
 
 // What one place painted: its picture, the part of it the lettering lies in, and
@@ -180,49 +167,6 @@ private slots:
         QCOMPARE(std::round(contrastOf(first.rgb(), second.rgb()) * 100) / 100, expected);
     }
 
-    // Which ink the rule picks, at the 3:1 threshold and where the palette's own text
-    // reads no better.
-    void ink_data() {
-        QTest::addColumn<QColor>("ground");
-        QTest::addColumn<QColor>("text");
-        QTest::addColumn<QColor>("expected");
-        const QColor black(Qt::black);
-        QTest::newRow("light ground: black stays")
-            << QColor(0xef, 0xef, 0xef) << QColor(Qt::darkBlue) << black;
-        QTest::newRow("3.05:1: black stays")
-            << QColor(0x5a, 0x5a, 0x5a) << QColor(Qt::white) << black;
-        QTest::newRow("2.91:1: the text")
-            << QColor(0x57, 0x57, 0x57) << QColor(Qt::white) << QColor(Qt::white);
-        QTest::newRow("dark ground: the text")
-            << QColor(0x42, 0x42, 0x45) << QColor(Qt::white) << QColor(Qt::white);
-        QTest::newRow("text no better: black stays")
-            << QColor(0x42, 0x42, 0x45) << QColor(0x30, 0x30, 0x30) << black;
-    }
-    void ink() {
-        QFETCH(QColor, ground);
-        QFETCH(QColor, text);
-        QFETCH(QColor, expected);
-        const QPalette palette = scheme(ground, text, ground, text);
-        QCOMPARE(legibleInk(Qt::black, palette, QPalette::Button), expected);
-        QCOMPARE(legibleInk(Qt::black, palette, QPalette::Window), expected);
-    }
-
-    // A colour the user chose stays, even where it reads badly, under any palette.
-    void chosenColourStays_data() {
-        QTest::addColumn<QColor>("ground");
-        QTest::addColumn<QColor>("chosen");
-        QTest::newRow("yellow on a light face") << QColor(0xef, 0xef, 0xef) << QColor(Qt::yellow);
-        QTest::newRow("white on a light face") << QColor(0xef, 0xef, 0xef) << QColor(Qt::white);
-        QTest::newRow("navy on a dark face") << QColor(0x42, 0x42, 0x45) << QColor(0, 0, 0x80);
-    }
-    void chosenColourStays() {
-        QFETCH(QColor, ground);
-        QFETCH(QColor, chosen);
-        const QPalette palette = scheme(ground, QColor(Qt::black), ground, QColor(Qt::black));
-        QCOMPARE(legibleInk(chosen, palette, QPalette::Button), chosen);
-        QCOMPARE(legibleInk(chosen, palette, QPalette::Window), chosen);
-    }
-
     // Each place under each palette: the lettering's ink as found in the picture, and
     // how far it stands out from its ground.
     void lettering_data() {
@@ -230,10 +174,10 @@ private slots:
         QTest::addColumn<QPalette>("palette");
         QTest::addColumn<QColor>("expected");
         // qt6ct's "darker" scheme: white text on dark grey.
-        const QPalette darker = scheme(QColor(0x42, 0x42, 0x45), QColor(Qt::white),
+        const QPalette darker = colorScheme(QColor(0x42, 0x42, 0x45), QColor(Qt::white),
                                        QColor(0x22, 0x20, 0x20), QColor(Qt::white));
         // Light grounds whose text roles are not black: black must stay black.
-        const QPalette light = scheme(QColor(0xef, 0xef, 0xef), QColor(0x00, 0x00, 0x80),
+        const QPalette light = colorScheme(QColor(0xef, 0xef, 0xef), QColor(0x00, 0x00, 0x80),
                                       QColor(0xef, 0xef, 0xef), QColor(0x00, 0x64, 0x00));
         const struct {
             const char* name;
@@ -275,7 +219,7 @@ private slots:
         AboutBox box;
         box.show();
         QCOMPARE(box.todayCaption()->palette().color(QPalette::WindowText), QColor(Qt::black));
-        QApplication::setPalette(scheme(QColor(0x42, 0x42, 0x45), QColor(Qt::white),
+        QApplication::setPalette(colorScheme(QColor(0x42, 0x42, 0x45), QColor(Qt::white),
                                         QColor(0x22, 0x20, 0x20), QColor(Qt::white)));
         QCoreApplication::processEvents();
         QCOMPARE(box.todayCaption()->palette().color(QPalette::WindowText), QColor(Qt::white));

@@ -484,6 +484,15 @@ void TestGridModel::keyTable_data() {
         << GridCell{4, 1} << int(GridKey::Up) << false << GridCell{4, 1};
     QTest::newRow("Down at row 6 stays")
         << GridCell{4, 6} << int(GridKey::Down) << false << GridCell{4, 6};
+    // From the far edge: the far jump reaches the other edge of the row or the grid.
+    QTest::newRow("Home from column 6") << GridCell{6, 4} << int(GridKey::Home) << false << GridCell{0, 4};
+    QTest::newRow("End from column 0") << GridCell{0, 4} << int(GridKey::End) << false << GridCell{6, 4};
+    QTest::newRow("Ctrl+Left from column 6") << GridCell{6, 2} << int(GridKey::Left) << true << GridCell{0, 2};
+    QTest::newRow("Ctrl+Right from column 0") << GridCell{0, 2} << int(GridKey::Right) << true << GridCell{6, 2};
+    QTest::newRow("Ctrl+Home from the last cell") << GridCell{6, 6} << int(GridKey::Home) << true << GridCell{0, 1};
+    QTest::newRow("Ctrl+End from the first cell") << GridCell{0, 1} << int(GridKey::End) << true << GridCell{6, 6};
+    QTest::newRow("PgUp from row 6") << GridCell{2, 6} << int(GridKey::PageUp) << false << GridCell{2, 1};
+    QTest::newRow("PgDn from row 1") << GridCell{2, 1} << int(GridKey::PageDown) << false << GridCell{2, 6};
 }
 
 void TestGridModel::keyTable() {

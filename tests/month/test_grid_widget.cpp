@@ -104,6 +104,7 @@ private slots:
     void installedFace_data();
     void installedFace();
     void missingFaceDrawsInItsStandIn();
+    void faceChangedAfterFirstPaint();
     void click_data();
     void click();
     void pressMovesHighlightOnly();
@@ -304,6 +305,27 @@ void TestGridWidget::missingFaceDrawsInItsStandIn() {
     QCOMPARE(grid.grab().toImage(), standIn);
     grid.setFontName(other);
     QVERIFY(grid.grab().toImage() != standIn);
+}
+
+// A face set before the first paint, then another: the grid draws the second as a
+// grid given only the second does; the face the labels were laid out in goes with
+// the first.
+void TestGridWidget::faceChangedAfterFirstPaint() {
+    const auto drawn = [](const QStringList& faces) {
+        Window window;
+        QImage image;
+        for (const QString& face : faces) {
+            window.grid->setFontName(face);
+            image = window.grid->grab().toImage();
+        }
+        return image;
+    };
+    const QString serif = QStringLiteral("DejaVu Serif"), sans = QStringLiteral("DejaVu Sans");
+    const QImage serifOnly = drawn({serif});
+    const QImage sansOnly = drawn({sans});
+    QVERIFY2(serifOnly != sansOnly, "the two faces draw alike");
+    QCOMPARE(drawn({serif, sans}), sansOnly);
+    QCOMPARE(drawn({sans, serif}), serifOnly);
 }
 
 void TestGridWidget::click_data() {

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VELORIN_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 
-# A build folder made with the fuzz target (scripts/test.sh's build-asan) is used as
+# A build folder made with the fuzz target (the asan preset's build-asan) is used as
 # it is; any other is configured for it.
 if [ "${FUZZ_BUILT:-}" != 1 ]; then
   if ! grep -qs '^VELORIN_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The environment ctest gives every test (test_environment.cmake): whatever session
+# The environment ctest gives every test (test_setup.cmake): whatever session
 # ctest was started from (a qt6ct theme, a scale factor, a display, another locale),
 # a test sees none of it. Names its faults.
 set -uo pipefail
@@ -19,8 +19,8 @@ homes=$1
 for name in HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_RUNTIME_DIR; do
   dir=${!name:-}
   case $dir in
-  "$homes/"*"/check_environment/"*) ;;
-  *) fault "$name is '$dir', not in $homes/*/check_environment" ;;
+  "$homes/check_environment/"*) ;;
+  *) fault "$name is '$dir', not in $homes/check_environment" ;;
   esac
   [ -d "$dir" ] && [ -z "$(ls -A "$dir")" ] || fault "$name ($dir) is not an empty folder"
 done
