@@ -29,7 +29,7 @@ constexpr int kDateRightMargin = 4; // from the panel's inner edge
 // The controls and where they sit come from the form, about_box.ui; here are their
 // faces, which the form cannot give in pixels, the logo and what the box does.
 AboutBox::AboutBox(QWidget* parent, host::Clock today) : QDialog(parent), today_(std::move(today)) {
-    Ui::TAcercaDE form;
+    Ui::AboutBoxForm form;
     form.setupUi(this);
     area_ = form.Area;
     picture_ = form.Imagen;

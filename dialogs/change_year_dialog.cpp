@@ -24,7 +24,7 @@ namespace velorin {
 // what the controls do. The form's 379 x 202 is the outer 387 x 236 less the frame.
 ChangeYearDialog::ChangeYearDialog(MonthGrid& grid, QWidget* parent)
     : QDialog(parent), grid_(grid) {
-    Ui::TFCambAnio form;
+    Ui::ChangeYearForm form;
     form.setupUi(this);
     bottomPanel_ = form.PanelInf;
     cancelButton_ = form.BCancelar;
